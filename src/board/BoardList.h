@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CHttp;
+class ConfigStore;
+
+// Every category and board of the service, in page order, cached in "board.list".
+// Category and board numbers count from 1; total_idx counts boards over all categories.
+class BoardList {
+public:
+    static const QString DefaultExceptCategory;
+    static const QString DefaultExceptBoard;
+    static const QString DefaultBoardListUrl;
+
+    // config: the "Config" values (ExceptCategory, ExceptBoard, BoardListUrl);
+    // workdir: the working folder that holds "board.list".
+    BoardList(ConfigStore &config, const QString &workdir);
+
+    // -1 failure (error_msg says why), 0 read from "board.list", 1 downloaded and saved.
+    int InitInstance(CHttp &http, QString &error_msg, bool &offline);
+
+    int Get_CategoryNum() const;
+    QString Get_Category(int idx) const;
+    QStringList Get_Categories() const;          // element 0 empty, 1..N follow
+    int Get_BoardNum(int category_idx) const;
+    QString Get_BoardName(int category_idx, int idx) const;
+    QString Get_BoardUrl(int category_idx, int idx) const;
+    QStringList Get_BoardNames(int category_idx) const; // element 0 empty, 1..M follow
+    int Get_AllBoardNum() const;
+    int Get_CategoryIdx(int total_idx) const;
+    int Get_BoardIdx(int total_idx) const;
+    QString Get_CategoryBoard(int idx) const;
+
+    // Parses a board-menu page into this list (replacing it). False: the page could not be cut.
+    bool Parse_BoardMenu(const QString &page);
+
+    bool Load_BoardList();
+    bool Save_BoardList() const;
+
+    QStringList exceptCategories() const { return m_except_category; }
+    QStringList exceptBoards() const { return m_except_board; }
+    QString boardListUrl() const { return m_board_list_url; }
+
+private:
+    struct Board {
+        int category;
+        QString url;
+        QString name;
+    };
+    void readConfig();
+    int boardPos(int category_idx, int idx) const; // index into m_boards, -1 if none
+
+    ConfigStore &m_config;
+    QString m_workdir;
+    QStringList m_except_category;
+    QStringList m_except_board;
+    QString m_board_list_url;
+    QStringList m_categories;   // 0-based storage
+    QList<int> m_board_counts;  // per category
+    QList<Board> m_boards;      // page order
+};

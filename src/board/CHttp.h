@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The program's only way onto the network: one request at a time, each call returns when
+// its request has finished while the UI keeps running. Failures give empty results.
+class CHttp {
+public:
+    virtual ~CHttp() = default;
+
+    void InitInstance(const QString &useragent, const QString &proxy, int con_tout, int recv_tout,
+                      int send_tout);
+
+    virtual QByteArray Get_Binary2(const QString &url, const QString &referer, QString &location_url);
+    virtual QString Get2(const QString &url, const QString &referer, QString &location_url,
+                         QString &nkf_option);
+    virtual QString Post(const QString &host, const QString &object, const QString &referer,
+                         const QString &data);
+
+    float Get_Progress() const;
+    bool IsDownloading() const { return m_downloading; }
+
+    QString userAgent() const { return m_useragent; }
+    QString proxy() const { return m_proxy; }
+    int connectTimeout() const { return m_con_tout; }
+    int receiveTimeout() const { return m_recv_tout; }
+    int sendTimeout() const { return m_send_tout; }
+
+protected:
+    QString m_useragent;
+    QString m_proxy;
+    int m_con_tout = 0;
+    int m_recv_tout = 0;
+    int m_send_tout = 0;
+    qint32 m_expected = 0;
+    qint32 m_received = 0;
+    bool m_downloading = false;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// What the voice menu may ask of the main window. MainForm implements it; tests fake it.
+class MainWindowPort {
+public:
+    virtual ~MainWindowPort() = default;
+
+    virtual void Update_List() = 0;
+    virtual void Update_Tree() = 0;
+    virtual void Open_Dlg() = 0;
+    virtual void Close_Dlg() = 0;
+    virtual void Switch_Color() = 0;
+    virtual void Switch_FontSize() = 0;
+    // true: maximised, false: normal.
+    virtual void setMaximized(bool maximized) = 0;
+    // Progress bar width as a fraction of the message box (0 hides it).
+    virtual void setProgress(double fraction) = 0;
+    // Number of lines in the item list and its selected line (0-based).
+    virtual int listCount() const = 0;
+    virtual void setListSelection(int row) = 0;
+    // The single-line edit dialog; returns the trimmed text after OK, empty after cancel.
+    virtual QString lineEditDialog(const QString &caption, const QString &comment, const QString &preset) = 0;
+};

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "board/BoardList.h"
+
+class CHttp;
+class CSettings;
+class ConfigStore;
+class HelpMenu;
+class MainWindowPort;
+class MessageBoxPort;
+class ScreenReaders;
+class Speech;
+class SpeechControl;
+class UrlOpener;
+
+// Everything the voice menu works with; owned by the program's root object.
+struct VoiceMenuContext {
+    CSettings &settings;
+    ConfigStore &config;
+    Speech &speech;
+    HelpMenu &help;
+    MainWindowPort &view;
+    MessageBoxPort &messages;
+    ScreenReaders &screenReaders;
+    UrlOpener &urlOpener;
+    CHttp &web;
+    QString workdir;
+    QString helpPath;  // "help.txt" as found in the working or data folder
+    QString homePage;  // address opened by the options menu's last item
+};
+
+// The spoken menu: one menu number 0..38 at a time, its items and the current index.
+class VoiceMenu {
+public:
+    static const QString MenuNames; // 39 names separated by ","
+    static const QString UserAgent; // "Monazilla/1.00 (Vere 2zu/2.03) "
+    static constexpr int TimeoutMs = 30000;
+
+    explicit VoiceMenu(const VoiceMenuContext &ctx);
+    ~VoiceMenu();
+
+    // Navigation
+    bool Initialize();
+    void ExitInstance();
+    void Select_(int menu_delta, bool absolute);
+    bool Entry();
+    void GoBack();
+    void GoMain();
+    void JumpCategory();
+    void JumpBookmark();
+    void JumpItaBookmark();
+    void JumpConfig();
+    void JumpAudioConfig(int menu);
+    bool JumpExit();
+    void Go_First();
+    void Go_Bottom();
+
+    // Accessors
+    int Get_MenuNo() const { return m_menu; }
+    int Get_Index() const { return m_idx; }
+    int Get_ItemNum() const;
+    QString Get_Item(int idx) const;
+    QString Get_Text() const { return m_text; }
+    QString Get_Suffix() const { return m_suffix; }
+    int Get_CategoryIdx() const { return m_category_idx; }
+    int Get_BoardIdx() const { return m_board_idx; }
+    QString Get_ThreadName() const;
+    QString Get_BoardUrl(bool &machibbs) const;
+    bool Get_Online() const { return !m_offline; }
+    void Get_Setting(int &vol, int &spd, int &pitch) const;
+    bool IsReadable() const { return m_reading_on; }
+    bool IsReading() const { return m_reading; }
+    bool IsHelpReading() const { return m_help_reading; }
+    bool IsAllRead() const { return m_allread; }
+    bool IsShutdown() const { return m_shutdown; }
+    bool IsReverse_LRKey() const;
+    bool IsMenuFixed() const;
+    bool IsReady() const { return m_ready; }
+    static QString MenuName(int menu);
+
+    // Help
+    void Help();
+    void Stop_HelpRead();
+
+    // Reading actions and commands on the current item. Those of later steps of the
+    // project are declared here so the keys can reach them; see VoiceMenuPending.cpp.
+    bool Read_Message(bool force_read);
+    int Run_AllRead(int read_no);
+    void Stop_AllRead();
+    void Stop_Read();
+    void Open_URL(const QString &url);
+    void Jump_NextParagraph(bool backword);
+    void Jump_NextLink(bool backword);
+    void Jump_NextLine(bool backword);
+    void Read_AllInfo();
+    void Reload(bool Silent);
+    void Update_Progress();
+    void Special();
+    void Delete();
+    bool Move_BM(int delta);
+    void Clip();
+    void Clip_TitleURL();
+    void find();
+    void Write_Message();
+    void Create_Thread();
+    void Open_EditModeViewer();
+
+    BoardList &blist() { return *m_blist; }
+    const BoardList &blist() const { return *m_blist; }
+    void setOffline(bool offline) { m_offline = offline; }
+
+private:
+    void Set_Menu(int n);
+    void buildItems();
+    void Set_OptionItems(const QString &list, int setting_no, int offset);
+    void setCommaItems(const QString &list);
+    bool enterAction();      // the current menu's action for m_idx; false: end the program
+    bool exitAction();       // main item 6 / JumpExit
+    bool enterOption(int k); // option and group menus; false when not an option menu
+    void enterProxyDialog();
+    void restoreTriedLevels();
+    void applyLevels();
+    void selectEngine(int engine);
+    void initHttp();
+    void speakMenuText(const QString &text);
+    void speak(const QString &text);
+
+    VoiceMenuContext m_ctx;
+    std::unique_ptr<BoardList> m_blist;
+
+    int m_menu = -1;
+    int m_idx = 0;
+    QStringList m_items; // element 0 empty; items 1..n
+    QString m_text;
+    QString m_suffix;
+    int m_category_idx = 0;
+    int m_board_idx = 0;
+    int m_thread_idx = 0;
+    bool m_offline = false;
+    QString m_board_path;
+    bool m_reading_on = false;
+    bool m_reading = false;
+    bool m_help_reading = false;
+    bool m_allread = false;
+    int m_allread_pos = 0;
+    QList<int> m_menu_stack;
+    QList<int> m_idx_stack;
+    int m_depth = 0;
+    bool m_shutdown = false;
+    int m_help_top = 0;
+    int m_help_sub = 0;
+    bool m_ready = false;
+    QString m_skip_prefix;
+    bool m_opening = false;
+    QString m_last_sentence;
+    int m_last_line_type = 0;
+    bool m_protalker = false; // the selected engine is "ProTALKER"
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class SpeechControl;
+class ReadConv;
+
+// The speech operations: the one way the program speaks (policy over SpeechControl).
+// Owns the speaking state that other parts read: m_SpeechDone, m_block_speak, m_background.
+// All calls and both audio events run on the UI thread.
+class Speech : public QObject {
+    Q_OBJECT
+public:
+    // pitchLevel gives the stored pitch level (setting 3) each time it is needed.
+    Speech(SpeechControl &control, std::function<int()> pitchLevel, ReadConv &readconv,
+           QObject *parent = nullptr);
+
+    // line_type: 0 plain, 1 link, 2 mail, 3 pitch-tagged, 4+ quotation level (line_type - 3).
+    void SpeakText(const QString &text, bool force = false, int line_type = 0);
+    void StopSpeak();
+    void SpeakPitchTagged(const QString &text);
+    void SpeakNextPitchPart();
+
+    void SetVolumeLevel(int level);
+    void SetSpeedLevel(int level);
+    // level is adjusted for the variant (1 lower, 2 higher) and written back.
+    void SetPitchLevel(int &level, int variant);
+
+    // Half-width katakana (and a following sound mark) to full width; all else unchanged.
+    static QString ToWideKana(const QString &text);
+    // Every single-byte character (ASCII, half-width katakana) to its full-width form.
+    static QString ToFullWidth(const QString &text);
+    // value = round_half_even((max - min) * level / 10 + min)
+    static int MapLevel(int min, int max, int level);
+
+    // Audio events of the control; also called by the main timer to recover a lost stop.
+    void OnAudioStart();
+    void OnAudioStop();
+
+    SpeechControl &control() { return m_control; }
+
+    bool m_SpeechDone = false;
+    bool m_block_speak = false;
+    bool m_background = false; // another program is in the foreground
+
+    // Hooks for the main window: run inside the audio events at their required steps.
+    std::function<void()> onAudioStarted; // after m_SpeechDone = false (highlighting, indicator)
+    std::function<void()> onAudioStopped; // after m_SpeechDone = true (indicator, Stop_HelpRead)
+
+private:
+    SpeechControl &m_control;
+    std::function<int()> m_pitchLevel;
+    ReadConv &m_readconv;
+    QStringList m_pitch_parts; // index 0 unused; parts in reverse order as required
+    int m_pitch_count = 0;
+    bool m_pitch_active = false;
+};
