@@ -14,6 +14,9 @@ public:
     static const QString DefaultExceptCategory;
     static const QString DefaultExceptBoard;
     static const QString DefaultBoardListUrl;
+    // Where the current address of the board-menu page is published when the page has moved
+    // (setting "Config/BoardListFallbackUrl").
+    static const QString DefaultFallbackUrl;
 
     // config: the "Config" values (ExceptCategory, ExceptBoard, BoardListUrl);
     // workdir: the working folder that holds "board.list".
@@ -58,6 +61,7 @@ private:
     QStringList m_except_category;
     QStringList m_except_board;
     QString m_board_list_url;
+    QString m_fallback_url;
     QStringList m_categories;   // 0-based storage
     QList<int> m_board_counts;  // per category
     QList<Board> m_boards;      // page order

@@ -15,6 +15,7 @@ class MainWindowPort;
 class MessageBoxPort;
 class ScreenReaders;
 class Speech;
+class Sound;
 class SpeechControl;
 class UrlOpener;
 
@@ -28,10 +29,13 @@ struct VoiceMenuContext {
     MessageBoxPort &messages;
     ScreenReaders &screenReaders;
     UrlOpener &urlOpener;
+    Sound &sound;
     CHttp &web;
     QString workdir;
     QString helpPath;  // "help.txt" as found in the working or data folder
     QString homePage;  // address opened by the options menu's last item
+    QString soundDir;  // folder holding "ir_begin.wav"
+    QString boardListUrl; // board-menu address for this run only; empty: the stored one
 };
 
 // The spoken menu: one menu number 0..38 at a time, its items and the current index.
@@ -123,6 +127,10 @@ private:
     bool exitAction();       // main item 6 / JumpExit
     bool enterOption(int k); // option and group menus; false when not an option menu
     void enterProxyDialog();
+    void jumpFromMain(int menu, bool speakFirst);
+    void selectListRow();
+    void openBoard();
+    QString optionItem(const QString &list, int idx) const;
     void restoreTriedLevels();
     void applyLevels();
     void selectEngine(int engine);

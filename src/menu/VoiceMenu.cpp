@@ -1,0 +1,505 @@
+#include "menu/VoiceMenu.h"
+
+#include <cstdlib>
+
+#include "base/Regex.h"
+#include "base/TextCompare.h"
+#include "board/CHttp.h"
+#include "menu/CSettings.h"
+#include "menu/HelpMenu.h"
+#include "menu/MainWindowPort.h"
+#include "platform/MessageBoxPort.h"
+#include "platform/ScreenReaders.h"
+#include "platform/SpeechControl.h"
+#include "speech/Speech.h"
+
+const QString VoiceMenu::MenuNames = QStringLiteral(
+    "メイン,カテゴリー選択,ブックマーク選択,板ブックマーク選択,オプション設定,ヘルプ,終了,終了方法選択,音声設定,"
+    "読み上げ項目設定,終了方法設定,左右キー反転設定,スクリーンリーダ併用設定,弱視向け設定,プロキシ使用設定,プロキシ設定,"
+    "作者のホームページ,ブックマーク削除,板ブックマーク削除,ボリューム設定,スピード設定,ピッチ設定,SAPI音声エンジン切替,"
+    "名前読み上げ設定,メール欄読み上げ設定,日時読み上げ設定,アスキーアート読み上げ設定,ID読み上げ設定,"
+    "リモートホスト読み上げ設定,メッセージ番号読み上げ設定,フォントサイズ設定,色設定,画面サイズ設定,板選択,スレッド選択,"
+    "読み上げ,検索結果,ヘルプサブ,ヘルプ読み上げ");
+
+const QString VoiceMenu::UserAgent = QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) ");
+
+namespace {
+const QString Greeting = QStringLiteral("Talvoroを起動しました");
+const QString DownloadedSentence = QStringLiteral("、板リストをダウンロードしました。");
+const QString LocalCopySentence = QStringLiteral("、保存してある板リストを読み込みました。");
+const QString ClosingSentence = QStringLiteral("Talvoroを終了します。");
+const QString Farewell = QStringLiteral("終了します、ご利用ありがとうございました。");
+const QString FarewellShutdown = QStringLiteral("シャットダウン後に電源オフします、ご利用ありがとうございました。");
+
+bool isJapaneseLanguage(int id)
+{
+    return id == 17 || id == 1041;
+}
+} // namespace
+
+VoiceMenu::VoiceMenu(const VoiceMenuContext &ctx) : m_ctx(ctx) {}
+
+VoiceMenu::~VoiceMenu() = default;
+
+QString VoiceMenu::MenuName(int menu)
+{
+    static const QStringList names = MenuNames.split(QLatin1Char(','));
+    return menu >= 0 && menu < names.size() ? names[menu] : QString();
+}
+
+void VoiceMenu::speak(const QString &text)
+{
+    m_ctx.speech.SpeakText(text, false, 0);
+}
+
+void VoiceMenu::initHttp()
+{
+    const QString proxy = m_ctx.settings.Get_(CSettings::use_proxy) == QLatin1String("1")
+        ? m_ctx.settings.Get_(CSettings::proxy_addr)
+        : QString();
+    m_ctx.web.InitInstance(UserAgent, proxy, TimeoutMs, TimeoutMs, TimeoutMs);
+}
+
+void VoiceMenu::applyLevels()
+{
+    m_ctx.speech.SetVolumeLevel(m_ctx.settings.GetInt(CSettings::volume_level));
+    m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(CSettings::speed_level));
+    int pitch = m_ctx.settings.GetInt(CSettings::pitch_level);
+    m_ctx.speech.SetPitchLevel(pitch, 0);
+}
+
+void VoiceMenu::selectEngine(int engine)
+{
+    m_ctx.speech.control().selectEngine(engine);
+}
+
+bool VoiceMenu::Initialize()
+{
+    m_blist = std::make_unique<BoardList>(m_ctx.config, m_ctx.workdir);
+    m_idx = 0;
+    m_menu = -1;
+    m_depth = 0;
+    m_reading_on = m_reading = m_allread = false;
+    initHttp();
+    m_menu_stack = {0};
+    m_idx_stack = {0};
+
+    if (!m_ctx.help.Initialize(m_ctx.helpPath)) {
+        m_ctx.messages.showMessage(QStringLiteral("ヘルプファイル(help.txt)が見つかりません"),
+                                   MessageBoxPort::Icon::None);
+        return false;
+    }
+
+    // A Japanese speech engine: the stored one, else the first Japanese one found.
+    SpeechControl &control = m_ctx.speech.control();
+    bool ok = false;
+    const QString stored = m_ctx.settings.Get_(CSettings::engine_no);
+    const int engine = stored.toInt(&ok);
+    if (!stored.isEmpty() && ok && engine >= 1 && control.engineCount() >= engine
+        && isJapaneseLanguage(control.language(engine))) {
+        selectEngine(engine);
+        m_protalker = TextCompare::equal(control.productName(engine), QStringLiteral("ProTALKER"));
+    } else {
+        int found = 0;
+        for (int i = 1; i <= control.engineCount() && found == 0; ++i) {
+            if (isJapaneseLanguage(control.language(i)))
+                found = i;
+        }
+        if (found == 0) {
+            m_ctx.messages.showMessage(m_ctx.help.Get_DlgHelp(QStringLiteral("日本語SAPI音声エンジンがない場合")),
+                                       MessageBoxPort::Icon::Error);
+            return false;
+        }
+        selectEngine(found);
+        m_ctx.settings.Set_(CSettings::engine_no, QString::number(found));
+        applyLevels();
+        const QString welcome = m_ctx.help.Get_DlgHelp(QStringLiteral("初回メッセージ"));
+        speak(welcome);
+        m_ctx.messages.showMessage(welcome, MessageBoxPort::Icon::Information);
+    }
+    applyLevels();
+
+    // The connection probe arrives with the network client; until then the program starts
+    // online, and a failed board-menu download turns it offline.
+    m_offline = false;
+
+    m_text = Greeting;
+    QString error_msg;
+    const int result = m_blist->InitInstance(m_ctx.web, error_msg, m_offline);
+    if (result < 0) {
+        m_text = Greeting + QStringLiteral("、") + error_msg + ClosingSentence;
+        speak(m_text);
+        return false;
+    }
+    m_text = Greeting + (result == 1 ? DownloadedSentence : LocalCopySentence);
+    speak(m_text);
+    m_ready = true;
+    Set_Menu(0);
+    return true;
+}
+
+void VoiceMenu::ExitInstance()
+{
+    m_ready = false;
+    m_blist.reset();
+}
+
+void VoiceMenu::Set_Menu(int n)
+{
+    if (n != m_menu) {
+        if (m_menu == 35)
+            m_ctx.view.setProgress(0);
+        if (n > 0) {
+            while (m_menu_stack.size() <= m_depth) {
+                m_menu_stack.append(0);
+                m_idx_stack.append(0);
+            }
+            m_menu_stack[m_depth] = m_menu;
+            m_idx_stack[m_depth] = m_idx;
+            ++m_depth;
+            m_menu = n;
+            m_idx = 0;
+        } else if (n == 0) {
+            m_depth = 0;
+            m_menu = 0;
+            m_idx = m_idx_stack.isEmpty() ? 0 : m_idx_stack[0];
+        } else if (m_depth > 0) {
+            --m_depth;
+            m_menu = m_menu_stack[m_depth];
+            m_idx = m_idx_stack[m_depth];
+        }
+    }
+    m_suffix.clear();
+    m_last_line_type = 0;
+    m_text = MenuName(m_menu) + QStringLiteral("メニューです");
+    buildItems();
+}
+
+int VoiceMenu::Get_ItemNum() const
+{
+    return m_items.isEmpty() ? 0 : int(m_items.size()) - 1;
+}
+
+QString VoiceMenu::Get_Item(int idx) const
+{
+    return idx >= 1 && idx <= Get_ItemNum() ? m_items[idx] : QString();
+}
+
+void VoiceMenu::speakMenuText(const QString &text)
+{
+    QString spoken = text;
+    if (m_protalker && m_menu != 22) {
+        static const Regex blanks(QStringLiteral("[ 　]+"));
+        spoken = blanks.replace(spoken, QStringLiteral("|"));
+    }
+    speak(spoken);
+    m_ctx.screenReaders.Block_SRVoice();
+}
+
+void VoiceMenu::Select_(int menu_delta, bool absolute)
+{
+    if (!m_ready)
+        return;
+    if (absolute)
+        menu_delta -= m_idx;
+    m_idx += menu_delta;
+    m_text.clear();
+
+    const int n = Get_ItemNum();
+    if (n == 0) {
+        m_idx = 0;
+        m_text = QStringLiteral("データがありません。");
+        speakMenuText(m_text);
+        return;
+    }
+    const bool single = std::abs(menu_delta) == 1;
+    if (m_idx <= 0)
+        m_idx = single ? n : 1;
+    if (m_idx > n)
+        m_idx = single ? 1 : n;
+
+    const QString item = m_items[m_idx];
+    m_text = QString::number(m_idx) + QLatin1Char(',') + item;
+    switch (m_menu) {
+    case 1:
+        m_category_idx = m_idx;
+        break;
+    case 33:
+        m_board_idx = m_idx;
+        break;
+    case 19:
+        m_text = item;
+        m_ctx.speech.SetVolumeLevel(m_idx);
+        break;
+    case 20:
+        m_text = item;
+        m_ctx.speech.SetSpeedLevel(m_idx);
+        break;
+    case 21: {
+        m_text = item;
+        int level = m_idx;
+        m_ctx.speech.SetPitchLevel(level, 0);
+        break;
+    }
+    case 22:
+        m_text = item;
+        selectEngine(m_idx);
+        applyLevels();
+        break;
+    case 30:
+        m_text = item;
+        break;
+    default:
+        break;
+    }
+    speakMenuText(m_text);
+}
+
+bool VoiceMenu::Entry()
+{
+    if (!m_ready)
+        return true;
+    // An index outside the list (a stored option value that fits no item) counts as no selection.
+    if ((m_idx <= 0 || m_idx > Get_ItemNum()) && m_menu != 35) {
+        speak(QStringLiteral("メニュー項目を選択してください"));
+        return true;
+    }
+    if (m_menu == 2 || m_menu == 33 || m_menu == 34)
+        speak(QStringLiteral("読み込み中です"));
+
+    const bool go_on = enterAction();
+    speak(m_text + m_suffix);
+    m_suffix.clear();
+    return go_on;
+}
+
+bool VoiceMenu::exitAction()
+{
+    const QString mode = m_ctx.settings.Get_(CSettings::exit_mode);
+    if (mode == QLatin1String("1")) {
+        m_text = Farewell;
+        return false;
+    }
+    if (mode == QLatin1String("2")) {
+        Set_Menu(7);
+        return true;
+    }
+    if (mode == QLatin1String("3")) {
+        m_text = FarewellShutdown;
+        m_shutdown = true;
+        return false;
+    }
+    return true;
+}
+
+bool VoiceMenu::enterAction()
+{
+    const int k = m_idx;
+    switch (m_menu) {
+    case 0:
+        if (k == 6)
+            return exitAction();
+        Set_Menu(k);
+        return true;
+    case 1:
+        m_category_idx = k;
+        Set_Menu(33);
+        return true;
+    case 5:
+        m_help_top = k;
+        Set_Menu(37);
+        return true;
+    case 7:
+        if (k == 2) {
+            m_shutdown = true;
+            m_text = FarewellShutdown;
+        } else {
+            m_text = Farewell;
+        }
+        return false;
+    case 33:
+        m_board_idx = k;
+        openBoard();
+        return true;
+    case 37:
+        m_help_sub = k;
+        Set_Menu(38);
+        m_help_reading = true;
+        return true;
+    case 38:
+        m_text.clear();
+        return true;
+    default:
+        enterOption(k);
+        return true;
+    }
+}
+
+void VoiceMenu::restoreTriedLevels()
+{
+    switch (m_menu) {
+    case 19:
+        m_ctx.speech.SetVolumeLevel(m_ctx.settings.GetInt(CSettings::volume_level));
+        break;
+    case 20:
+        m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(CSettings::speed_level));
+        break;
+    case 21: {
+        int level = m_ctx.settings.GetInt(CSettings::pitch_level);
+        m_ctx.speech.SetPitchLevel(level, 0);
+        break;
+    }
+    case 22:
+        selectEngine(m_ctx.settings.GetInt(CSettings::engine_no));
+        applyLevels();
+        break;
+    default:
+        break;
+    }
+}
+
+void VoiceMenu::GoBack()
+{
+    if (!m_ready)
+        return;
+    restoreTriedLevels();
+    if (m_menu == 35 && m_reading_on)
+        m_text = QStringLiteral("読み上げ停止");
+    else
+        Set_Menu(-1);
+    m_reading_on = false;
+    m_reading = false;
+    m_suffix.clear();
+    speak(m_text);
+}
+
+void VoiceMenu::GoMain()
+{
+    if (!m_ready)
+        return;
+    restoreTriedLevels();
+    Set_Menu(0);
+    m_reading_on = false;
+    m_reading = false;
+    speak(m_text);
+}
+
+void VoiceMenu::jumpFromMain(int menu, bool speakFirst)
+{
+    m_reading_on = m_reading = m_help_reading = false;
+    Set_Menu(0);
+    Set_Menu(menu);
+    if (speakFirst)
+        speak(m_text);
+    m_ctx.view.Update_List();
+    m_ctx.view.Update_Tree();
+    if (!speakFirst)
+        speak(m_text);
+}
+
+void VoiceMenu::JumpCategory()
+{
+    jumpFromMain(1, true);
+}
+
+void VoiceMenu::JumpBookmark()
+{
+    jumpFromMain(2, false);
+}
+
+void VoiceMenu::JumpItaBookmark()
+{
+    jumpFromMain(3, false);
+}
+
+void VoiceMenu::JumpConfig()
+{
+    jumpFromMain(4, true);
+}
+
+void VoiceMenu::JumpAudioConfig(int menu)
+{
+    m_reading_on = m_reading = m_help_reading = false;
+    Set_Menu(menu);
+    speak(m_text + m_suffix);
+    m_suffix.clear();
+    m_ctx.view.Update_List();
+}
+
+bool VoiceMenu::JumpExit()
+{
+    m_reading_on = m_reading = m_help_reading = false;
+    Set_Menu(0);
+    m_idx = 6;
+    const bool go_on = exitAction();
+    m_ctx.view.Update_List();
+    m_ctx.view.Update_Tree();
+    speak(m_text);
+    return go_on;
+}
+
+void VoiceMenu::selectListRow()
+{
+    if (Get_ItemNum() > 0 && m_idx > 0 && m_ctx.view.listCount() >= m_idx)
+        m_ctx.view.setListSelection(m_idx - 1);
+}
+
+void VoiceMenu::Go_First()
+{
+    Select_(1, true);
+    selectListRow();
+}
+
+void VoiceMenu::Go_Bottom()
+{
+    Select_(Get_ItemNum(), true);
+    selectListRow();
+}
+
+QString VoiceMenu::Get_ThreadName() const
+{
+    // Thread names come with the thread list; until a board is open there is none.
+    return QString();
+}
+
+QString VoiceMenu::Get_BoardUrl(bool &machibbs) const
+{
+    if (!m_blist)
+        return QString();
+    machibbs = TextCompare::contains(m_blist->Get_Category(m_category_idx), QStringLiteral("まちＢＢＳ"));
+    return m_blist->Get_BoardUrl(m_category_idx, m_board_idx);
+}
+
+void VoiceMenu::Get_Setting(int &vol, int &spd, int &pitch) const
+{
+    vol = m_ctx.settings.GetInt(CSettings::volume_level);
+    spd = m_ctx.settings.GetInt(CSettings::speed_level);
+    pitch = m_ctx.settings.GetInt(CSettings::pitch_level);
+}
+
+bool VoiceMenu::IsReverse_LRKey() const
+{
+    return TextCompare::equal(m_ctx.settings.Get_(CSettings::lr_reverse), QStringLiteral("1"));
+}
+
+bool VoiceMenu::IsMenuFixed() const
+{
+    return m_ctx.web.IsDownloading() || m_opening;
+}
+
+void VoiceMenu::Help()
+{
+    const QString name = MenuName(m_menu);
+    m_text = name + QStringLiteral("メニューのヘルプ。") + QStringLiteral("\r\n") + m_ctx.help.Get_MenuHelp(name);
+    speak(m_text);
+    m_help_reading = true;
+}
+
+void VoiceMenu::Stop_HelpRead()
+{
+    if (m_menu == 38) {
+        Set_Menu(-1);
+        m_ctx.view.Update_List();
+    }
+    m_help_reading = false;
+}

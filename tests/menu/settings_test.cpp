@@ -1,0 +1,139 @@
+#include "base/ConfigStore.h"
+#include "menu/CSettings.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_qsettings = std::make_unique<QSettings>(iniPath(), QSettings::IniFormat);
+        m_store = std::make_unique<ConfigStore>(*m_qsettings);
+    }
+
+    QString iniPath() const { return m_dir.filePath(QStringLiteral("talvoro.conf")); }
+
+    // What another process would read from the file right now.
+    QString storedOnDisk(const QString &key) const
+    {
+        QSettings fresh(iniPath(), QSettings::IniFormat);
+        return fresh.value(key).toString();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QSettings> m_qsettings;
+    std::unique_ptr<ConfigStore> m_store;
+};
+
+TEST_F(SettingsTest, EmptyStoreGivesEveryDefault)
+{
+    // Written out here, independent of the defaults text, so a shifted element shows.
+    const char *const expected[CSettings::Count + 1]
+        = { nullptr, "10", "6", "5", "1", "1", "1", "1", "1", "1", "0", "1", "0", "1", "0", "0", "", "0", "0",
+              "0", "1", "1", "2", "1", "0", "0", "1", "11", "0", "0" };
+
+    CSettings settings(*m_store);
+    EXPECT_TRUE(settings.InitInstance().isEmpty());
+    for (int idx = 1; idx <= CSettings::Count; ++idx)
+        EXPECT_EQ(settings.Get_(idx), QString::fromLatin1(expected[idx])) << "setting " << idx;
+    EXPECT_EQ(settings.Get_(CSettings::proxy_addr), QString());
+    EXPECT_EQ(settings.Get_(CSettings::font_size), QStringLiteral("11"));
+    // Loading reads only; nothing is written.
+    EXPECT_TRUE(m_qsettings->allKeys().isEmpty());
+}
+
+TEST_F(SettingsTest, StoredValuesWinAndAnExistingEmptyValueStaysEmpty)
+{
+    m_store->setValue(QStringLiteral("Config/Setting1"), QStringLiteral("3"));
+    m_store->setValue(QStringLiteral("Config/Setting13"), QString());
+    m_store->setValue(QStringLiteral("Config/Setting16"), QStringLiteral("proxy.example:8080"));
+    m_store->setValue(QStringLiteral("Config/Other"), QStringLiteral("9"));
+
+    CSettings settings(*m_store);
+    settings.InitInstance();
+    EXPECT_EQ(settings.Get_(CSettings::volume_level), QStringLiteral("3"));
+    EXPECT_EQ(settings.Get_(CSettings::engine_no), QString());
+    EXPECT_EQ(settings.Get_(CSettings::proxy_addr), QStringLiteral("proxy.example:8080"));
+    EXPECT_EQ(settings.Get_(CSettings::speed_level), QStringLiteral("6"));
+}
+
+TEST_F(SettingsTest, SetWritesThroughAtOnce)
+{
+    CSettings settings(*m_store);
+    settings.InitInstance();
+
+    settings.Set_(CSettings::volume_level, QStringLiteral("10"));
+    settings.Set_(CSettings::read_name, QStringLiteral("0"));
+    settings.Set_(CSettings::color_scheme, QStringLiteral("1"));
+
+    EXPECT_EQ(settings.Get_(CSettings::read_name), QStringLiteral("0"));
+    EXPECT_EQ(storedOnDisk(QStringLiteral("Config/Setting1")), QStringLiteral("10"));
+    EXPECT_EQ(storedOnDisk(QStringLiteral("Config/Setting4")), QStringLiteral("0"));
+    EXPECT_EQ(storedOnDisk(QStringLiteral("Config/Setting29")), QStringLiteral("1"));
+
+    // A new run loads what was written.
+    CSettings next(*m_store);
+    next.InitInstance();
+    EXPECT_EQ(next.Get_(CSettings::read_name), QStringLiteral("0"));
+    EXPECT_EQ(next.Get_(CSettings::color_scheme), QStringLiteral("1"));
+}
+
+TEST_F(SettingsTest, IndexesOutsideTheTableAreHarmless)
+{
+    CSettings settings(*m_store);
+    settings.InitInstance();
+    for (int idx : { -1, 0, 30, 1000 }) {
+        EXPECT_EQ(settings.Get_(idx), QStringLiteral("1")) << idx;
+        EXPECT_EQ(settings.GetInt(idx), 1) << idx;
+        settings.Set_(idx, QStringLiteral("x"));
+    }
+    EXPECT_TRUE(m_qsettings->allKeys().isEmpty());
+    EXPECT_EQ(settings.Get_(1), QStringLiteral("10"));
+    EXPECT_EQ(settings.Get_(29), QStringLiteral("0"));
+}
+
+TEST_F(SettingsTest, GetIntReadsNumbersAndGivesZeroForAnythingElse)
+{
+    const struct {
+        const char *stored;
+        int expected;
+    } cases[] = {
+        { "10", 10 },
+        { "0", 0 },
+        { "-3", -3 },
+        { " 7 ", 7 },
+        { "", 0 },
+        { "abc", 0 },
+        { "12abc", 0 },
+        { "3.5", 0 },
+        { "99999999999", 0 },
+        { "１２", 0 },
+    };
+    CSettings settings(*m_store);
+    settings.InitInstance();
+    for (const auto &c : cases) {
+        settings.Set_(CSettings::font_size, QString::fromUtf8(c.stored));
+        EXPECT_EQ(settings.GetInt(CSettings::font_size), c.expected) << c.stored;
+    }
+}
+
+TEST_F(SettingsTest, GarbageInTheStoreIsKeptAsText)
+{
+    m_store->setValue(QStringLiteral("Config/Setting1"), QStringLiteral("abc"));
+    CSettings settings(*m_store);
+    settings.InitInstance();
+    EXPECT_EQ(settings.Get_(CSettings::volume_level), QStringLiteral("abc"));
+    EXPECT_EQ(settings.GetInt(CSettings::volume_level), 0);
+}
+
+} // namespace

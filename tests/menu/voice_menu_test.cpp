@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+
+#include "support/VoiceMenuHarness.h"
+
+namespace {
+
+struct VoiceMenuTest : ::testing::Test {
+    VoiceMenuHarness h;
+    VoiceMenu &m() { return *h.menu; }
+    void SetUp() override { ASSERT_TRUE(h.start()); }
+    // Moves to an absolute item of the current menu and enters it.
+    void enter(int idx)
+    {
+        m().Select_(idx, true);
+        m().Entry();
+    }
+};
+
+TEST_F(VoiceMenuTest, StartSpeaksGreetingAndBuildsMainMenu)
+{
+    EXPECT_EQ(h.last(), QStringLiteral("Talvoroを起動しました、保存してある板リストを読み込みました。"));
+    EXPECT_EQ(m().Get_MenuNo(), 0);
+    EXPECT_EQ(m().Get_Index(), 0);
+    EXPECT_EQ(m().Get_ItemNum(), 6);
+    EXPECT_FALSE(m().Get_Online()); // the download failed, so the saved copy is used offline
+    m().Select_(1, false);
+    EXPECT_EQ(h.last(), QStringLiteral("1,カテゴリー選択(C)"));
+    EXPECT_EQ(h.screenReaders.blocks, 1);
+}
+
+TEST_F(VoiceMenuTest, SingleStepsWrapAndLargeStepsStop)
+{
+    m().JumpAudioConfig(19); // ten levels, index at the stored volume 10
+    struct Case {
+        int from, delta;
+        bool absolute;
+        int expected;
+    };
+    const Case cases[] = {
+        {10, 1, false, 1}, {1, -1, false, 10}, {5, 10, false, 10}, {5, -10, false, 1},
+        {10, 11, true, 1}, {3, 11, true, 10},  {4, 100, false, 10}, {7, 2, true, 2},
+    };
+    for (const Case &c : cases) {
+        m().Select_(c.from, true);
+        m().Select_(c.delta, c.absolute);
+        EXPECT_EQ(m().Get_Index(), c.expected) << c.from << " " << c.delta << " " << c.absolute;
+    }
+}
+
+TEST_F(VoiceMenuTest, EmptyMenuSaysNoDataAndEnteringNothingAsksForAnItem)
+{
+    m().JumpBookmark();
+    m().Select_(1, false);
+    EXPECT_EQ(h.last(), QStringLiteral("データがありません。"));
+    EXPECT_EQ(m().Get_Index(), 0);
+    EXPECT_TRUE(m().Entry());
+    EXPECT_EQ(h.last(), QStringLiteral("メニュー項目を選択してください"));
+}
+
+TEST_F(VoiceMenuTest, BackStackAndMainMenu)
+{
+    m().GoBack();
+    EXPECT_EQ(m().Get_MenuNo(), 0);
+    EXPECT_EQ(h.last(), QStringLiteral("メインメニューです"));
+
+    enter(1); // categories
+    EXPECT_EQ(m().Get_MenuNo(), 1);
+    EXPECT_EQ(h.last(), QStringLiteral("カテゴリー選択メニューです"));
+    m().Select_(2, true);
+    EXPECT_EQ(h.last(), QStringLiteral("2,趣味"));
+    m().Entry();
+    EXPECT_EQ(m().Get_MenuNo(), 33);
+    EXPECT_EQ(m().Get_ItemNum(), 3);
+    m().Select_(1, false);
+    EXPECT_EQ(h.last(), QStringLiteral("1,将棋"));
+    EXPECT_EQ(m().Get_BoardIdx(), 1);
+
+    m().GoBack();
+    EXPECT_EQ(m().Get_MenuNo(), 1);
+    EXPECT_EQ(m().Get_Index(), 2);
+    m().Entry();
+    m().GoMain();
+    EXPECT_EQ(m().Get_MenuNo(), 0);
+    EXPECT_EQ(m().Get_Index(), 1);
+    EXPECT_EQ(m().Get_CategoryIdx(), 0);
+}
+
+TEST_F(VoiceMenuTest, EnteringABoardWithoutThreadListSaysSo)
+{
+    m().JumpCategory();
+    enter(1);
+    const int before = h.control.spoken.size();
+    enter(1);
+    ASSERT_GE(h.control.spoken.size(), before + 2);
+    EXPECT_EQ(h.control.spoken[before + 1], QStringLiteral("読み込み中です"));
+    EXPECT_EQ(h.last(), QStringLiteral("この板にはダウンロード済のスレッドはありません。"));
+    EXPECT_EQ(m().Get_MenuNo(), 33);
+}
+
+TEST_F(VoiceMenuTest, AudioJumpReturnsToWhereItWasMade)
+{
+    m().JumpCategory();
+    m().Select_(2, true);
+    m().JumpAudioConfig(19);
+    EXPECT_EQ(h.last(), QStringLiteral("ボリューム設定メニューです、現在の設定は「ボリューム10」です"));
+    m().GoBack();
+    EXPECT_EQ(m().Get_MenuNo(), 1);
+    EXPECT_EQ(m().Get_Index(), 2);
+}
+
+TEST_F(VoiceMenuTest, TriedLevelIsRestoredUnlessEntered)
+{
+    h.control.volume1Max = 100;
+    m().JumpAudioConfig(19);
+    m().Select_(3, true);
+    EXPECT_EQ(h.last(), QStringLiteral("ボリューム3"));
+    EXPECT_EQ(h.control.volume1, 30);
+    m().GoBack();
+    EXPECT_EQ(h.control.volume1, 100);
+    EXPECT_EQ(h.settings->Get_(CSettings::volume_level), QStringLiteral("10"));
+
+    m().JumpAudioConfig(19);
+    enter(3);
+    EXPECT_EQ(h.last(), QStringLiteral("ボリューム3に設定しました。"));
+    EXPECT_EQ(h.qsettings->value(QStringLiteral("Config/Setting1")).toString(), QStringLiteral("3"));
+    m().GoBack();
+    EXPECT_EQ(h.control.volume1, 30);
+}
+
+TEST_F(VoiceMenuTest, EngineTriedOutIsDroppedOnBack)
+{
+    h.control.engines.append({QStringLiteral("Voice B"), QStringLiteral("ProTALKER"), 1041});
+    m().JumpAudioConfig(22);
+    EXPECT_EQ(h.last(), QStringLiteral("SAPI音声エンジン切替メニューです、現在の設定は「Japanese Female  (TestTalker)」です"));
+    m().Select_(2, true);
+    EXPECT_EQ(h.control.selected, 2);
+    EXPECT_EQ(h.last(), QStringLiteral("Voice B  (ProTALKER)")); // engine menu keeps its spaces
+    m().GoMain();
+    EXPECT_EQ(h.control.selected, 1);
+}
+
+TEST(VoiceMenuProtalker, OnlyTheFirstBlankRunBecomesAPause)
+{
+    VoiceMenuHarness h;
+    h.control.engines = {{QStringLiteral("Voice"), QStringLiteral("protalker"), 1041}};
+    h.writeBoardList({{QStringLiteral("ニュー ス　 速報 板"), {QStringLiteral("a b")}}});
+    ASSERT_TRUE(h.start());
+    h.menu->JumpCategory();
+    h.menu->Select_(1, false);
+    EXPECT_EQ(h.last(), QStringLiteral("1,ニュー|ス　 速報 板"));
+    EXPECT_EQ(h.menu->Get_Text(), QStringLiteral("1,ニュー ス　 速報 板"));
+    h.menu->JumpAudioConfig(22); // the engine menu keeps its spaces
+    h.menu->Select_(1, true);
+    EXPECT_EQ(h.last(), QStringLiteral("Voice  (protalker)"));
+}
+
+TEST_F(VoiceMenuTest, ExitModes)
+{
+    struct Case {
+        const char *mode;
+        bool result;
+        int menu;
+        const char16_t *spoken;
+        bool shutdown;
+    };
+    const Case cases[] = {
+        {"1", false, 0, u"終了します、ご利用ありがとうございました。", false},
+        {"2", true, 7, u"終了方法選択メニューです", false},
+        {"3", false, 0, u"シャットダウン後に電源オフします、ご利用ありがとうございました。", true},
+        {"abc", true, 0, u"6,終了(Q)", false}, // nothing changes: the item is said again
+    };
+    for (const Case &c : cases) {
+        VoiceMenuHarness other;
+        other.settings->Set_(CSettings::exit_mode, QString::fromLatin1(c.mode));
+        ASSERT_TRUE(other.start());
+        other.menu->Select_(6, true);
+        EXPECT_EQ(other.menu->Entry(), c.result) << c.mode;
+        EXPECT_EQ(other.menu->Get_MenuNo(), c.menu) << c.mode;
+        EXPECT_EQ(other.last(), QString::fromUtf16(c.spoken)) << c.mode;
+        EXPECT_EQ(other.menu->IsShutdown(), c.shutdown) << c.mode;
+        EXPECT_EQ(other.menu->JumpExit(), c.result) << c.mode;
+    }
+}
+
+TEST_F(VoiceMenuTest, ExitChoiceMenu)
+{
+    h.settings->Set_(CSettings::exit_mode, QStringLiteral("2"));
+    EXPECT_TRUE(m().JumpExit());
+    EXPECT_EQ(m().Get_MenuNo(), 7);
+    m().Select_(2, true);
+    EXPECT_FALSE(m().Entry());
+    EXPECT_TRUE(m().IsShutdown());
+    EXPECT_EQ(h.last(), QStringLiteral("シャットダウン後に電源オフします、ご利用ありがとうございました。"));
+    m().GoBack();
+    EXPECT_EQ(m().Get_MenuNo(), 0);
+    EXPECT_EQ(m().Get_Index(), 6);
+}
+
+TEST_F(VoiceMenuTest, OptionMenusAnnounceAndStore)
+{
+    struct Case {
+        int group;    // item of the options menu
+        int sub;      // item of the group menu (0: the group item is the option menu itself)
+        int item;     // item entered
+        int setting;
+        const char *stored;
+        const char16_t *title;
+        const char16_t *entered;
+    };
+    const Case cases[] = {
+        {3, 0, 2, CSettings::exit_mode, "2", u"終了方法設定メニューです、現在の設定は「常にシャットダウンしない」です",
+         u"シャットダウンするかどうかを終了時に選択するに設定しました。"},
+        {4, 0, 2, CSettings::lr_reverse, "1", u"左右キー反転設定メニューです、現在の設定は「左右キーを反転しない(右矢印キーで決定)」です",
+         u"左右キーを反転する(左矢印キーで決定)に設定しました。"},
+        {5, 0, 2, CSettings::sr_coop, "1", u"スクリーンリーダ併用設定メニューです、現在の設定は「スクリーンリーダと併用しない」です",
+         u"スクリーンリーダと併用するに設定しました。"},
+        {7, 0, 2, CSettings::use_proxy, "1", u"プロキシ使用設定メニューです、現在の設定は「プロキシを使用しない」です",
+         u"プロキシを使用するに設定しました。"},
+        {2, 1, 1, CSettings::read_name, "0", u"名前読み上げ設定メニューです、現在の設定は「名前を読み上げない」です",
+         u"名前を読み上げるに設定しました。"},
+        {2, 4, 1, CSettings::aa_filter, "0",
+         u"アスキーアート読み上げ設定メニューです、現在の設定は「アスキーアートを含むメッセージを読み上げない」です",
+         u"アスキーアートを含むメッセージを読み上げるに設定しました。"},
+        {2, 7, 2, CSettings::read_number, "1", u"メッセージ番号読み上げ設定メニューです、現在の設定は「メッセージ番号を読み上げる」です",
+         u"メッセージ番号を読み上げないに設定しました。"},
+        {6, 2, 2, CSettings::color_scheme, "1", u"色設定メニューです、現在の設定は「Windows標準の配色」です",
+         u"弱視向けの配色に設定しました。"},
+        {1, 3, 7, CSettings::pitch_level, "7", u"ピッチ設定メニューです、現在の設定は「ピッチ5」です", u"ピッチ7に設定しました。"},
+        {1, 2, 10, CSettings::speed_level, "10", u"スピード設定メニューです、現在の設定は「スピード6」です",
+         u"スピード10に設定しました。"},
+    };
+    for (const Case &c : cases) {
+        m().JumpConfig();
+        enter(c.group);
+        if (c.sub)
+            enter(c.sub);
+        EXPECT_EQ(h.last(), QString::fromUtf16(c.title)) << c.setting;
+        enter(c.item);
+        EXPECT_EQ(h.last(), QString::fromUtf16(c.entered)) << c.setting;
+        EXPECT_EQ(h.qsettings->value(QStringLiteral("Config/Setting%1").arg(c.setting)).toString(),
+                  QString::fromLatin1(c.stored));
+    }
+    EXPECT_TRUE(h.view.calls.contains(QStringLiteral("Switch_Color")));
+    EXPECT_TRUE(m().IsReverse_LRKey());
+}
+
+TEST_F(VoiceMenuTest, GroupMenusCarryASummary)
+{
+    m().JumpConfig();
+    enter(1);
+    EXPECT_EQ(h.last(), QStringLiteral("音声設定メニューです、現在の設定は「ボリューム10」、「スピード6」、「ピッチ5」、です。"));
+    m().GoBack();
+    enter(2);
+    EXPECT_EQ(h.last(), QStringLiteral("読み上げ項目設定メニューです、現在の設定は「名前を読み上げない」、「メール欄を読み上げない」、"
+                                       "「日時を読み上げない」、「アスキーアートを含むメッセージを読み上げない」、「IDを読み上げない」、"
+                                       "「リモートホストを読み上げない」、「メッセージ番号を読み上げる」、です。"));
+}
+
+TEST_F(VoiceMenuTest, GarbageSettingsNeverBreakTheMenus)
+{
+    for (const char *value : {"abc", "99", "", "-5"}) {
+        for (int s = 1; s <= CSettings::Count; ++s)
+            h.settings->Set_(s, QString::fromLatin1(value));
+        for (int menu : {8, 9, 10, 11, 12, 14, 19, 20, 21, 22, 23, 26, 29, 30, 31, 32}) {
+            m().JumpAudioConfig(menu);
+            m().Entry();
+            m().Select_(1, false);
+            m().Select_(-10, false);
+            m().GoBack();
+        }
+    }
+    h.settings->Set_(CSettings::lr_reverse, QStringLiteral("7"));
+    m().JumpAudioConfig(11);
+    EXPECT_EQ(h.last(), QStringLiteral("左右キー反転設定メニューです")); // no item fits: no suffix
+    EXPECT_TRUE(m().Entry());
+    EXPECT_EQ(h.last(), QStringLiteral("メニュー項目を選択してください"));
+    EXPECT_EQ(h.settings->Get_(CSettings::lr_reverse), QStringLiteral("7"));
+}
+
+TEST_F(VoiceMenuTest, WindowSizeAndFontSize)
+{
+    h.settings->Set_(CSettings::font_size, QStringLiteral("36"));
+    m().JumpAudioConfig(32);
+    enter(1);
+    EXPECT_EQ(h.last(), QStringLiteral("フォント28以上では最大化のみとなります"));
+    EXPECT_EQ(h.settings->Get_(CSettings::window_size), QStringLiteral("0"));
+
+    h.settings->Set_(CSettings::font_size, QStringLiteral("11"));
+    m().JumpAudioConfig(30);
+    EXPECT_EQ(h.last(), QStringLiteral("フォントサイズ設定メニューです、現在の設定は「11」です"));
+    EXPECT_EQ(m().Get_Index(), 4);
+    enter(12); // 26
+    EXPECT_EQ(h.settings->Get_(CSettings::font_size), QStringLiteral("26"));
+    EXPECT_EQ(h.settings->Get_(CSettings::window_size), QStringLiteral("0"));
+    enter(13); // 28
+    EXPECT_EQ(h.last(), QStringLiteral("28に設定しました。"));
+    EXPECT_EQ(h.settings->Get_(CSettings::window_size), QStringLiteral("1"));
+    EXPECT_TRUE(h.view.calls.contains(QStringLiteral("maximized")));
+    EXPECT_EQ(h.view.calls.last(), QStringLiteral("Switch_FontSize"));
+}
+
+TEST_F(VoiceMenuTest, ProxyDialog)
+{
+    struct Case {
+        const char *typed;
+        const char16_t *spoken;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"", u"キャンセルしました", ""},
+        {"proxy.example:8080", u"プロキシを登録しました", "proxy.example:8080"},
+        {"  host:3128  ", u"プロキシを登録しました", "host:3128"},
+        {":80", u"プロキシを登録しました", ":80"},
+        {"hostonly", u"アドレスとポートの記述が不正なので登録に失敗しました", ":80"},
+        {"host:80a", u"アドレスとポートの記述が不正なので登録に失敗しました", ":80"},
+        {"host:", u"アドレスとポートの記述が不正なので登録に失敗しました", ":80"},
+    };
+    for (const Case &c : cases) {
+        h.view.dialogAnswer = QString::fromLatin1(c.typed);
+        m().JumpConfig();
+        enter(8);
+        EXPECT_EQ(h.last(), QString::fromUtf16(c.spoken)) << c.typed;
+        EXPECT_EQ(h.settings->Get_(CSettings::proxy_addr), QString::fromLatin1(c.stored)) << c.typed;
+        EXPECT_EQ(h.view.dialogCaption, QStringLiteral("プロキシ設定ダイアログ"));
+    }
+    EXPECT_EQ(h.web.proxy(), QString()); // proxy use is off
+    h.settings->Set_(CSettings::use_proxy, QStringLiteral("1"));
+    h.view.dialogAnswer = QStringLiteral("p:1");
+    m().JumpConfig();
+    enter(8);
+    EXPECT_EQ(h.web.proxy(), QStringLiteral("p:1"));
+    EXPECT_EQ(h.web.userAgent(), QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) "));
+    EXPECT_EQ(h.web.connectTimeout(), 30000);
+}
+
+TEST_F(VoiceMenuTest, ProxyUseWithEmptyAddressSetsUpAnEmptyProxy)
+{
+    m().JumpAudioConfig(14);
+    enter(2);
+    EXPECT_EQ(h.settings->Get_(CSettings::use_proxy), QStringLiteral("1"));
+    EXPECT_EQ(h.web.proxy(), QString());
+    EXPECT_EQ(h.web.userAgent().size(), 31);
+}
+
+TEST_F(VoiceMenuTest, HomePageOpens)
+{
+    m().JumpConfig();
+    enter(9);
+    EXPECT_EQ(h.last(), QStringLiteral("URLオープン"));
+    EXPECT_EQ(h.urlOpener.opened, QStringList{QStringLiteral("https://home.test/")});
+    ASSERT_EQ(h.sound.played.size(), 1);
+    EXPECT_TRUE(h.sound.played[0].endsWith(QStringLiteral("ir_begin.wav")));
+}
+
+TEST_F(VoiceMenuTest, HelpMenusAndHelpKey)
+{
+    m().Help();
+    EXPECT_EQ(h.last(), QStringLiteral("メインメニューのヘルプ。\r\n\r\nメインの説明。"));
+    EXPECT_TRUE(m().IsHelpReading());
+    h.finishSpeech();
+    m().Stop_HelpRead();
+    EXPECT_FALSE(m().IsHelpReading());
+
+    enter(5);
+    EXPECT_EQ(m().Get_MenuNo(), 5);
+    enter(1);
+    EXPECT_EQ(h.last(), QStringLiteral("ヘルプ：メニューのヘルプ"));
+    enter(1);
+    EXPECT_EQ(m().Get_MenuNo(), 38);
+    EXPECT_TRUE(m().IsHelpReading());
+    EXPECT_EQ(h.last(), QStringLiteral("メイン\r\n\r\nメインの説明。"));
+    m().Stop_HelpRead();
+    EXPECT_EQ(m().Get_MenuNo(), 37);
+    EXPECT_EQ(m().Get_Index(), 1);
+
+    m().JumpAudioConfig(19);
+    m().Help(); // no subtopic for this menu
+    EXPECT_EQ(h.last(), QStringLiteral("ボリューム設定メニューのヘルプ。\r\n"));
+}
+
+TEST_F(VoiceMenuTest, ReadAllInfoSpeaksTheItem)
+{
+    m().Select_(2, true);
+    m().Read_AllInfo();
+    EXPECT_EQ(h.last(), QStringLiteral("2,ブックマーク選択(B)"));
+    m().JumpAudioConfig(20);
+    m().Read_AllInfo();
+    EXPECT_EQ(h.last(), QStringLiteral("スピード6"));
+}
+
+TEST_F(VoiceMenuTest, NothingMovesBeforeStartHasFinished)
+{
+    VoiceMenuHarness fresh;
+    VoiceMenuContext ctx{*fresh.settings, *fresh.config, *fresh.speech, fresh.help, fresh.view, fresh.messages,
+                         fresh.screenReaders, fresh.urlOpener, fresh.sound, fresh.web, fresh.dir.path(),
+                         fresh.path(QStringLiteral("help.txt")), QString(), QString(), QString()};
+    VoiceMenu menu(ctx);
+    menu.Select_(1, false);
+    EXPECT_TRUE(menu.Entry());
+    menu.GoBack();
+    menu.GoMain();
+    EXPECT_TRUE(fresh.control.spoken.isEmpty());
+}
+
+struct StartupTest : ::testing::Test {
+    VoiceMenuHarness h;
+};
+
+TEST_F(StartupTest, MissingHelpFileEndsTheProgram)
+{
+    VoiceMenuContext ctx{*h.settings, *h.config, *h.speech, h.help, h.view, h.messages, h.screenReaders, h.urlOpener,
+                         h.sound, h.web, h.dir.path(), h.path(QStringLiteral("missing.txt")), QString(), QString(), QString()};
+    VoiceMenu menu(ctx);
+    EXPECT_FALSE(menu.Initialize());
+    EXPECT_EQ(h.messages.shown, QStringList{QStringLiteral("ヘルプファイル(help.txt)が見つかりません")});
+    EXPECT_TRUE(h.control.spoken.isEmpty());
+}
+
+TEST_F(StartupTest, NoJapaneseEngineShowsItsHelpAndEnds)
+{
+    h.control.engines = {{QStringLiteral("English"), QStringLiteral("espeak"), 1033}};
+    h.writeHelp(QStringLiteral("■ダイアログのヘルプ\n\n●日本語SAPI音声エンジンがない場合\n\n音声がありません。\n"));
+    EXPECT_FALSE(h.start());
+    ASSERT_EQ(h.messages.shown.size(), 1);
+    EXPECT_EQ(h.messages.shown[0], QStringLiteral("\r\n音声がありません。"));
+    EXPECT_EQ(h.messages.icons[0], MessageBoxPort::Icon::Error);
+}
+
+TEST_F(StartupTest, FirstJapaneseEngineIsFoundAndWelcomed)
+{
+    h.control.engines = {{QStringLiteral("English"), QStringLiteral("espeak"), 1033},
+                         {QStringLiteral("Nihongo"), QStringLiteral("espeak"), 17}};
+    ASSERT_TRUE(h.start());
+    EXPECT_EQ(h.control.selected, 2);
+    EXPECT_EQ(h.settings->Get_(CSettings::engine_no), QStringLiteral("2"));
+    ASSERT_EQ(h.messages.shown.size(), 1);
+    EXPECT_EQ(h.messages.shown[0], QStringLiteral("\r\nようこそ。"));
+    EXPECT_EQ(h.messages.icons[0], MessageBoxPort::Icon::Information);
+    EXPECT_EQ(h.control.spoken.first(), QStringLiteral("\r\nようこそ。"));
+}
+
+TEST_F(StartupTest, StoredEngineIsUsedWhenJapanese)
+{
+    h.control.engines.append({QStringLiteral("Second"), QStringLiteral("ProTALKER"), 1041});
+    h.settings->Set_(CSettings::engine_no, QStringLiteral("2"));
+    ASSERT_TRUE(h.start());
+    EXPECT_EQ(h.control.selected, 2);
+    EXPECT_TRUE(h.messages.shown.isEmpty());
+}
+
+TEST_F(StartupTest, NoBoardListAtAllEndsAfterSayingWhy)
+{
+    QFile::remove(h.path(QStringLiteral("board.list")));
+    h.writeHelp(QStringLiteral("■メニューのヘルプ\n\n●メイン\n\nx\n"));
+    VoiceMenuContext ctx{*h.settings, *h.config, *h.speech, h.help, h.view, h.messages, h.screenReaders, h.urlOpener,
+                         h.sound, h.web, h.dir.path(), h.path(QStringLiteral("help.txt")), QString(), QString(), QString()};
+    VoiceMenu menu(ctx);
+    EXPECT_FALSE(menu.Initialize());
+    EXPECT_EQ(h.last(), QStringLiteral("Talvoroを起動しました、板リストのダウンロードに失敗しました。Talvoroを終了します。"));
+    EXPECT_EQ(menu.Get_MenuNo(), -1);
+}
+
+} // namespace

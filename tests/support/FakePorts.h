@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "menu/MainWindowPort.h"
+#include "platform/MessageBoxPort.h"
+#include "platform/ScreenReaders.h"
+#include "platform/Sound.h"
+#include "platform/UrlOpener.h"
+
+// Records what the voice menu asks of the main window.
+class FakeMainWindow : public MainWindowPort {
+public:
+    void Update_List() override { ++listUpdates; }
+    void Update_Tree() override { ++treeUpdates; }
+    void Open_Dlg() override { calls << QStringLiteral("Open_Dlg"); }
+    void Close_Dlg() override { calls << QStringLiteral("Close_Dlg"); }
+    void Switch_Color() override { calls << QStringLiteral("Switch_Color"); }
+    void Switch_FontSize() override { calls << QStringLiteral("Switch_FontSize"); }
+    void setMaximized(bool maximized) override { calls << (maximized ? QStringLiteral("maximized") : QStringLiteral("normal")); }
+    void setProgress(double fraction) override { progress = fraction; }
+    int listCount() const override { return lines; }
+    void setListSelection(int row) override { selectedRow = row; }
+    QString lineEditDialog(const QString &caption, const QString &, const QString &preset) override
+    {
+        dialogCaption = caption;
+        dialogPreset = preset;
+        return dialogAnswer;
+    }
+
+    int listUpdates = 0;
+    int treeUpdates = 0;
+    QStringList calls;
+    double progress = -1;
+    int lines = 0;
+    int selectedRow = -1;
+    QString dialogCaption;
+    QString dialogPreset;
+    QString dialogAnswer;
+};
+
+class FakeMessageBox : public MessageBoxPort {
+public:
+    void showMessage(const QString &text, Icon icon) override
+    {
+        shown << text;
+        icons << icon;
+    }
+    QStringList shown;
+    QList<Icon> icons;
+};
+
+class FakeScreenReaders : public ScreenReaders {
+public:
+    void InitInstance() override {}
+    void Block_SRVoice() override { ++blocks; }
+    int blocks = 0;
+};
+
+class FakeSound : public Sound {
+public:
+    void playToEnd(const QString &path) override { played << path; }
+    QStringList played;
+};
+
+class FakeUrlOpener : public UrlOpener {
+public:
+    bool open(const QString &url) override
+    {
+        opened << url;
+        return true;
+    }
+    QStringList opened;
+};
