@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+struct UConverter;
+
+// Owns one ICU converter. Characters the charset lacks encode to "?" (one per character);
+// byte sequences that are invalid decode to U+FFFD. Not for use by two threads at once.
+class IcuConverter
+{
+public:
+    explicit IcuConverter(const char *charset);
+    ~IcuConverter();
+    IcuConverter(const IcuConverter &) = delete;
+    IcuConverter &operator=(const IcuConverter &) = delete;
+
+    bool isValid() const { return m_converter != nullptr; }
+    // Empty results when the converter could not be opened.
+    QByteArray fromUnicode(QStringView text);
+    QString toUnicode(QByteArrayView bytes);
+
+private:
+    UConverter *m_converter = nullptr;
+};

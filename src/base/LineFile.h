@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The program's text files: code page 932, every line ended by CR LF.
+// Reading accepts CR LF, LF and a lone CR as line ends; a last line without an end is still a line.
+class LineFile
+{
+public:
+    // False when the file cannot be opened or read; lines is then empty.
+    static bool readLines(const QString &path, QStringList &lines);
+    // The lines, each followed by CR LF; empty (and *ok false) when the file cannot be read.
+    static QString readText(const QString &path, bool *ok = nullptr);
+    // Replaces the file as a whole through a temporary file in the same folder, so a failed
+    // write leaves the old file untouched.
+    static bool writeLines(const QString &path, const QStringList &lines);
+    // Adds the lines at the end, creating the file when missing.
+    static bool appendLines(const QString &path, const QStringList &lines);
+
+    // lines, each followed by CR LF, in code page 932.
+    static QByteArray encodeLines(const QStringList &lines);
+    // Splits text at CR LF, LF or CR; a final line end adds no empty line.
+    static QStringList splitLines(const QString &text);
+};

@@ -1,0 +1,72 @@
+#include "base/Cp932.h"
+#include "qt_print.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(Cp932, RoundTripsJapaneseText)
+{
+    const QString text = QString::fromUtf8("日本語ＡＢＣ ｶﾞ ①Ⅰ髙 ～＼∥－￠ \\~ abc");
+    const QByteArray bytes = Cp932::encode(text);
+    EXPECT_EQ(Cp932::decode(bytes), text);
+    EXPECT_FALSE(bytes.contains('?'));
+}
+
+TEST(Cp932, KnownBytes)
+{
+    struct Case {
+        const char *text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        { "～", QByteArray("\x81\x60") }, // U+FF5E, Microsoft's mapping
+        { "＼", QByteArray("\x81\x5f") },
+        { "あa",
+            QByteArray("\x82\xa0"
+                       "a") },
+        { "ｱ", QByteArray("\xb1") }, { "\\~", QByteArray("\\~") },
+        { "①", QByteArray("\x87\x40") }, // NEC extension
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Cp932::encode(QString::fromUtf8(c.text)), c.bytes);
+        EXPECT_EQ(Cp932::decode(c.bytes), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(Cp932, UnmappableCharactersBecomeQuestionMarks)
+{
+    EXPECT_EQ(Cp932::encode(QString::fromUtf8("a〜b")), QByteArray("a?b")); // U+301C has no code here
+    EXPECT_EQ(Cp932::encode(QString::fromUtf8("😀한")), QByteArray("??"));
+    EXPECT_EQ(Cp932::encode(QString(QChar(0xD800)) + "x"), QByteArray("?x"));
+}
+
+TEST(Cp932, InvalidBytesDecodeToReplacementCharacters)
+{
+    const QString r(QChar(0xFFFD));
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        { QByteArray("a\x81"), "a" + r }, // lead byte at the end
+        { QByteArray("a\x81 b"), "a" + r + " b" }, // lead byte without a trail byte
+        { QByteArray("\xa0x"), r + "x" }, // byte with no meaning
+        { QByteArray("\xff"), r }, { QByteArray("\x85\x40"), r }, // unassigned double-byte code
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        EXPECT_EQ(Cp932::decode(c.bytes), c.text);
+    }
+}
+
+TEST(Cp932, ByteLength)
+{
+    EXPECT_EQ(Cp932::byteLength(QString::fromUtf8("あa")), 3);
+    EXPECT_EQ(Cp932::byteLength(QString::fromUtf8("ｱｲ")), 2);
+    EXPECT_EQ(Cp932::byteLength(QString()), 0);
+}
+
+} // namespace
