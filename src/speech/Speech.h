@@ -51,10 +51,14 @@ public:
     std::function<void()> onAudioStopped; // after m_SpeechDone = true (indicator, Stop_HelpRead)
 
 private:
+    int storedPitchLevel() const;
+    void handOver(const QString &text); // the one place a text reaches the control
+
     SpeechControl &m_control;
     std::function<int()> m_pitchLevel;
     ReadConv &m_readconv;
     QStringList m_pitch_parts; // index 0 unused; parts in reverse order as required
     int m_pitch_count = 0;
     bool m_pitch_active = false;
+    int m_handOvers = 0; // texts handed to the control so far
 };
