@@ -71,6 +71,8 @@ void BoardList::readConfig()
 int BoardList::InitInstance(CHttp &http, QString &error_msg, bool &offline)
 {
     readConfig();
+    if (!m_url_override.isEmpty())
+        m_board_list_url = m_url_override;
 
     if (offline) {
         if (Load_BoardList())

@@ -40,6 +40,9 @@ public:
     // Parses a board-menu page into this list (replacing it). False: the page could not be cut.
     bool Parse_BoardMenu(const QString &page);
 
+    // The board-menu address for this run only (the stored one stays as it is).
+    void setBoardListUrlOverride(const QString &url) { m_url_override = url; }
+
     bool Load_BoardList();
     bool Save_BoardList() const;
 
@@ -61,6 +64,7 @@ private:
     QStringList m_except_category;
     QStringList m_except_board;
     QString m_board_list_url;
+    QString m_url_override;
     QString m_fallback_url;
     QStringList m_categories;   // 0-based storage
     QList<int> m_board_counts;  // per category

@@ -5,6 +5,7 @@
 #include "base/Regex.h"
 #include "base/TextCompare.h"
 #include "board/CHttp.h"
+#include "board/CWinInetConnection.h"
 #include "menu/CSettings.h"
 #include "menu/HelpMenu.h"
 #include "menu/MainWindowPort.h"
@@ -76,6 +77,7 @@ void VoiceMenu::selectEngine(int engine)
 bool VoiceMenu::Initialize()
 {
     m_blist = std::make_unique<BoardList>(m_ctx.config, m_ctx.workdir);
+    m_blist->setBoardListUrlOverride(m_ctx.boardListUrl);
     m_idx = 0;
     m_menu = -1;
     m_depth = 0;
@@ -119,9 +121,20 @@ bool VoiceMenu::Initialize()
     }
     applyLevels();
 
-    // The connection probe arrives with the network client; until then the program starts
-    // online, and a failed board-menu download turns it offline.
-    m_offline = false;
+    // Online state: a system without a connection starts offline; one in offline mode is
+    // switched online when it lets itself be.
+    m_ctx.inet.Refresh();
+    if (!m_ctx.inet.IsConnected()) {
+        m_offline = true;
+    } else if (m_ctx.inet.IsOffline()) {
+        m_offline = true;
+        m_ctx.inet.SetGlobalOnline();
+        m_ctx.inet.Refresh();
+        if (!m_ctx.inet.IsOffline())
+            m_offline = false;
+    } else {
+        m_offline = false;
+    }
 
     m_text = Greeting;
     QString error_msg;

@@ -8,6 +8,7 @@
 #include "board/BoardList.h"
 
 class CHttp;
+class CWinInetConnection;
 class CSettings;
 class ConfigStore;
 class HelpMenu;
@@ -31,6 +32,7 @@ struct VoiceMenuContext {
     UrlOpener &urlOpener;
     Sound &sound;
     CHttp &web;
+    CWinInetConnection &inet;
     QString workdir;
     QString helpPath;  // "help.txt" as found in the working or data folder
     QString homePage;  // address opened by the options menu's last item

@@ -392,7 +392,7 @@ TEST_F(VoiceMenuTest, NothingMovesBeforeStartHasFinished)
 {
     VoiceMenuHarness fresh;
     VoiceMenuContext ctx{*fresh.settings, *fresh.config, *fresh.speech, fresh.help, fresh.view, fresh.messages,
-                         fresh.screenReaders, fresh.urlOpener, fresh.sound, fresh.web, fresh.dir.path(),
+                         fresh.screenReaders, fresh.urlOpener, fresh.sound, fresh.web, fresh.inet, fresh.dir.path(),
                          fresh.path(QStringLiteral("help.txt")), QString(), QString(), QString()};
     VoiceMenu menu(ctx);
     menu.Select_(1, false);
@@ -409,7 +409,7 @@ struct StartupTest : ::testing::Test {
 TEST_F(StartupTest, MissingHelpFileEndsTheProgram)
 {
     VoiceMenuContext ctx{*h.settings, *h.config, *h.speech, h.help, h.view, h.messages, h.screenReaders, h.urlOpener,
-                         h.sound, h.web, h.dir.path(), h.path(QStringLiteral("missing.txt")), QString(), QString(), QString()};
+                         h.sound, h.web, h.inet, h.dir.path(), h.path(QStringLiteral("missing.txt")), QString(), QString(), QString()};
     VoiceMenu menu(ctx);
     EXPECT_FALSE(menu.Initialize());
     EXPECT_EQ(h.messages.shown, QStringList{QStringLiteral("ヘルプファイル(help.txt)が見つかりません")});
@@ -448,12 +448,62 @@ TEST_F(StartupTest, StoredEngineIsUsedWhenJapanese)
     EXPECT_TRUE(h.messages.shown.isEmpty());
 }
 
+TEST_F(StartupTest, OnlineStateDecidesWhetherTheBoardMenuIsFetched)
+{
+    struct Case {
+        bool connected, offline, staysOffline, fetched;
+    };
+    const Case cases[] = {
+        {false, false, false, false},
+        {true, true, true, false},
+        {true, true, false, true},
+        {true, false, false, true},
+    };
+    for (const Case &c : cases) {
+        VoiceMenuHarness other;
+        other.inet.connected = c.connected;
+        other.inet.offline = c.offline;
+        other.inet.staysOffline = c.staysOffline;
+        ASSERT_TRUE(other.start());
+        EXPECT_EQ(!other.web.requested.isEmpty(), c.fetched) << c.connected << c.offline << c.staysOffline;
+        EXPECT_FALSE(other.menu->Get_Online()); // a failed download also ends offline
+        EXPECT_EQ(other.last(), QStringLiteral("Talvoroを起動しました、保存してある板リストを読み込みました。"));
+    }
+}
+
+TEST_F(StartupTest, DownloadedBoardMenuIsSaidAndUsed)
+{
+    h.settings->store().setValue(QStringLiteral("Config/BoardListUrl"), QStringLiteral("http://menu.test/bbsmenu.html"));
+    h.web.pages[QStringLiteral("http://menu.test/bbsmenu.html")] = QStringLiteral(
+        "<TITLE>BBS MENU for 2ch</TITLE><BR><B>音楽</B><BR><A HREF=http://a.test/piano/>ピアノ</A><br>");
+    ASSERT_TRUE(h.start());
+    EXPECT_TRUE(h.menu->Get_Online());
+    EXPECT_EQ(h.last(), QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
+    h.menu->JumpCategory();
+    h.menu->Select_(1, false);
+    EXPECT_EQ(h.last(), QStringLiteral("1,音楽"));
+}
+
+TEST_F(StartupTest, BoardListAddressGivenForOneRunIsNotStored)
+{
+    h.web.pages[QStringLiteral("http://other.test/menu.html")] = QStringLiteral(
+        "<TITLE>BBS MENU for 2ch</TITLE><BR><B>音楽</B><BR><A HREF=http://a.test/piano/>ピアノ</A><br>");
+    VoiceMenuContext ctx{*h.settings, *h.config, *h.speech, h.help, h.view, h.messages, h.screenReaders, h.urlOpener,
+                         h.sound, h.web, h.inet, h.dir.path(), h.path(QStringLiteral("help.txt")), QString(), QString(),
+                         QStringLiteral("http://other.test/menu.html")};
+    h.writeHelp(QStringLiteral("■メニューのヘルプ\n\n●メイン\n\nx\n"));
+    VoiceMenu menu(ctx);
+    ASSERT_TRUE(menu.Initialize());
+    EXPECT_EQ(h.web.requested, QStringList{QStringLiteral("http://other.test/menu.html")});
+    EXPECT_NE(h.qsettings->value(QStringLiteral("Config/BoardListUrl")).toString(), QStringLiteral("http://other.test/menu.html"));
+}
+
 TEST_F(StartupTest, NoBoardListAtAllEndsAfterSayingWhy)
 {
     QFile::remove(h.path(QStringLiteral("board.list")));
     h.writeHelp(QStringLiteral("■メニューのヘルプ\n\n●メイン\n\nx\n"));
     VoiceMenuContext ctx{*h.settings, *h.config, *h.speech, h.help, h.view, h.messages, h.screenReaders, h.urlOpener,
-                         h.sound, h.web, h.dir.path(), h.path(QStringLiteral("help.txt")), QString(), QString(), QString()};
+                         h.sound, h.web, h.inet, h.dir.path(), h.path(QStringLiteral("help.txt")), QString(), QString(), QString()};
     VoiceMenu menu(ctx);
     EXPECT_FALSE(menu.Initialize());
     EXPECT_EQ(h.last(), QStringLiteral("Talvoroを起動しました、板リストのダウンロードに失敗しました。Talvoroを終了します。"));

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QMap>
+
+#include "board/CHttp.h"
+#include "board/CWinInetConnection.h"
 #include "menu/MainWindowPort.h"
 #include "platform/MessageBoxPort.h"
 #include "platform/ScreenReaders.h"
@@ -72,4 +76,36 @@ public:
         return true;
     }
     QStringList opened;
+};
+
+// Answers pages from a table instead of the network; an unknown address fails (empty).
+class FakeHttp : public CHttp {
+public:
+    QString Get2(const QString &url, const QString &, QString &location_url, QString &nkf_option) override
+    {
+        nkf_option = QStringLiteral("s");
+        location_url = url;
+        requested << url;
+        return pages.value(url);
+    }
+    QMap<QString, QString> pages;
+    QStringList requested;
+};
+
+// A connection state the test sets.
+class FakeConnection : public CWinInetConnection {
+public:
+    void Refresh() override
+    {
+        m_connected = connected;
+        m_offline = offline;
+    }
+    bool SetGlobalOnline() override
+    {
+        offline = staysOffline;
+        return true;
+    }
+    bool connected = true;
+    bool offline = false;
+    bool staysOffline = false;
 };

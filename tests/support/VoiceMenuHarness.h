@@ -34,7 +34,8 @@ struct VoiceMenuHarness {
     FakeScreenReaders screenReaders;
     FakeUrlOpener urlOpener;
     FakeSound sound;
-    CHttp web;
+    FakeHttp web;
+    FakeConnection inet;
     std::unique_ptr<VoiceMenu> menu;
 
     VoiceMenuHarness()
@@ -80,7 +81,7 @@ struct VoiceMenuHarness {
         if (!QFile::exists(path(QStringLiteral("board.list"))))
             writeBoardList({{QStringLiteral("ニュース"), {QStringLiteral("速報"), QStringLiteral("国際")}},
                             {QStringLiteral("趣味"), {QStringLiteral("将棋"), QStringLiteral("囲碁"), QStringLiteral("釣り")}}});
-        VoiceMenuContext ctx{*settings, *config, *speech, help, view, messages, screenReaders, urlOpener, sound, web,
+        VoiceMenuContext ctx{*settings, *config, *speech, help, view, messages, screenReaders, urlOpener, sound, web, inet,
                              dir.path(), path(QStringLiteral("help.txt")), QStringLiteral("https://home.test/"),
                              dir.path(), QString()};
         menu = std::make_unique<VoiceMenu>(ctx);

@@ -1,0 +1,11 @@
+#include "board/PageDecoder.h"
+
+#include "board/JapaneseDecoder.h"
+#include "board/Utf8Text.h"
+
+QString PageDecoder::decodePage(const QByteArray &bytes)
+{
+    if (Utf8Text::IsUtf8(bytes, Utf8TestLength))
+        return Utf8Text::DecodeUtf8(bytes);
+    return JapaneseDecoder::decode(bytes);
+}

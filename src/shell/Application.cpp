@@ -1,0 +1,186 @@
+#include "shell/Application.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "base/ConfigStore.h"
+#include "board/CHttp.h"
+#include "board/CWinInetConnection.h"
+#include "menu/CSettings.h"
+#include "menu/HelpMenu.h"
+#include "menu/VoiceMenu.h"
+#include "platform/LogindPowerOff.h"
+#include "platform/Migemo.h"
+#include "platform/NullScreenReaders.h"
+#include "platform/ProcessSound.h"
+#include "platform/QtSpeechControl.h"
+#include "platform/SingleInstance.h"
+#include "platform/TranscriptSpeechControl.h"
+#include "platform/XTestKeySynth.h"
+#include "shell/CKeyTable.h"
+#include "shell/DesktopUrlOpener.h"
+#include "shell/KeyHook.h"
+#include "shell/MainForm.h"
+#include "shell/MainLoop.h"
+#include "shell/WidgetMessageBox.h"
+#include "speech/ReadConv.h"
+#include "speech/Speech.h"
+
+namespace {
+const QString HomePageKey = QStringLiteral("Config/HomePageUrl");
+const QString DefaultHomePage = QStringLiteral("https://talvoro.invalid/");
+} // namespace
+
+AppOptions Application::parseArguments(const QStringList &arguments)
+{
+    AppOptions options;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Talvoro: read and write on 2ch-style bulletin boards by voice and keyboard."));
+    const QCommandLineOption workdir(QStringLiteral("workdir"), QStringLiteral("Working folder (logs, board.list)."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption speech(QStringLiteral("speech"),
+                                    QStringLiteral("Speech engine: qt[:ENGINE] or transcript[:FILE[:MS]]."),
+                                    QStringLiteral("ENGINE"), QStringLiteral("qt"));
+    const QCommandLineOption url(QStringLiteral("board-list-url"),
+                                 QStringLiteral("Board-menu page to use for this run."), QStringLiteral("URL"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version."));
+    parser.addOptions({workdir, speech, url, help, version});
+    if (!parser.parse(arguments)) {
+        options.error = parser.errorText();
+        return options;
+    }
+    options.workdir = parser.value(workdir);
+    options.speech = parser.value(speech);
+    options.boardListUrl = parser.value(url);
+    options.help = parser.isSet(help);
+    options.version = parser.isSet(version);
+    options.helpText = parser.helpText();
+    if (!options.speech.startsWith(QLatin1String("qt")) && !options.speech.startsWith(QLatin1String("transcript")))
+        options.error = QStringLiteral("unknown speech engine: ") + options.speech;
+    return options;
+}
+
+QString Application::defaultWorkdir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/talvoro");
+}
+
+QString Application::findDataFile(const QString &workdir, const QString &name)
+{
+    const QStringList places{
+        workdir,
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/talvoro"),
+        QStringLiteral(TALVORO_SOURCE_DATA_DIR),
+    };
+    for (const QString &dir : places) {
+        const QString path = QDir(dir).filePath(name);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QDir(workdir).filePath(name);
+}
+
+Application::Application(const AppOptions &options) : m_options(options) {}
+
+Application::~Application()
+{
+    if (m_hook)
+        m_hook->remove();
+}
+
+std::unique_ptr<SpeechControl> Application::makeSpeechControl() const
+{
+    const QStringList parts = m_options.speech.split(QLatin1Char(':'));
+    if (parts.value(0) == QLatin1String("transcript")) {
+        // transcript[:FILE[:MS]]; a FILE of "-" or nothing is standard output.
+        const int ms = parts.size() > 2 ? parts.last().toInt() : 0;
+        const QString file = parts.size() > 2 ? parts.mid(1, parts.size() - 2).join(QLatin1Char(':')) : parts.value(1);
+        return std::make_unique<TranscriptSpeechControl>(file, qMax(0, ms));
+    }
+    return std::make_unique<QtSpeechControl>(parts.value(1));
+}
+
+bool Application::start()
+{
+    m_workdir = m_options.workdir.isEmpty() ? defaultWorkdir() : m_options.workdir;
+    // A folder that cannot be made or written leaves the program running without its files.
+    QDir().mkpath(m_workdir);
+    m_workdir = QDir(m_workdir).absolutePath();
+
+    m_qsettings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                              QStringLiteral("talvoro"), QStringLiteral("talvoro"));
+    m_config = std::make_unique<ConfigStore>(*m_qsettings);
+    m_settings = std::make_unique<CSettings>(*m_config);
+    const QString settingsError = m_settings->InitInstance();
+
+    m_instance = std::make_unique<SingleInstance>(m_workdir);
+    if (!m_instance->tryLock())
+        return false;
+
+    m_control = makeSpeechControl();
+    m_readconv = std::make_unique<ReadConv>();
+    m_speech = std::make_unique<Speech>(
+        *m_control, [this] { return m_settings->GetInt(CSettings::pitch_level); }, *m_readconv);
+    m_help = std::make_unique<HelpMenu>();
+    m_web = std::make_unique<CHttp>(m_workdir);
+    m_inet = std::make_unique<CWinInetConnection>();
+    m_screenReaders = std::make_unique<NullScreenReaders>();
+    m_screenReaders->InitInstance();
+    m_sound = std::make_unique<ProcessSound>();
+    m_urlOpener = std::make_unique<DesktopUrlOpener>();
+    m_keySynth = std::make_unique<XTestKeySynth>();
+    m_keytable = std::make_unique<CKeyTable>(*m_keySynth);
+    m_keytable->InitInstance();
+    m_poweroff = std::make_unique<LogindPowerOff>();
+    m_migemo = std::make_unique<Migemo>();
+
+    m_form = std::make_unique<MainForm>(*m_settings, *m_config);
+    m_messages = std::make_unique<WidgetMessageBox>(m_form.get());
+    if (!settingsError.isEmpty())
+        m_messages->showMessage(settingsError, MessageBoxPort::Icon::None);
+    m_form->restorePlacement();
+
+    if (!m_config->contains(HomePageKey))
+        m_config->setValue(HomePageKey, DefaultHomePage);
+    VoiceMenuContext ctx{*m_settings,
+                         *m_config,
+                         *m_speech,
+                         *m_help,
+                         *m_form,
+                         *m_messages,
+                         *m_screenReaders,
+                         *m_urlOpener,
+                         *m_sound,
+                         *m_web,
+                         *m_inet,
+                         m_workdir,
+                         findDataFile(m_workdir, QStringLiteral("help.txt")),
+                         m_config->value(HomePageKey),
+                         QFileInfo(findDataFile(m_workdir, QStringLiteral("ir_begin.wav"))).absolutePath(),
+                         m_options.boardListUrl};
+    m_vmenu = std::make_unique<VoiceMenu>(ctx);
+    m_loop = std::make_unique<MainLoop>(*m_vmenu, *m_speech, *m_settings, *m_form, *m_keytable, *m_poweroff,
+                                        *m_screenReaders, m_migemo.get());
+    m_hook = std::make_unique<KeyHook>([this](int key, bool down, bool extension, bool alt, bool &cancel) {
+        const Qt::KeyboardModifiers mods = m_hook->modifiers();
+        m_loop->setModifiers(mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::ShiftModifier));
+        m_loop->OnKeyEvent(key, down, extension, alt, cancel);
+    });
+    m_form->attach(m_loop.get(), m_vmenu.get(), m_hook.get());
+
+    m_form->show();
+    m_form->activateWindow();
+    m_form->SetEnable_Hook(true);
+    // C/Migemo with the working folder's dictionary, else the system's; MainLoop probes it.
+    m_migemo->open(Migemo::findDictionary(m_workdir));
+    m_loop->Start();
+    return true;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSettings;
+class ConfigStore;
+class CSettings;
+class SpeechControl;
+class ReadConv;
+class Speech;
+class HelpMenu;
+class CHttp;
+class CWinInetConnection;
+class VoiceMenu;
+class MainForm;
+class MainLoop;
+class KeyHook;
+class CKeyTable;
+class KeySynth;
+class PowerOff;
+class ScreenReaders;
+class Sound;
+class UrlOpener;
+class MessageBoxPort;
+class Migemo;
+class SingleInstance;
+
+// What the command line asks for.
+struct AppOptions {
+    QString workdir;       // empty: $XDG_DATA_HOME/talvoro
+    QString speech;        // "qt[:ENGINE]" or "transcript[:FILE[:MS]]"
+    QString boardListUrl;  // overrides the stored board-menu address for this run
+    bool help = false;
+    bool version = false;
+    QString error;         // a malformed command line
+    QString helpText;
+};
+
+// The program's single owner: settings, speech, voice menu, main window and its logic,
+// made once in main() (and anew by each GUI test).
+class Application {
+public:
+    static AppOptions parseArguments(const QStringList &arguments);
+    static QString defaultWorkdir();
+    // A read-only data file: the working folder first, then the installed or source data folder.
+    static QString findDataFile(const QString &workdir, const QString &name);
+
+    explicit Application(const AppOptions &options);
+    ~Application();
+
+    // Start-up up to the running main loop. False: the program ends at once
+    // (a second instance); otherwise the event loop runs until the exit sequence.
+    bool start();
+
+    MainForm *mainForm() const { return m_form.get(); }
+    MainLoop *mainLoop() const { return m_loop.get(); }
+    VoiceMenu *voiceMenu() const { return m_vmenu.get(); }
+    CSettings *settings() const { return m_settings.get(); }
+    SpeechControl *speechControl() const { return m_control.get(); }
+    QString workdir() const { return m_workdir; }
+
+private:
+    std::unique_ptr<SpeechControl> makeSpeechControl() const;
+
+    AppOptions m_options;
+    QString m_workdir;
+    std::unique_ptr<QSettings> m_qsettings;
+    std::unique_ptr<ConfigStore> m_config;
+    std::unique_ptr<CSettings> m_settings;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<SpeechControl> m_control;
+    std::unique_ptr<ReadConv> m_readconv;
+    std::unique_ptr<Speech> m_speech;
+    std::unique_ptr<HelpMenu> m_help;
+    std::unique_ptr<CHttp> m_web;
+    std::unique_ptr<CWinInetConnection> m_inet;
+    std::unique_ptr<ScreenReaders> m_screenReaders;
+    std::unique_ptr<Sound> m_sound;
+    std::unique_ptr<UrlOpener> m_urlOpener;
+    std::unique_ptr<KeySynth> m_keySynth;
+    std::unique_ptr<CKeyTable> m_keytable;
+    std::unique_ptr<PowerOff> m_poweroff;
+    std::unique_ptr<Migemo> m_migemo;
+    std::unique_ptr<MainForm> m_form;
+    std::unique_ptr<MessageBoxPort> m_messages;
+    std::unique_ptr<VoiceMenu> m_vmenu;
+    std::unique_ptr<MainLoop> m_loop;
+    std::unique_ptr<KeyHook> m_hook;
+};

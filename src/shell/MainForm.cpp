@@ -1,0 +1,519 @@
+#include "shell/MainForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "base/ConfigStore.h"
+#include "menu/CSettings.h"
+#include "menu/VoiceMenu.h"
+#include "shell/KeyHook.h"
+#include "shell/MainLoop.h"
+
+namespace {
+const QString PlacementGroup = QStringLiteral("FormLocation/MainForm/");
+const QColor ActiveBorder(180, 180, 180);
+
+int digits(int n)
+{
+    return QString::number(n).size();
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+QLCDNumber *counter(int digitCount, QWidget *parent)
+{
+    auto *lcd = new QLCDNumber(digitCount, parent);
+    lcd->setSegmentStyle(QLCDNumber::Flat);
+    lcd->setMinimumWidth(18 * digitCount);
+    return lcd;
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
+} // namespace
+
+MainForm::MainForm(CSettings &settings, ConfigStore &config, QWidget *parent)
+    : QMainWindow(parent), m_settings(settings), m_config(config)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(MainLoop::AppTitle);
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    m_savedPalette = QApplication::palette();
+    buildWidgets();
+    resize(805, 445);
+}
+
+MainForm::~MainForm() = default;
+
+void MainForm::buildWidgets()
+{
+    auto *central = new QWidget(this);
+    auto *outer = new QHBoxLayout(central);
+
+    TreeView_Board = new QTreeWidget(central);
+    TreeView_Board->setHeaderHidden(true);
+    TreeView_Board->setFixedWidth(150);
+    outer->addWidget(TreeView_Board);
+
+    auto *right = new QVBoxLayout;
+    auto *bar = new QHBoxLayout;
+    Label_Sel = caption(QStringLiteral("選択"), central);
+    DigitalD_Read = counter(4, central);
+    Label_Total = caption(QStringLiteral("ﾄｰﾀﾙ"), central);
+    DigitalD_Total = counter(4, central);
+    DigitalD_Vol = counter(2, central);
+    DigitalD_Speed = counter(2, central);
+    DigitalD_Pitch = counter(2, central);
+    Label_Online = caption(QStringLiteral("Online"), central);
+    Label_Speak = caption(QStringLiteral("Speak"), central);
+    Label_Load = caption(QStringLiteral("Download"), central);
+    for (QLabel *l : {Label_Online, Label_Speak, Label_Load})
+        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    bar->addWidget(Label_Sel);
+    bar->addWidget(DigitalD_Read);
+    bar->addWidget(Label_Total);
+    bar->addWidget(DigitalD_Total);
+    bar->addWidget(caption(QStringLiteral("音量："), central));
+    bar->addWidget(DigitalD_Vol);
+    bar->addWidget(caption(QStringLiteral("速度："), central));
+    bar->addWidget(DigitalD_Speed);
+    bar->addWidget(caption(QStringLiteral("ﾋﾟｯﾁ："), central));
+    bar->addWidget(DigitalD_Pitch);
+    bar->addStretch();
+    bar->addWidget(Label_Online);
+    bar->addWidget(Label_Speak);
+    bar->addWidget(Label_Load);
+    right->addLayout(bar);
+
+    Label_ProgBar = new QLabel(central);
+    Label_ProgBar->setFixedHeight(4);
+    Label_ProgBar->setAutoFillBackground(true);
+    QPalette pp = Label_ProgBar->palette();
+    pp.setColor(QPalette::Window, QColor(128, 255, 255));
+    Label_ProgBar->setPalette(pp);
+    Label_ProgBar->setFixedWidth(0);
+    Label_ProgBar->hide();
+    right->addWidget(Label_ProgBar);
+
+    auto *messageRow = new QHBoxLayout;
+    Label_Face = new QLabel(QStringLiteral("🗨"), central);
+    messageRow->addWidget(Label_Face);
+    Text_Msg = new QPlainTextEdit(central);
+    Text_Msg->setReadOnly(true);
+    Text_Msg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    messageRow->addWidget(Text_Msg);
+    right->addLayout(messageRow);
+
+    List_Select = new QListWidget(central);
+    right->addWidget(List_Select, 1);
+    outer->addLayout(right, 1);
+    setCentralWidget(central);
+
+    // Keys are never typed into the children: the window keeps the focus.
+    for (QWidget *w : central->findChildren<QWidget *>())
+        w->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    applyFontSize();
+}
+
+void MainForm::attach(MainLoop *loop, VoiceMenu *vmenu, KeyHook *hook)
+{
+    m_loop = loop;
+    m_vmenu = vmenu;
+    m_hook = hook;
+}
+
+void MainForm::restorePlacement()
+{
+    auto read = [this](const char *key, int current) {
+        bool ok = false;
+        const int v = m_config.value(PlacementGroup + QLatin1String(key)).toInt(&ok);
+        // Values that do not fit 16 bits are not restored.
+        return ok && v >= -32768 && v <= 32767 ? v : current;
+    };
+    const int top = read("Top", y());
+    const int left = read("Left", x());
+    const int width = read("Width", this->width());
+    const int height = read("Height", this->height());
+    const int state = read("WindowState", 0);
+    move(left, top);
+    if (width > 0 && height > 0)
+        resize(width, height);
+    if (state == 2)
+        setWindowState(Qt::WindowMaximized);
+    Switch_Color();
+}
+
+void MainForm::Update_List()
+{
+    if (!m_vmenu)
+        return;
+    const int n = m_vmenu->Get_ItemNum();
+    const int w = n < 10 ? 0 : digits(n) - 1;
+    List_Select->clear();
+    for (int idx = 1;; ++idx) {
+        const QString item = m_vmenu->Get_Item(idx);
+        if (item.isEmpty())
+            break;
+        List_Select->addItem(QString(w - digits(idx) + 2, QLatin1Char(' ')) + QString::number(idx)
+                             + QStringLiteral(".　") + item);
+    }
+    const int index = m_vmenu->Get_Index();
+    if (index > 0 && List_Select->count() >= index)
+        List_Select->setCurrentRow(index - 1);
+    Update_Counters(index, n, m_vmenu->IsReadable());
+}
+
+void MainForm::Update_Tree()
+{
+    if (!m_vmenu)
+        return;
+    const int c = m_vmenu->Get_CategoryIdx();
+    const int b = m_vmenu->Get_BoardIdx();
+    if (c == tree_category && b == tree_board)
+        return;
+    const QBrush window = palette().brush(QPalette::Base);
+    const QBrush yellow(Qt::yellow);
+    if (c == 0) {
+        for (int i = 0; i < TreeView_Board->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *node = TreeView_Board->topLevelItem(i);
+            node->setSelected(false);
+            node->setBackground(0, window);
+            node->setExpanded(false);
+        }
+    } else if (QTreeWidgetItem *category = TreeView_Board->topLevelItem(c - 1)) {
+        if (b > 0) {
+            if (QTreeWidgetItem *old = TreeView_Board->topLevelItem(tree_category - 1))
+                old->setBackground(0, window);
+            for (int j = 0; j < category->childCount(); ++j) {
+                QTreeWidgetItem *board = category->child(j);
+                board->setSelected(j + 1 == b);
+                board->setBackground(0, j + 1 == b ? yellow : window);
+            }
+        } else {
+            for (int i = 0; i < TreeView_Board->topLevelItemCount(); ++i) {
+                QTreeWidgetItem *node = TreeView_Board->topLevelItem(i);
+                node->setSelected(i + 1 == c);
+                node->setBackground(0, i + 1 == c ? yellow : window);
+                node->setExpanded(false);
+            }
+        }
+        TreeView_Board->scrollToItem(category);
+    }
+    tree_category = c;
+    tree_board = b;
+}
+
+void MainForm::Open_Dlg()
+{
+    if (m_loop)
+        m_loop->Open_Dlg();
+}
+
+void MainForm::Close_Dlg()
+{
+    if (m_loop)
+        m_loop->Close_Dlg();
+}
+
+void MainForm::Switch_Color()
+{
+    const bool lowVision = m_settings.Get_(CSettings::color_scheme) == QLatin1String("1");
+    QPalette app = m_savedPalette;
+    app.setColor(QPalette::HighlightedText, lowVision ? QColor(255, 255, 0) : QColor(0, 0, 0));
+    app.setColor(QPalette::Highlight, lowVision ? QColor(0, 0, 255) : QColor(192, 240, 255));
+    QApplication::setPalette(app);
+    for (QWidget *w : {static_cast<QWidget *>(Text_Msg), static_cast<QWidget *>(List_Select)}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, lowVision ? QColor(0, 0, 128) : QColor(Qt::white));
+        p.setColor(QPalette::Text, lowVision ? QColor(Qt::white) : QColor(Qt::black));
+        w->setPalette(p);
+    }
+}
+
+void MainForm::applyFontSize()
+{
+    int size = m_settings.GetInt(CSettings::font_size);
+    if (size < 8 || size > 72)
+        size = 11;
+    QFont f = Text_Msg->font();
+    f.setPointSize(size);
+    Text_Msg->setFont(f);
+    List_Select->setFont(f);
+    if (!m_expanded) {
+        const int line = QFontMetrics(f).lineSpacing();
+        Text_Msg->setFixedHeight(line + 2 * Text_Msg->frameWidth() + 8);
+    }
+}
+
+void MainForm::Switch_FontSize()
+{
+    if (isMinimized())
+        return;
+    applyFontSize();
+    if (!m_expanded && m_vmenu) {
+        const int index = m_vmenu->Get_Index();
+        if (index > 0 && List_Select->count() >= index)
+            List_Select->setCurrentRow(index - 1);
+    }
+}
+
+void MainForm::setMaximized(bool maximized)
+{
+    setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+void MainForm::setProgress(double fraction)
+{
+    if (fraction <= 0) {
+        setTextColor(Label_Load, ActiveBorder);
+        Label_ProgBar->setFixedWidth(0);
+        Label_ProgBar->hide();
+        return;
+    }
+    setTextColor(Label_Load, Qt::green);
+    Label_ProgBar->setFixedWidth(int(qMin(1.0, fraction) * Text_Msg->width()));
+    Label_ProgBar->show();
+}
+
+int MainForm::listCount() const
+{
+    return List_Select->count();
+}
+
+void MainForm::setListSelection(int row)
+{
+    List_Select->setCurrentRow(row);
+}
+
+QString MainForm::lineEditDialog(const QString &caption, const QString &comment, const QString &preset)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, caption, comment, QLineEdit::Normal, preset, &ok);
+    return ok ? text.trimmed() : QString();
+}
+
+void MainForm::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+void MainForm::Update_Counters(int current, int total, bool reading)
+{
+    DigitalD_Read->display(qint16(current));
+    DigitalD_Total->display(qint16(total));
+    Label_Sel->setText(reading ? QStringLiteral("読上") : QStringLiteral("選択"));
+    Label_Total->setText(reading ? QStringLiteral("DL済") : QStringLiteral("ﾄｰﾀﾙ"));
+}
+
+void MainForm::setLevels(int vol, int spd, int pitch)
+{
+    DigitalD_Vol->display(vol);
+    DigitalD_Speed->display(spd);
+    DigitalD_Pitch->display(pitch);
+}
+
+void MainForm::setOnlineIndicator(bool online)
+{
+    if (online) {
+        setTextColor(Label_Online, Qt::yellow);
+    } else {
+        setTextColor(Label_Online, ActiveBorder);
+        Label_Online->setText(QStringLiteral("Offline"));
+    }
+}
+
+void MainForm::setSpeakingIndicator(bool speaking)
+{
+    setTextColor(Label_Speak, speaking ? QColor(Qt::cyan) : ActiveBorder);
+}
+
+void MainForm::fillTree()
+{
+    TreeView_Board->clear();
+    if (!m_vmenu)
+        return;
+    const BoardList &blist = m_vmenu->blist();
+    for (int i = 1; i <= blist.Get_CategoryNum(); ++i) {
+        auto *category = new QTreeWidgetItem(TreeView_Board, QStringList{blist.Get_Category(i)});
+        category->setData(0, Qt::UserRole, QStringLiteral("c%1").arg(i));
+        const QStringList boards = blist.Get_BoardNames(i);
+        for (int j = 1; j < boards.size(); ++j) {
+            auto *board = new QTreeWidgetItem(category, QStringList{boards[j]});
+            board->setData(0, Qt::UserRole, QStringLiteral("b%1_%2").arg(i).arg(j));
+        }
+    }
+    tree_category = 0;
+    tree_board = 0;
+}
+
+void MainForm::setMessageText(const QString &text, int sel_start, int sel_len)
+{
+    Text_Msg->setPlainText(text);
+    QTextCursor cursor = Text_Msg->textCursor();
+    cursor.setPosition(qBound(0, sel_start, int(text.size())));
+    cursor.setPosition(qBound(0, sel_start + sel_len, int(text.size())), QTextCursor::KeepAnchor);
+    Text_Msg->setTextCursor(cursor);
+}
+
+void MainForm::setMessageExpanded(bool expanded)
+{
+    m_expanded = expanded;
+    if (expanded) {
+        Text_Msg->setMinimumHeight(0);
+        Text_Msg->setMaximumHeight(QWIDGETSIZE_MAX);
+        List_Select->hide();
+    } else {
+        List_Select->show();
+        applyFontSize();
+        if (m_vmenu && m_vmenu->Get_Index() > 0 && List_Select->count() >= m_vmenu->Get_Index())
+            List_Select->setCurrentRow(m_vmenu->Get_Index() - 1);
+    }
+}
+
+void MainForm::scrollMessageBox(bool pageDown)
+{
+    QScrollBar *bar = Text_Msg->verticalScrollBar();
+    bar->triggerAction(pageDown ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+}
+
+void MainForm::setFaceVisible(bool visible)
+{
+    Label_Face->setVisible(visible);
+}
+
+MainView::Foreground MainForm::foregroundState() const
+{
+    const QWidget *active = QApplication::activeWindow();
+    if (!active)
+        return Foreground::Other;
+    return active == this ? Foreground::Main : Foreground::Dialog;
+}
+
+qint64 MainForm::foregroundPid() const
+{
+    // Only our own windows can be seen; another program's window counts as no process.
+    return QApplication::activeWindow() ? QCoreApplication::applicationPid() : 0;
+}
+
+QString MainForm::foregroundCaption() const
+{
+    const QWidget *active = QApplication::activeWindow();
+    return active ? active->windowTitle() : QString();
+}
+
+bool MainForm::isMinimized() const
+{
+    return QMainWindow::isMinimized();
+}
+
+void MainForm::minimize()
+{
+    showMinimized();
+}
+
+void MainForm::moveMouseToAnchor()
+{
+    const QPoint anchor(TreeView_Board->geometry().right() + 2, height() / 2);
+    QCursor::setPos(mapToGlobal(anchor));
+}
+
+void MainForm::bringToFront()
+{
+    raise();
+    activateWindow();
+}
+
+void MainForm::SetEnable_Hook(bool enable)
+{
+    if (!m_hook)
+        return;
+    if (enable)
+        m_hook->install();
+    else
+        m_hook->remove();
+}
+
+void MainForm::restoreSystemColors()
+{
+    QApplication::setPalette(m_savedPalette);
+}
+
+void MainForm::savePlacement()
+{
+    if (isMinimized())
+        return;
+    if (isMaximized()) {
+        m_config.setValue(PlacementGroup + QStringLiteral("WindowState"), QStringLiteral("2"));
+        return;
+    }
+    m_config.setValue(PlacementGroup + QStringLiteral("Top"), QString::number(y()));
+    m_config.setValue(PlacementGroup + QStringLiteral("Left"), QString::number(x()));
+    m_config.setValue(PlacementGroup + QStringLiteral("Width"), QString::number(width()));
+    m_config.setValue(PlacementGroup + QStringLiteral("Height"), QString::number(height()));
+    m_config.setValue(PlacementGroup + QStringLiteral("WindowState"), QStringLiteral("0"));
+}
+
+void MainForm::terminate()
+{
+    QCoreApplication::exit(0);
+}
+
+QStringList MainForm::listLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < List_Select->count(); ++i)
+        lines << List_Select->item(i)->text();
+    return lines;
+}
+
+QString MainForm::messageText() const
+{
+    return Text_Msg->toPlainText();
+}
+
+void MainForm::closeEvent(QCloseEvent *event)
+{
+    // The close box leads to the exit menu; other sources (session end) close at once.
+    if (event->spontaneous() && m_loop) {
+        event->ignore();
+        m_loop->closeRequested();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void MainForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && m_loop && !m_loop->dialogOpen())
+        SetEnable_Hook(isActiveWindow());
+    QMainWindow::changeEvent(event);
+}
+
+void MainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_loop)
+        m_loop->onResize(windowState());
+}

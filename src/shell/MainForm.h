@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPalette>
+
+#include "shell/MainView.h"
+
+class QLabel;
+class QLCDNumber;
+class QListWidget;
+class QPlainTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+class CSettings;
+class ConfigStore;
+class KeyHook;
+class MainLoop;
+class VoiceMenu;
+
+// The main window: shows what the voice says (tree of boards, item list, message box,
+// counters, indicators) and forwards keys and window events to MainLoop.
+class MainForm final : public QMainWindow, public MainView {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainForm)
+public:
+    MainForm(CSettings &settings, ConfigStore &config, QWidget *parent = nullptr);
+    ~MainForm() override;
+
+    // The logic and the voice menu exist after the window (they need it as their view).
+    void attach(MainLoop *loop, VoiceMenu *vmenu, KeyHook *hook);
+    // Restores the last placement ("FormLocation/MainForm") and applies the colour scheme.
+    void restorePlacement();
+
+    // MainWindowPort
+    void Update_List() override;
+    void Update_Tree() override;
+    void Open_Dlg() override;
+    void Close_Dlg() override;
+    void Switch_Color() override;
+    void Switch_FontSize() override;
+    void setMaximized(bool maximized) override;
+    void setProgress(double fraction) override;
+    int listCount() const override;
+    void setListSelection(int row) override;
+    QString lineEditDialog(const QString &caption, const QString &comment, const QString &preset) override;
+
+    // MainView
+    void setCaption(const QString &caption) override;
+    void Update_Counters(int current, int total, bool reading) override;
+    void setLevels(int vol, int spd, int pitch) override;
+    void setOnlineIndicator(bool online) override;
+    void setSpeakingIndicator(bool speaking) override;
+    void fillTree() override;
+    void setMessageText(const QString &text, int sel_start, int sel_len) override;
+    void setMessageExpanded(bool expanded) override;
+    void scrollMessageBox(bool pageDown) override;
+    void setFaceVisible(bool visible) override;
+    Foreground foregroundState() const override;
+    qint64 foregroundPid() const override;
+    QString foregroundCaption() const override;
+    bool isMinimized() const override;
+    void minimize() override;
+    void moveMouseToAnchor() override;
+    void bringToFront() override;
+    void SetEnable_Hook(bool enable) override;
+    void restoreSystemColors() override;
+    void savePlacement() override;
+    void terminate() override;
+
+    // For tests: the visible texts.
+    QStringList listLines() const;
+    QString messageText() const;
+    QString captionText() const { return windowTitle(); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildWidgets();
+    void applyFontSize();
+
+    CSettings &m_settings;
+    ConfigStore &m_config;
+    MainLoop *m_loop = nullptr;
+    VoiceMenu *m_vmenu = nullptr;
+    KeyHook *m_hook = nullptr;
+
+    QTreeWidget *TreeView_Board = nullptr;
+    QListWidget *List_Select = nullptr;
+    QPlainTextEdit *Text_Msg = nullptr;
+    QLabel *Label_Sel = nullptr;
+    QLabel *Label_Total = nullptr;
+    QLabel *Label_Online = nullptr;
+    QLabel *Label_Load = nullptr;
+    QLabel *Label_Speak = nullptr;
+    QLabel *Label_ProgBar = nullptr;
+    QLabel *Label_Face = nullptr;
+    QLCDNumber *DigitalD_Read = nullptr;
+    QLCDNumber *DigitalD_Total = nullptr;
+    QLCDNumber *DigitalD_Vol = nullptr;
+    QLCDNumber *DigitalD_Speed = nullptr;
+    QLCDNumber *DigitalD_Pitch = nullptr;
+
+    QPalette m_savedPalette;
+    int tree_category = 0;
+    int tree_board = 0;
+    bool m_expanded = false;
+};

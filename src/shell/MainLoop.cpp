@@ -1,0 +1,388 @@
+#include "shell/MainLoop.h"
+
+#include "menu/CSettings.h"
+#include "menu/VoiceMenu.h"
+#include "platform/Migemo.h"
+#include "platform/PowerOff.h"
+#include "platform/ScreenReaders.h"
+#include "platform/SpeechControl.h"
+#include "shell/CKeyTable.h"
+#include "shell/MainView.h"
+#include "speech/Speech.h"
+
+const QString MainLoop::AppTitle = QStringLiteral("Talvoro");
+const QString MainLoop::FacePrefix = QStringLiteral("\u3000\uFF08 \u2018   \u2018\uFF09 \uFF1C  ");
+
+namespace
+{
+
+const QString FiveSpaces = QStringLiteral("     ");
+constexpr int CaptionBytes = 250;
+
+// Cuts a text to at most `bytes` bytes of code page 932 (one byte for ASCII and half-width
+// katakana, two for the rest).
+QString leftBytes932(const QString &text, int bytes)
+{
+    int used = 0;
+    int i = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const int width = (c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F)) ? 1 : 2;
+        if (used + width > bytes)
+            break;
+        used += width;
+    }
+    return text.left(i);
+}
+
+} // namespace
+
+MainLoop::MainLoop(VoiceMenu &vmenu, Speech &speech, CSettings &settings, MainView &view, CKeyTable &keytable,
+    PowerOff &poweroff, ScreenReaders &screenReaders, Migemo *migemo)
+    : VMenu(vmenu)
+    , m_speech(speech)
+    , m_settings(settings)
+    , m_view(view)
+    , m_keytable(keytable)
+    , m_poweroff(poweroff)
+    , m_screenReaders(screenReaders)
+    , m_migemoLib(migemo)
+{
+    const struct {
+        QTimer *timer;
+        int interval;
+        void (MainLoop::*tick)();
+    } timers[] = {
+        { &m_timerRead, 100, &MainLoop::Timer_Read_Tick },
+        { &m_timerMouse, 250, &MainLoop::Timer_Mouse_Tick },
+        { &m_timerNumber, 400, &MainLoop::Timer_Number_Tick },
+        { &m_timerAllRead, 100, &MainLoop::Timer_AllRead_Tick },
+        { &m_timerSrvBlock, 10, &MainLoop::Timer_SRV_Block_Tick },
+    };
+    for (const auto &t : timers) {
+        t.timer->setSingleShot(false);
+        t.timer->setInterval(t.interval);
+        QObject::connect(t.timer, &QTimer::timeout, [this, tick = t.tick] { (this->*tick)(); });
+    }
+    m_speech.onAudioStarted = [this] { onAudioStarted(); };
+    m_speech.onAudioStopped = [this] { onAudioStopped(); };
+    m_timerSrvBlock.start();
+}
+
+MainLoop::~MainLoop()
+{
+    m_speech.onAudioStarted = nullptr;
+    m_speech.onAudioStopped = nullptr;
+}
+
+bool MainLoop::Start()
+{
+    m_cmd_count = 0;
+    m_fg_state = 1;
+    if (!VMenu.Initialize()) {
+        // The error has been spoken; the main timer ends the program once it is heard.
+        m_end = true;
+        m_timerRead.start();
+        return false;
+    }
+    m_view.setOnlineIndicator(VMenu.Get_Online());
+    m_view.fillTree();
+    m_view.Update_List();
+    int vol = 0, spd = 0, pitch = 0;
+    VMenu.Get_Setting(vol, spd, pitch);
+    m_view.setLevels(vol, spd, pitch);
+    updateCounters(VMenu.Get_Index(), VMenu.Get_ItemNum());
+    m_migemo = m_migemoLib && m_migemoLib->isOpen()
+        && m_migemoLib->query(QStringLiteral("kigou")).contains(QStringLiteral("記号"));
+    m_timerRead.start();
+    return true;
+}
+
+void MainLoop::updateCounters(int current, int total)
+{
+    m_view.Update_Counters(current, total, VMenu.IsReadable());
+}
+
+bool MainLoop::threadHasMoreMessages() const
+{
+    // While reading, the menu index is the thread's read position and the items are its
+    // loaded messages, so this is the thread data's "message after the current one".
+    return VMenu.Get_MenuNo() == 35 && VMenu.Get_Index() < VMenu.Get_ItemNum();
+}
+
+void MainLoop::Timer_Read_Tick()
+{
+    m_timerRead.stop();
+    if (m_speech.m_SpeechDone && !m_busy) {
+        m_busy = true;
+        if (m_end) {
+            exitSequence();
+            return;
+        }
+        VMenu.Read_Message(false);
+        m_busy = false;
+    }
+    if (VMenu.IsReadable()) {
+        // The read position and the loaded count of the open thread (see threadHasMoreMessages).
+        updateCounters(VMenu.Get_Index(), VMenu.Get_ItemNum());
+    }
+    if (VMenu.IsReading() || VMenu.IsHelpReading()) {
+        if (!text_expanded) {
+            m_view.setMessageExpanded(true);
+            text_expanded = true;
+        }
+    } else if (text_expanded) {
+        const int idx = VMenu.Get_Index();
+        if (idx > 0 && m_view.listCount() >= idx)
+            m_view.setListSelection(idx - 1);
+        m_view.setMessageExpanded(false);
+        text_expanded = false;
+    }
+    trackForeground();
+    VMenu.Update_Progress();
+    // An end of speech that never arrived as an event.
+    if (qint16(m_speech.control().speakingStatus()) == 0 && !m_speech.m_SpeechDone)
+        m_speech.OnAudioStop();
+    m_timerRead.start();
+}
+
+void MainLoop::trackForeground()
+{
+    m_speech.m_background = false;
+    const MainView::Foreground fg = m_view.foregroundState();
+    const qint64 pid = m_view.foregroundPid();
+    int state = 0;
+    if (fg == MainView::Foreground::Main) {
+        state = 1;
+    } else if (fg == MainView::Foreground::Dialog && pid == m_fg_pid && m_dialog_open) {
+        // Only a dialog of ours counts: another program that stays in front keeps its pid too.
+        state = 2;
+    } else {
+        m_speech.m_background = true;
+    }
+    m_fg_pid = pid;
+
+    if (state == 0 && m_fg_state > 0) {
+        if (!m_dialog_open) {
+            m_view.minimize();
+            m_big_step = false;
+            VMenu.Stop_Read();
+        }
+    } else if (state == 1 && m_fg_state != 1) {
+        if (m_fg_state == 0) {
+            m_view.setMaximized(m_settings.Get_(CSettings::window_size) == QLatin1String("1"));
+            m_view.moveMouseToAnchor();
+            m_speech.SpeakText(QStringLiteral("Talvoro,") + VoiceMenu::MenuName(VMenu.Get_MenuNo())
+                + QStringLiteral("メニュー"));
+        }
+    } else if (state == 2 && m_fg_state == 0 && m_dialog_open) {
+        const QString caption = leftBytes932(m_view.foregroundCaption(), CaptionBytes);
+        if (!caption.isEmpty())
+            m_speech.SpeakText(QStringLiteral("Talvoro,") + caption);
+    }
+    m_fg_state = state;
+}
+
+void MainLoop::Timer_Mouse_Tick()
+{
+    m_timerMouse.stop();
+    // A command must not start a second download while one runs (a reload from a key
+    // does not set m_busy, so a mouse command could get here): it is dropped.
+    if (VMenu.IsMenuFixed()) {
+        m_cmd_count = 0;
+        return;
+    }
+    // Without a command in this window there is nothing to serve (the queue keeps old codes).
+    if (!m_busy && m_cmd_count > 0) {
+        m_busy = true;
+        bool refresh = false;
+        const int c0 = m_cmd_queue[0];
+        if (m_cmd_count > 1 && c0 == m_cmd_queue[1]) {
+            if (c0 == CmdEnter) {
+                VMenu.Special();
+            } else if (c0 == CmdBack) {
+                m_speech.control().stop();
+                VMenu.GoMain();
+                refresh = true;
+            }
+        } else if (c0 == CmdEnter) {
+            if (!VMenu.Entry())
+                m_end = true;
+            refresh = true;
+        } else if (c0 == CmdBack) {
+            m_speech.control().stop();
+            VMenu.GoBack();
+            refresh = true;
+        } else if (c0 == CmdHelp) {
+            VMenu.Help();
+        }
+        m_busy = false;
+        if (refresh)
+            refreshDisplay();
+    }
+    m_cmd_count = 0;
+}
+
+void MainLoop::refreshDisplay()
+{
+    m_view.Update_Tree();
+    m_view.Update_List();
+    int vol = 0, spd = 0, pitch = 0;
+    VMenu.Get_Setting(vol, spd, pitch);
+    m_view.setLevels(vol, spd, pitch);
+    updateCounters(VMenu.Get_Index(), VMenu.Get_ItemNum());
+    m_view.setCaption(AppTitle + FiveSpaces + VMenu.Get_ThreadName());
+}
+
+void MainLoop::Timer_Number_Tick()
+{
+    m_timerNumber.stop();
+    if (m_typed_no >= 1) {
+        VMenu.Select_(m_typed_no - VMenu.Get_Index(), false);
+        m_view.Update_List();
+    }
+    m_typed_no = 0;
+}
+
+void MainLoop::Timer_AllRead_Tick()
+{
+    m_timerAllRead.stop();
+    const int menu = VMenu.Get_MenuNo();
+    switch (allread_state) {
+    case 0:
+        if (menu != 2 && allread_pos == 0)
+            return;
+        if (m_speech.m_SpeechDone) {
+            allread_pos = VMenu.Run_AllRead(allread_pos);
+            if (allread_pos == 0)
+                return;
+            m_view.Update_List();
+            m_view.Update_Tree();
+            allread_state = 1;
+        }
+        break;
+    case 1:
+        if (menu != 2)
+            allread_state = 4;
+        else if (m_speech.m_SpeechDone)
+            allread_state = 2;
+        break;
+    case 2:
+        if (menu == 2) {
+            allread_pos = VMenu.Get_Index();
+            VMenu.Entry();
+            m_view.setCaption(AppTitle + FiveSpaces + VMenu.Get_ThreadName());
+            allread_state = 3;
+        } else {
+            allread_state = 4;
+        }
+        break;
+    case 3:
+        if (menu == 35 || menu == 2) {
+            // Back in the bookmarks, or the end-of-thread notice is being spoken.
+            if (menu == 2 || (!m_speech.m_SpeechDone && !threadHasMoreMessages() && !VMenu.IsReadable()))
+                allread_state = 0;
+        } else {
+            allread_state = 4;
+        }
+        break;
+    default:
+        allread_pos = 0;
+        allread_state = 0;
+        VMenu.Stop_AllRead();
+        m_view.setCaption(AppTitle);
+        return;
+    }
+    m_timerAllRead.start();
+}
+
+void MainLoop::Timer_SRV_Block_Tick()
+{
+    if (!m_speech.m_SpeechDone)
+        m_screenReaders.Block_SRVoice();
+}
+
+void MainLoop::Open_Dlg()
+{
+    m_dialog_open = true;
+    VMenu.Stop_Read();
+    m_view.SetEnable_Hook(false);
+}
+
+void MainLoop::Close_Dlg()
+{
+    m_view.bringToFront();
+    m_view.SetEnable_Hook(true);
+    m_dialog_open = false;
+    m_big_step = false;
+}
+
+QString MainLoop::Get_Url(bool &machibbs, bool &suretate)
+{
+    switch (VMenu.Get_MenuNo()) {
+    case 34:
+        suretate = true;
+        return VMenu.Get_BoardUrl(machibbs);
+    case 35:
+        // The thread's address comes from the voice menu's thread data, which does not
+        // offer it yet; until it does, a reply has no address.
+        return QString();
+    default:
+        return QString();
+    }
+}
+
+void MainLoop::Reload(bool Silent)
+{
+    VMenu.Reload(Silent);
+}
+
+void MainLoop::closeRequested()
+{
+    if (!VMenu.JumpExit())
+        m_end = true;
+}
+
+void MainLoop::onResize(Qt::WindowStates state)
+{
+    if (!state.testFlag(Qt::WindowMinimized)) {
+        m_settings.Set_(CSettings::window_size,
+            state.testFlag(Qt::WindowMaximized) ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    m_view.Switch_FontSize();
+}
+
+void MainLoop::onAudioStarted()
+{
+    if (VMenu.IsReading() && VMenu.IsReadable()) {
+        // The part being spoken is highlighted from the prepared message's part positions;
+        // until the voice menu hands them out, nothing is highlighted.
+        m_sel_start = 0;
+        m_sel_len = 0;
+    } else {
+        const bool face = m_settings.Get_(CSettings::font_size) == QLatin1String("11");
+        m_view.setFaceVisible(face);
+        m_sel_start = 0;
+        m_sel_len = 0;
+        m_view.setMessageText((face ? FacePrefix : QStringLiteral(" ")) + VMenu.Get_Text(), 0, 0);
+    }
+    m_view.setSpeakingIndicator(true);
+}
+
+void MainLoop::onAudioStopped()
+{
+    m_view.setSpeakingIndicator(false);
+    VMenu.Stop_HelpRead();
+}
+
+void MainLoop::exitSequence()
+{
+    m_view.restoreSystemColors();
+    m_view.savePlacement();
+    m_view.SetEnable_Hook(false);
+    if (VMenu.IsShutdown())
+        m_poweroff.powerOff();
+    for (QTimer *timer : { &m_timerRead, &m_timerMouse, &m_timerNumber, &m_timerAllRead, &m_timerSrvBlock })
+        timer->stop();
+    m_view.terminate();
+}

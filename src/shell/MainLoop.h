@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QtGlobal>
+#include <array>
+
+class CKeyTable;
+class CSettings;
+class MainView;
+class Migemo;
+class PowerOff;
+class ScreenReaders;
+class Speech;
+class VoiceMenu;
+
+// The main window's logic: start-up after the settings and window are ready, the five timers
+// of the main loop, the command queue, the key handler and the exit sequence. The widgets
+// are reached only through MainView. Everything runs on the UI thread.
+class MainLoop
+{
+public:
+    static const QString AppTitle;
+    // Shown in front of the current text while it is spoken at the default font size.
+    static const QString FacePrefix;
+    static constexpr int QueueSize = 6;
+    enum Command { CmdEnter = 1, CmdBack = 2, CmdHelp = 4 };
+
+    // migemo may be null (no C/Migemo): search then works without romaji patterns.
+    MainLoop(VoiceMenu &vmenu, Speech &speech, CSettings &settings, MainView &view, CKeyTable &keytable,
+        PowerOff &poweroff, ScreenReaders &screenReaders, Migemo *migemo = nullptr);
+    ~MainLoop();
+    MainLoop(const MainLoop &) = delete;
+    MainLoop &operator=(const MainLoop &) = delete;
+
+    // Start-up from the voice menu on; false when the voice menu could not start (the program
+    // then ends once its message has been spoken).
+    bool Start();
+
+    // Timer handlers.
+    void Timer_Read_Tick();
+    void Timer_Mouse_Tick();
+    void Timer_Number_Tick();
+    void Timer_AllRead_Tick();
+    void Timer_SRV_Block_Tick();
+
+    // Key event of the hook; Ctrl and Shift come from setModifiers, called just before.
+    void OnKeyEvent(int KeyCode, bool KeyDown, bool Extension, bool alt, bool &Cancel);
+    void setModifiers(bool ctrl, bool shift);
+    // Puts a command (1 enter, 2 back, 4 help) into the queue served by Timer_Mouse.
+    void queueCommand(int code);
+
+    // Called by the voice menu around each modal dialog.
+    void Open_Dlg();
+    void Close_Dlg();
+    // Where a post goes: the board in the thread list (a new thread), the thread while reading.
+    QString Get_Url(bool &machibbs, bool &suretate);
+    void Reload(bool Silent);
+    // The window's close box: the exit menu, or the end when it says so.
+    void closeRequested();
+    void onResize(Qt::WindowStates state);
+    void refreshDisplay();
+
+    // Speech engine events, run inside Speech's audio start and stop.
+    void onAudioStarted();
+    void onAudioStopped();
+
+    // State read by other parts of the program and by tests.
+    bool m_end = false;
+    bool m_busy = false;
+    bool m_migemo = false;
+
+    const QTimer &timerRead() const { return m_timerRead; }
+    const QTimer &timerMouse() const { return m_timerMouse; }
+    const QTimer &timerNumber() const { return m_timerNumber; }
+    const QTimer &timerAllRead() const { return m_timerAllRead; }
+    const QTimer &timerSrvBlock() const { return m_timerSrvBlock; }
+
+    int cmdCount() const { return m_cmd_count; }
+    int cmdQueue(int i) const { return i >= 0 && i < QueueSize ? m_cmd_queue[size_t(i)] : 0; }
+    int typedNo() const { return m_typed_no; }
+    bool bigStep() const { return m_big_step; }
+    bool dialogOpen() const { return m_dialog_open; }
+    int fgState() const { return m_fg_state; }
+    int allreadState() const { return allread_state; }
+    int allreadPos() const { return allread_pos; }
+    bool textExpanded() const { return text_expanded; }
+    int selStart() const { return m_sel_start; }
+    int selLen() const { return m_sel_len; }
+
+private:
+    void keyUp(int KeyCode);
+    void keyDown(int KeyCode, bool alt);
+    void resendAlt(int KeyCode, bool alt);
+    void step(int n);
+    void updateCounters(int current, int total);
+    void trackForeground();
+    void exitSequence();
+    bool threadHasMoreMessages() const;
+
+    VoiceMenu &VMenu;
+    Speech &m_speech;
+    CSettings &m_settings;
+    MainView &m_view;
+    CKeyTable &m_keytable;
+    PowerOff &m_poweroff;
+    ScreenReaders &m_screenReaders;
+    Migemo *m_migemoLib;
+
+    QTimer m_timerRead;
+    QTimer m_timerMouse;
+    QTimer m_timerNumber;
+    QTimer m_timerAllRead;
+    QTimer m_timerSrvBlock;
+
+    std::array<int, QueueSize> m_cmd_queue {};
+    int m_cmd_count = 0;
+    bool m_big_step = false;
+    bool m_ctrl = false;
+    bool m_shift = false;
+    qint32 m_typed_no = 0;
+    int m_sel_start = 0;
+    int m_sel_len = 0;
+    int m_fg_state = 1;
+    qint64 m_fg_pid = 0;
+    bool m_dialog_open = false;
+
+    int allread_state = 0;
+    int allread_pos = 0;
+    bool text_expanded = false;
+};

@@ -1,0 +1,281 @@
+// The main window's key handler: keys become voice-menu commands.
+#include "shell/MainLoop.h"
+
+#include <QCoreApplication>
+#include <limits>
+
+#include "menu/VoiceMenu.h"
+#include "shell/CKeyTable.h"
+#include "shell/MainView.h"
+#include "speech/Speech.h"
+
+namespace
+{
+
+enum Vk {
+    VkTab = 9,
+    VkEnter = 13,
+    VkShift = 16,
+    VkCtrl = 17,
+    VkAlt = 18,
+    VkEsc = 27,
+    VkSpace = 32,
+    VkPageUp = 33,
+    VkPageDown = 34,
+    VkEnd = 35,
+    VkHome = 36,
+    VkLeft = 37,
+    VkUp = 38,
+    VkRight = 39,
+    VkDown = 40,
+    VkKeypadPlus = 107,
+    VkKeypadMinus = 109,
+    VkF1 = 112,
+    VkSlash = 191,
+};
+
+// The digit of a main-keyboard or keypad digit key, or -1.
+int digitOf(int vk)
+{
+    if (vk >= '0' && vk <= '9')
+        return vk - '0';
+    if (vk >= 96 && vk <= 105)
+        return vk - 96;
+    return -1;
+}
+
+int decimalDigits(qint64 n)
+{
+    return int(QString::number(n).size());
+}
+
+} // namespace
+
+void MainLoop::setModifiers(bool ctrl, bool shift)
+{
+    m_ctrl = ctrl;
+    m_shift = shift;
+}
+
+void MainLoop::queueCommand(int code)
+{
+    if (m_cmd_count >= 0 && m_cmd_count < QueueSize)
+        m_cmd_queue[size_t(m_cmd_count)] = code;
+    // Past the queue's end the count only has to stay above one.
+    if (m_cmd_count <= QueueSize)
+        ++m_cmd_count;
+    // Every command of one window is served by the same tick: a running timer is not restarted.
+    if (!m_timerMouse.isActive())
+        m_timerMouse.start();
+}
+
+void MainLoop::OnKeyEvent(int KeyCode, bool KeyDown, bool Extension, bool alt, bool &Cancel)
+{
+    // The main window never swallows a key, and the extended flag changes nothing here.
+    Q_UNUSED(Extension);
+    Q_UNUSED(Cancel);
+    if (KeyDown)
+        keyDown(KeyCode, alt);
+    else
+        keyUp(KeyCode);
+}
+
+void MainLoop::keyUp(int KeyCode)
+{
+    if (VMenu.IsMenuFixed())
+        return;
+    const bool digit = digitOf(KeyCode) >= 0;
+    if (!m_busy) {
+        m_busy = true;
+        if (digit) {
+            // Once as many digits are typed as the item count has, the jump comes at once.
+            const bool complete = decimalDigits(m_typed_no) == decimalDigits(VMenu.Get_ItemNum());
+            m_timerNumber.stop();
+            m_timerNumber.setInterval(complete ? 1 : 400);
+            m_timerNumber.start();
+        } else if (KeyCode == VkF1) {
+            m_big_step = false;
+        }
+        m_busy = false;
+        if (!digit)
+            m_typed_no = 0;
+    }
+    updateCounters(VMenu.Get_Index(), VMenu.Get_ItemNum());
+}
+
+void MainLoop::resendAlt(int KeyCode, bool alt)
+{
+    m_view.SetEnable_Hook(false);
+    m_keytable.Emit_Command2(KeyCode, m_ctrl, m_shift, alt);
+    QCoreApplication::processEvents();
+    m_view.SetEnable_Hook(true);
+}
+
+void MainLoop::step(int n)
+{
+    VMenu.Stop_HelpRead();
+    VMenu.Select_(n, false);
+    const int idx = VMenu.Get_Index();
+    if (idx > 0 && m_view.listCount() >= idx) {
+        m_view.setListSelection(idx - 1);
+        updateCounters(idx, VMenu.Get_ItemNum());
+        m_view.Update_Tree();
+    }
+}
+
+void MainLoop::keyDown(int KeyCode, bool alt)
+{
+    if (alt && KeyCode != VkShift && KeyCode != VkCtrl && KeyCode != VkAlt && KeyCode != 'C')
+        resendAlt(KeyCode, alt);
+
+    if (VMenu.IsMenuFixed()) {
+        if (KeyCode == 'Q' && m_ctrl && m_shift)
+            m_end = true;
+        return;
+    }
+
+    const int d = digitOf(KeyCode);
+    if (d >= 0) {
+        // The number stops growing before it would leave the 32-bit range.
+        if (m_typed_no <= (std::numeric_limits<qint32>::max() - d) / 10)
+            m_typed_no = m_typed_no * 10 + d;
+        m_speech.SpeakText(QString::number(d), false, 0);
+        return;
+    }
+
+    const bool reverse = VMenu.IsReverse_LRKey();
+    const int bigStep = (m_ctrl || m_big_step) ? 100 : (m_shift ? 10 : 1);
+    const int bmStep = m_ctrl ? 100 : (m_shift ? 10 : 1);
+    switch (KeyCode) {
+    case VkTab:
+        VMenu.Jump_NextLink(m_shift);
+        break;
+    case VkEnter:
+        queueCommand(CmdEnter);
+        break;
+    case VkRight:
+    case 'L':
+        queueCommand(reverse ? CmdBack : CmdEnter);
+        break;
+    case VkEsc:
+        queueCommand(CmdBack);
+        break;
+    case VkLeft:
+    case 'H':
+        queueCommand(reverse ? CmdEnter : CmdBack);
+        break;
+    case VkSpace:
+        if (!m_ctrl && !alt)
+            VMenu.Jump_NextParagraph(m_shift);
+        break;
+    case VkPageUp:
+    case VkPageDown:
+        m_view.scrollMessageBox(KeyCode == VkPageDown);
+        break;
+    case VkEnd:
+        VMenu.Go_Bottom();
+        break;
+    case VkHome:
+        VMenu.Go_First();
+        break;
+    case 'G':
+        if (m_shift)
+            VMenu.Go_Bottom();
+        else
+            VMenu.Go_First();
+        break;
+    case VkUp:
+    case 'K':
+        if (alt)
+            VMenu.Jump_NextLine(true);
+        else
+            step(-bigStep);
+        break;
+    case VkDown:
+    case 'J':
+        if (alt)
+            VMenu.Jump_NextLine(false);
+        else
+            step(bigStep);
+        break;
+    case 'A':
+        if (VMenu.IsAllRead()) {
+            m_timerAllRead.stop();
+            VMenu.Run_AllRead(-1);
+            m_view.Update_List();
+        } else {
+            m_timerAllRead.start();
+        }
+        break;
+    case 'B':
+        VMenu.JumpBookmark();
+        break;
+    case 'C':
+        if (m_ctrl)
+            VMenu.Clip();
+        else
+            VMenu.JumpCategory();
+        break;
+    case 'D':
+        VMenu.Delete();
+        break;
+    case 'F':
+    case VkSlash:
+        VMenu.find();
+        break;
+    case 'I':
+        if (m_ctrl && !alt && !m_shift)
+            VMenu.Read_AllInfo();
+        else
+            VMenu.JumpItaBookmark();
+        break;
+    case 'O':
+        VMenu.JumpConfig();
+        break;
+    case 'P':
+        VMenu.JumpAudioConfig(21);
+        break;
+    case 'Q':
+        if (m_ctrl && m_shift)
+            m_end = true;
+        else if (!VMenu.JumpExit())
+            m_end = true;
+        break;
+    case 'R':
+        Reload(false);
+        break;
+    case 'S':
+        VMenu.JumpAudioConfig(20);
+        break;
+    case 'T':
+        if (VMenu.Get_MenuNo() == 35)
+            VMenu.Jump_NextParagraph(m_shift);
+        else
+            VMenu.Create_Thread();
+        break;
+    case 'U':
+        if (!m_ctrl && !alt && !m_shift)
+            VMenu.Clip_TitleURL();
+        break;
+    case 'V':
+        VMenu.JumpAudioConfig(19);
+        break;
+    case 'W':
+        VMenu.Write_Message();
+        break;
+    case 'Y':
+        VMenu.Open_EditModeViewer();
+        break;
+    case VkKeypadPlus:
+    case VkKeypadMinus:
+        if (VMenu.Move_BM(KeyCode == VkKeypadPlus ? bmStep : -bmStep))
+            m_view.Update_List();
+        break;
+    case VkF1:
+        m_big_step = true;
+        queueCommand(CmdHelp);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,470 @@
+#include "shell/MainLoopFixture.h"
+
+#include <QFile>
+
+#include "platform/Migemo.h"
+
+TEST_F(MainLoopTest, StartFillsTheWindowAndRunsTheMainTimer)
+{
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(loop->m_end);
+    // The board-menu download fails here, so the program works from the saved list.
+    EXPECT_TRUE(view.calls.contains(QStringLiteral("offline")));
+    EXPECT_TRUE(view.calls.contains(QStringLiteral("fillTree")));
+    EXPECT_GE(view.listUpdates, 1);
+    EXPECT_EQ(view.levels, (QList<int> { 10, 6, 5 }));
+    EXPECT_EQ(view.counterCurrent, menu->Get_Index());
+    EXPECT_EQ(view.counterTotal, 6);
+    EXPECT_FALSE(loop->m_migemo);
+
+    const struct {
+        const QTimer &timer;
+        int interval;
+        bool active;
+    } timers[] = {
+        { loop->timerRead(), 100, true },
+        { loop->timerMouse(), 250, false },
+        { loop->timerNumber(), 400, false },
+        { loop->timerAllRead(), 100, false },
+        { loop->timerSrvBlock(), 10, true },
+    };
+    for (const auto &t : timers) {
+        EXPECT_EQ(t.timer.interval(), t.interval);
+        EXPECT_EQ(t.timer.isActive(), t.active) << t.interval;
+        EXPECT_FALSE(t.timer.isSingleShot());
+    }
+}
+
+TEST_F(MainLoopTest, StartProbesMigemo)
+{
+    Migemo migemo;
+    if (!migemo.open(Migemo::findDictionary(dir.path())))
+        GTEST_SKIP() << "no C/Migemo dictionary installed";
+    writeFiles();
+    loop.reset();
+    menu = std::make_unique<VoiceMenu>(context());
+    loop = std::make_unique<MainLoop>(
+        *menu, *speech, *settings, view, keytable, poweroff, screenReaders, &migemo);
+    ASSERT_TRUE(loop->Start());
+    EXPECT_TRUE(loop->m_migemo);
+}
+
+TEST_F(MainLoopTest, FailedStartEndsAfterTheMessageIsSpoken)
+{
+    // A help file but no board list and no network: the voice menu cannot start.
+    writeFiles();
+    QFile::remove(path(QStringLiteral("board.list")));
+    loop.reset();
+    menu = std::make_unique<VoiceMenu>(context());
+    loop = std::make_unique<MainLoop>(*menu, *speech, *settings, view, keytable, poweroff, screenReaders);
+    ASSERT_FALSE(loop->Start());
+    EXPECT_TRUE(loop->m_end);
+    EXPECT_TRUE(loop->timerRead().isActive());
+    EXPECT_FALSE(view.calls.contains(QStringLiteral("fillTree")));
+    EXPECT_EQ(view.listUpdates, 0);
+
+    control.fireStart();
+    loop->Timer_Read_Tick();
+    EXPECT_FALSE(view.terminated);
+    EXPECT_TRUE(loop->timerRead().isActive());
+    control.fireStop();
+    loop->Timer_Read_Tick();
+    EXPECT_TRUE(view.terminated);
+    EXPECT_FALSE(loop->timerRead().isActive());
+    EXPECT_EQ(poweroff.calls, 0);
+}
+
+TEST_F(MainLoopTest, ExitSequenceRunsOnceSpeechHasFinished)
+{
+    const struct {
+        const char *exitMode;
+        bool poweredOff;
+    } rows[] = { { "1", false }, { "3", true } };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.exitMode);
+        view = FakeMainView();
+        view.lines = Categories;
+        poweroff.calls = 0;
+        settings->Set_(CSettings::exit_mode, QString::fromLatin1(r.exitMode));
+        ASSERT_TRUE(start());
+        view.calls.clear();
+
+        // The exit item of the main menu: Entry says the program is to end.
+        menu->Select_(6, true);
+        command({ VkEnter });
+        control.speaking = true; // the farewell is still being spoken
+        control.fireStart();
+        ASSERT_TRUE(loop->m_end);
+        loop->Timer_Read_Tick();
+        EXPECT_FALSE(view.terminated);
+
+        control.fireStop();
+        loop->Timer_Read_Tick();
+        ASSERT_TRUE(view.terminated);
+        QStringList expected { QStringLiteral("restoreSystemColors"), QStringLiteral("savePlacement"),
+            QStringLiteral("hook off") };
+        if (r.poweredOff)
+            expected << QStringLiteral("powerOff");
+        expected << QStringLiteral("terminate");
+        const qsizetype from = view.calls.indexOf(QStringLiteral("restoreSystemColors"));
+        ASSERT_GE(from, 0);
+        EXPECT_EQ(view.calls.mid(from), expected);
+        EXPECT_EQ(poweroff.calls, r.poweredOff ? 1 : 0);
+    }
+}
+
+TEST_F(MainLoopTest, LostEndOfSpeechIsRecovered)
+{
+    ASSERT_TRUE(start());
+    key('Q', true, true); // ends without the exit menu
+    ASSERT_TRUE(loop->m_end);
+    control.fireStart();
+    // The engine falls silent without reporting it.
+    control.speaking = false;
+    loop->Timer_Read_Tick();
+    EXPECT_FALSE(view.terminated);
+    EXPECT_TRUE(speech->m_SpeechDone);
+    loop->Timer_Read_Tick();
+    EXPECT_TRUE(view.terminated);
+}
+
+TEST_F(MainLoopTest, CommandQueueTurnsDoublePressesIntoOtherCommands)
+{
+    const struct {
+        const char *name;
+        bool fromBoards; // else from the category list
+        std::initializer_list<int> keys;
+        int menuAfter;
+    } rows[] = {
+        { "enter", false, { VkEnter }, 33 },
+        { "enter twice bookmarks instead of entering twice", false, { VkEnter, VkEnter }, 1 },
+        { "enter then back enters only", false, { VkEnter, VkEsc }, 33 },
+        { "back", true, { VkEsc }, 1 },
+        { "back twice goes to the main menu", true, { VkEsc, VkEsc }, 0 },
+        { "back then enter goes back only", true, { VkEsc, VkEnter }, 1 },
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(start());
+        if (r.fromBoards)
+            toBoards();
+        else
+            toCategories(1);
+        const int stops = control.stops;
+        const int spoken = control.spoken.size();
+        view.treeUpdates = 0;
+        for (int k : r.keys)
+            key(k);
+        EXPECT_TRUE(loop->timerMouse().isActive());
+        loop->Timer_Mouse_Tick();
+        EXPECT_FALSE(loop->timerMouse().isActive());
+        EXPECT_EQ(loop->cmdCount(), 0);
+        EXPECT_EQ(menu->Get_MenuNo(), r.menuAfter);
+        if (r.menuAfter == 0) {
+            EXPECT_GT(control.stops, stops);
+        }
+        if (r.menuAfter == 1 && !r.fromBoards) {
+            // Nothing was entered: the double press is a bookmark command, not an entry.
+            EXPECT_EQ(control.spoken.size(), spoken);
+        } else {
+            EXPECT_GT(view.treeUpdates, 0); // the display was refreshed
+            EXPECT_EQ(view.caption, QStringLiteral("Talvoro     "));
+        }
+        control.finish();
+    }
+}
+
+TEST_F(MainLoopTest, QueueHoldsSixCommandsAndDropsTheRest)
+{
+    ASSERT_TRUE(start());
+    const int codes[] = { 2, 1, 1, 4, 1, 1, 4, 4 };
+    for (int c : codes)
+        loop->queueCommand(c);
+    for (int i = 0; i < MainLoop::QueueSize; ++i)
+        EXPECT_EQ(loop->cmdQueue(i), codes[i]) << i;
+    EXPECT_GT(loop->cmdCount(), MainLoop::QueueSize);
+    // The first two differ: one back command from the main menu.
+    loop->Timer_Mouse_Tick();
+    EXPECT_EQ(menu->Get_MenuNo(), 0);
+    EXPECT_EQ(loop->cmdCount(), 0);
+    EXPECT_FALSE(loop->m_end);
+}
+
+TEST_F(MainLoopTest, CommandsArrivingWhileBusyOrDuringADownloadAreDropped)
+{
+    ASSERT_TRUE(start());
+    toCategories(1);
+    loop->m_busy = true;
+    loop->queueCommand(MainLoop::CmdEnter);
+    loop->Timer_Mouse_Tick();
+    EXPECT_EQ(loop->cmdCount(), 0);
+    EXPECT_EQ(menu->Get_MenuNo(), 1);
+    loop->m_busy = false;
+
+    // A mouse command queued during a download must not start another one.
+    web.setDownloading(true);
+    loop->queueCommand(MainLoop::CmdEnter);
+    loop->Timer_Mouse_Tick();
+    EXPECT_EQ(loop->cmdCount(), 0);
+    EXPECT_EQ(menu->Get_MenuNo(), 1);
+    web.setDownloading(false);
+    loop->Timer_Mouse_Tick(); // nothing left over
+    EXPECT_EQ(menu->Get_MenuNo(), 1);
+}
+
+TEST_F(MainLoopTest, HelpKeyReadsTheMenuHelpAndTheMessageBoxGrowsWhileItIsRead)
+{
+    ASSERT_TRUE(start());
+    press(VkF1);
+    EXPECT_TRUE(loop->bigStep());
+    loop->Timer_Mouse_Tick();
+    EXPECT_TRUE(menu->IsHelpReading());
+    EXPECT_TRUE(lastSpoken().startsWith(QStringLiteral("メインメニューのヘルプ。")));
+    release(VkF1);
+    EXPECT_FALSE(loop->bigStep());
+
+    control.fireStart();
+    loop->Timer_Read_Tick();
+    loop->Timer_Read_Tick();
+    EXPECT_EQ(view.calls.count(QStringLiteral("expand")), 1);
+    EXPECT_TRUE(loop->textExpanded());
+
+    control.fireStop(); // ends the help reading
+    EXPECT_FALSE(menu->IsHelpReading());
+    menu->Select_(2, true);
+    loop->Timer_Read_Tick();
+    EXPECT_EQ(view.calls.count(QStringLiteral("shrink")), 1);
+    EXPECT_EQ(view.selectedRow, 1);
+    EXPECT_FALSE(loop->textExpanded());
+}
+
+TEST_F(MainLoopTest, AudioEventsShowTheSpokenTextAndTheIndicator)
+{
+    const struct {
+        const char *fontSize;
+        bool face;
+        QString prefix;
+    } rows[] = {
+        { "11", true, QStringLiteral("　（ ‘   ‘） ＜  ") },
+        { "14", false, QStringLiteral(" ") },
+    };
+    ASSERT_EQ(MainLoop::FacePrefix.size(), 13);
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.fontSize);
+        ASSERT_TRUE(start());
+        settings->Set_(CSettings::font_size, QString::fromLatin1(r.fontSize));
+        toCategories(3);
+        control.fireStart();
+        EXPECT_FALSE(speech->m_SpeechDone);
+        EXPECT_TRUE(view.speakingIndicator);
+        EXPECT_EQ(view.faceVisible, r.face);
+        EXPECT_EQ(view.messageText, r.prefix + QStringLiteral("3,カテゴリ3"));
+        EXPECT_EQ(view.selStart, 0);
+        EXPECT_EQ(view.selLen, 0);
+        EXPECT_EQ(loop->selStart(), 0);
+        EXPECT_EQ(loop->selLen(), 0);
+        control.fireStop();
+        EXPECT_FALSE(view.speakingIndicator);
+        EXPECT_TRUE(speech->m_SpeechDone);
+    }
+}
+
+TEST_F(MainLoopTest, ScreenReadersAreSilencedOnlyWhileSpeaking)
+{
+    ASSERT_TRUE(start());
+    const int idle = screenReaders.blocks;
+    loop->Timer_SRV_Block_Tick();
+    EXPECT_EQ(screenReaders.blocks, idle);
+    control.fireStart();
+    const int before = screenReaders.blocks;
+    loop->Timer_SRV_Block_Tick();
+    EXPECT_EQ(screenReaders.blocks, before + 1);
+}
+
+TEST_F(MainLoopTest, ForegroundChangesMinimiseAndGreet)
+{
+    ASSERT_TRUE(start());
+    settings->Set_(CSettings::window_size, QStringLiteral("1"));
+    toCategories(2);
+    loop->Timer_Read_Tick();
+    EXPECT_EQ(loop->fgState(), 1);
+
+    // Another program comes to the front while speaking: minimised, reading stopped.
+    control.fireStart();
+    press(VkF1); // F1 held: big steps
+    const int stops = control.stops;
+    view.foreground = MainView::Foreground::Other;
+    view.pid = 4242;
+    loop->Timer_Read_Tick();
+    EXPECT_EQ(loop->fgState(), 0);
+    EXPECT_TRUE(view.calls.contains(QStringLiteral("minimize")));
+    EXPECT_FALSE(loop->bigStep());
+    EXPECT_GT(control.stops, stops);
+    EXPECT_TRUE(speech->m_background);
+    control.finish();
+    const int spoken = control.spoken.size();
+    speech->SpeakText(QStringLiteral("聞こえない"));
+    EXPECT_EQ(control.spoken.size(), spoken);
+
+    // Back again: window size from the settings, pointer on the anchor, the menu's name.
+    view.calls.clear();
+    view.foreground = MainView::Foreground::Main;
+    view.pid = 100;
+    loop->Timer_Read_Tick();
+    EXPECT_EQ(loop->fgState(), 1);
+    EXPECT_FALSE(speech->m_background);
+    EXPECT_TRUE(view.calls.contains(QStringLiteral("maximized")));
+    EXPECT_TRUE(view.calls.contains(QStringLiteral("anchor")));
+    EXPECT_EQ(lastSpoken(), QStringLiteral("Talvoro,カテゴリー選択メニュー"));
+    // Staying in front says nothing more.
+    control.finish();
+    const int after = control.spoken.size();
+    loop->Timer_Read_Tick();
+    EXPECT_EQ(control.spoken.size(), after);
+}
+
+TEST_F(MainLoopTest, ReturningToTheMainMenuSaysItsName)
+{
+    ASSERT_TRUE(start());
+    view.foreground = MainView::Foreground::Other;
+    loop->Timer_Read_Tick();
+    view.foreground = MainView::Foreground::Main;
+    loop->Timer_Read_Tick();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("Talvoro,メインメニュー"));
+    EXPECT_TRUE(view.calls.contains(QStringLiteral("normal")));
+}
+
+TEST_F(MainLoopTest, ForegroundWhileADialogIsOpen)
+{
+    ASSERT_TRUE(start());
+    toCategories(2);
+    loop->Timer_Read_Tick();
+    loop->Open_Dlg();
+    EXPECT_TRUE(loop->dialogOpen());
+    EXPECT_EQ(view.calls.last(), QStringLiteral("hook off"));
+
+    // Our dialog in front (same process): state 2, nothing said.
+    view.foreground = MainView::Foreground::Dialog;
+    view.fgCaption = QStringLiteral("書き込み");
+    loop->Timer_Read_Tick();
+    EXPECT_EQ(loop->fgState(), 2);
+    control.finish();
+    const int spoken = control.spoken.size();
+
+    // Away to another program and staying there: no minimising, no stopping, silence.
+    view.calls.clear();
+    view.foreground = MainView::Foreground::Other;
+    view.pid = 4242;
+    view.fgCaption = QStringLiteral("エディタ");
+    for (int i = 0; i < 3; ++i) {
+        loop->Timer_Read_Tick();
+        EXPECT_EQ(loop->fgState(), 0);
+    }
+    EXPECT_FALSE(view.calls.contains(QStringLiteral("minimize")));
+    EXPECT_EQ(control.spoken.size(), spoken);
+
+    // Back to the dialog: one tick as another program, then the dialog's caption is said.
+    view.foreground = MainView::Foreground::Dialog;
+    view.pid = 100;
+    view.fgCaption = QStringLiteral("書き込み");
+    loop->Timer_Read_Tick();
+    EXPECT_EQ(loop->fgState(), 0);
+    loop->Timer_Read_Tick();
+    EXPECT_EQ(loop->fgState(), 2);
+    EXPECT_EQ(lastSpoken(), QStringLiteral("Talvoro,書き込み"));
+
+    press(VkF1);
+    view.calls.clear();
+    loop->Close_Dlg();
+    EXPECT_EQ(view.calls, (QStringList { QStringLiteral("bringToFront"), QStringLiteral("hook on") }));
+    EXPECT_FALSE(loop->dialogOpen());
+    EXPECT_FALSE(loop->bigStep());
+}
+
+TEST_F(MainLoopTest, LongDialogCaptionIsCutAtTwoHundredFiftyBytes)
+{
+    ASSERT_TRUE(start());
+    loop->Open_Dlg();
+    view.foreground = MainView::Foreground::Other;
+    view.pid = 4242;
+    loop->Timer_Read_Tick();
+    view.foreground = MainView::Foreground::Dialog;
+    view.pid = 100;
+    loop->Timer_Read_Tick();
+    view.fgCaption = QStringLiteral("a") + QString(200, QChar(0x3042)); // 1 + 400 bytes
+    loop->Timer_Read_Tick();
+    ASSERT_EQ(loop->fgState(), 2);
+    EXPECT_EQ(lastSpoken(), QStringLiteral("Talvoro,a") + QString(124, QChar(0x3042)));
+}
+
+TEST_F(MainLoopTest, ResizeStoresTheWindowSize)
+{
+    ASSERT_TRUE(start());
+    const struct {
+        Qt::WindowStates state;
+        const char *stored;
+    } rows[] = {
+        { Qt::WindowNoState, "0" },
+        { Qt::WindowMaximized, "1" },
+        { Qt::WindowMinimized, "1" }, // unchanged
+        { Qt::WindowMinimized | Qt::WindowMaximized, "1" },
+        { Qt::WindowActive, "0" },
+    };
+    for (const auto &r : rows) {
+        view.calls.clear();
+        loop->onResize(r.state);
+        EXPECT_EQ(settings->Get_(CSettings::window_size), QString::fromLatin1(r.stored)) << int(r.state);
+        EXPECT_EQ(view.calls, QStringList { QStringLiteral("Switch_FontSize") });
+    }
+}
+
+TEST_F(MainLoopTest, CloseBoxOpensTheExitMenuOrEnds)
+{
+    const struct {
+        const char *exitMode;
+        bool ends;
+        int menuAfter;
+    } rows[] = { { "1", true, 0 }, { "2", false, 7 }, { "3", true, 0 } };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.exitMode);
+        settings->Set_(CSettings::exit_mode, QString::fromLatin1(r.exitMode));
+        ASSERT_TRUE(start());
+        toCategories(1);
+        loop->closeRequested();
+        EXPECT_EQ(loop->m_end, r.ends);
+        EXPECT_EQ(menu->Get_MenuNo(), r.menuAfter);
+        EXPECT_FALSE(view.terminated);
+    }
+}
+
+TEST_F(MainLoopTest, PostAddressOutsideTheThreadMenusIsEmpty)
+{
+    ASSERT_TRUE(start());
+    bool machibbs = true;
+    bool suretate = true;
+    EXPECT_TRUE(loop->Get_Url(machibbs, suretate).isEmpty());
+    EXPECT_TRUE(machibbs);
+    EXPECT_TRUE(suretate);
+}
+
+TEST_F(MainLoopTest, AllReadDoesNotStartOutsideTheBookmarkMenu)
+{
+    ASSERT_TRUE(start());
+    toCategories(1);
+    key('A');
+    EXPECT_TRUE(loop->timerAllRead().isActive());
+    loop->Timer_AllRead_Tick();
+    EXPECT_FALSE(loop->timerAllRead().isActive());
+    EXPECT_EQ(loop->allreadState(), 0);
+    EXPECT_EQ(loop->allreadPos(), 0);
+    EXPECT_EQ(menu->Get_MenuNo(), 1);
+
+    // In the bookmark menu the run starts, and ends at once when there is no bookmark.
+    key('B');
+    ASSERT_EQ(menu->Get_MenuNo(), 2);
+    control.finish();
+    key('A');
+    loop->Timer_AllRead_Tick();
+    EXPECT_FALSE(loop->timerAllRead().isActive());
+    EXPECT_EQ(loop->allreadState(), 0);
+}

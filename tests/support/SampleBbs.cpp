@@ -1,0 +1,137 @@
+#include "SampleBbs.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#define TALVORO_SOURCE_DIR TALVORO_SOURCE_DATA_DIR "/.."
+
+namespace
+{
+constexpr int StartTimeoutMs = 15000;
+constexpr int StopTimeoutMs = 5000;
+} // namespace
+
+QByteArray SampleBbs::Reply::header(const QByteArray &name) const
+{
+    for (const auto &pair : headers) {
+        if (pair.first.compare(name, Qt::CaseInsensitive) == 0)
+            return pair.second;
+    }
+    return QByteArray();
+}
+
+QString SampleBbs::scriptPath()
+{
+    return QDir::cleanPath(QStringLiteral(TALVORO_SOURCE_DIR "/tools/sample-bbs/sample_bbs.py"));
+}
+
+SampleBbs::SampleBbs() : m_process(std::make_unique<QProcess>())
+{
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->start(QStringLiteral("python3"),
+                     {scriptPath(), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")});
+    if (!m_process->waitForStarted(StartTimeoutMs))
+        return;
+    // The first line is "PORT <n>".
+    const QDeadlineTimer deadline(StartTimeoutMs);
+    while (!m_process->canReadLine() && !deadline.hasExpired()) {
+        if (!m_process->waitForReadyRead(int(deadline.remainingTime())))
+            break;
+    }
+    const QByteArray line = m_process->readLine().trimmed();
+    if (line.startsWith("PORT "))
+        m_port = line.mid(5).toInt();
+}
+
+SampleBbs::~SampleBbs()
+{
+    if (m_process->state() == QProcess::NotRunning)
+        return;
+    m_process->terminate();
+    if (!m_process->waitForFinished(StopTimeoutMs)) {
+        m_process->kill();
+        m_process->waitForFinished(StopTimeoutMs);
+    }
+}
+
+QString SampleBbs::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+QString SampleBbs::boardMenuUrl() const
+{
+    return url(QStringLiteral("/bbsmenu.html"));
+}
+
+QString SampleBbs::url(const QString &path) const
+{
+    return baseUrl() + path;
+}
+
+bool SampleBbs::setMode(const QString &mode, const QString &path, int delayMs) const
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("mode"), mode);
+    if (!path.isEmpty())
+        query.addQueryItem(QStringLiteral("path"), path);
+    if (delayMs >= 0)
+        query.addQueryItem(QStringLiteral("delay"), QString::number(delayMs));
+    QUrl control(url(QStringLiteral("/_control/set")));
+    control.setQuery(query);
+    const Reply reply = get(control.toString(QUrl::FullyEncoded));
+    return reply.status == 200 && reply.body == "OK";
+}
+
+bool SampleBbs::dropThread(const QString &board, const QString &key) const
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("board"), board);
+    query.addQueryItem(QStringLiteral("key"), key);
+    QUrl control(url(QStringLiteral("/_control/drop")));
+    control.setQuery(query);
+    const Reply reply = get(control.toString(QUrl::FullyEncoded));
+    return reply.status == 200 && reply.body == "OK";
+}
+
+SampleBbs::Reply SampleBbs::get(const QString &pathOrUrl, int timeoutMs) const
+{
+    Reply result;
+    if (!isRunning())
+        return result;
+    const QUrl target(pathOrUrl.startsWith(QLatin1Char('/')) ? url(pathOrUrl) : pathOrUrl);
+
+    QNetworkAccessManager manager;
+    manager.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest request(target);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QNetworkReply *reply = manager.get(request);
+
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::readyRead, [&] { result.body += reply->readAll(); });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timeout.start(timeoutMs);
+    if (!reply->isFinished())
+        loop.exec();
+
+    result.finished = reply->isFinished();
+    if (!result.finished)
+        reply->abort();
+    result.body += reply->readAll();
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.error = reply->error();
+    result.headers = reply->rawHeaderPairs();
+    delete reply;
+    return result;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkReply>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+
+class QProcess;
+
+// The bundled sample service (tools/sample-bbs) for integration tests: started on a free
+// loopback port when constructed, stopped when destroyed. Waits are bounded; nothing sleeps.
+class SampleBbs
+{
+public:
+    // What a GET brought back.
+    struct Reply {
+        bool finished = false; // false: no answer within the time-out
+        int status = 0;        // HTTP status; 0 when none arrived
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+
+        QByteArray header(const QByteArray &name) const;
+    };
+
+    SampleBbs();
+    ~SampleBbs();
+    Q_DISABLE_COPY_MOVE(SampleBbs)
+
+    // True once the service has told its port.
+    bool isRunning() const { return m_port > 0; }
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>"
+    QString baseUrl() const;
+    QString boardMenuUrl() const;
+    // baseUrl() + path ("/cook/subject.txt").
+    QString url(const QString &path) const;
+
+    // Switches the service's failure mode ("normal" resets), for request paths starting with
+    // `path` (all when empty); `delayMs` is the pause per piece of mode "slow" (-1: its default).
+    bool setMode(const QString &mode, const QString &path = QString(), int delayMs = -1) const;
+    // Takes a thread off its board's thread list (its thread file stays).
+    bool dropThread(const QString &board, const QString &key) const;
+
+    // A plain GET of a path (or a full address), redirects followed, no proxy.
+    Reply get(const QString &pathOrUrl, int timeoutMs = 10000) const;
+
+    static QString scriptPath();
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    int m_port = 0;
+};
