@@ -1,0 +1,210 @@
+// The real program: main window offscreen, transcript speech, synthetic keys.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "base/LineFile.h"
+#include "menu/VoiceMenu.h"
+#include "platform/SpeechControl.h"
+#include "shell/Application.h"
+#include "shell/MainForm.h"
+#include "shell/MainLoop.h"
+
+namespace {
+
+// Nothing listens on port 1 of the loopback: the board-menu download fails at once.
+const QString RefusedUrl = QStringLiteral("http://127.0.0.1:1/bbsmenu.html");
+
+QStringList transcriptLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+class MainWindowE2E : public ::testing::Test {
+protected:
+    QTemporaryDir config;
+    QTemporaryDir work;
+    QString transcript;
+    std::unique_ptr<Application> app;
+
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+        transcript = work.filePath(QStringLiteral("speech.txt"));
+        LineFile::writeLines(work.filePath(QStringLiteral("board.list")),
+                             {QStringLiteral("2"), QStringLiteral("ニュース"), QStringLiteral("趣味"), QStringLiteral("3"),
+                              QStringLiteral("1,http://127.0.0.1:1/news/,ニュース速報"),
+                              QStringLiteral("2,http://127.0.0.1:1/shogi/,将棋"),
+                              QStringLiteral("2,http://127.0.0.1:1/fish/,釣り")});
+    }
+
+    void startApp()
+    {
+        AppOptions options = Application::parseArguments(
+            {QStringLiteral("talvoro"), QStringLiteral("--workdir"), work.path(), QStringLiteral("--speech"),
+             QStringLiteral("transcript:") + transcript + QStringLiteral(":0"), QStringLiteral("--board-list-url"),
+             RefusedUrl});
+        ASSERT_TRUE(options.error.isEmpty());
+        app = std::make_unique<Application>(options);
+        ASSERT_TRUE(app->start());
+        QApplication::setActiveWindow(app->mainForm());
+        settle();
+    }
+
+    // Lets the transcript engine raise its events (it needs no time at 0 ms per character).
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(app->mainForm(), k, mods);
+        settle();
+    }
+
+    // The command queue's tick, as 250 ms after the key.
+    void serveQueue()
+    {
+        app->mainLoop()->Timer_Mouse_Tick();
+        settle();
+    }
+
+    QString lastSpoken() const
+    {
+        const QStringList lines = transcriptLines(transcript);
+        return lines.isEmpty() ? QString() : lines.last();
+    }
+};
+
+TEST_F(MainWindowE2E, WalksTheMenuAndEndsThroughTheExitSequence)
+{
+    startApp();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました、保存してある板リストを読み込みました。"));
+
+    key(Qt::Key_Down);
+    EXPECT_EQ(lastSpoken(), QStringLiteral("1,カテゴリー選択(C)"));
+    EXPECT_EQ(app->mainForm()->listLines().value(0), QStringLiteral(" 1.　カテゴリー選択(C)"));
+
+    key(Qt::Key_Right);
+    serveQueue();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("カテゴリー選択メニューです"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(lastSpoken(), QStringLiteral("2,趣味"));
+    key(Qt::Key_Return);
+    serveQueue();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("板選択メニューです"));
+    EXPECT_EQ(app->mainForm()->listLines(), (QStringList{QStringLiteral(" 1.　将棋"), QStringLiteral(" 2.　釣り")}));
+
+    key(Qt::Key_Escape);
+    serveQueue();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("カテゴリー選択メニューです"));
+
+    // Two backs within one queue tick go to the main menu.
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    serveQueue();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("メインメニューです"));
+
+    key(Qt::Key_V); // straight to the volume menu
+    EXPECT_EQ(lastSpoken(), QStringLiteral("ボリューム設定メニューです、現在の設定は「ボリューム10」です"));
+    key(Qt::Key_Up);
+    EXPECT_EQ(lastSpoken(), QStringLiteral("ボリューム9"));
+    key(Qt::Key_Return);
+    serveQueue();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("ボリューム9に設定しました。"));
+
+    key(Qt::Key_Q);
+    EXPECT_EQ(lastSpoken(), QStringLiteral("終了します、ご利用ありがとうございました。"));
+    EXPECT_TRUE(app->mainLoop()->m_end);
+    app->mainLoop()->Timer_Read_Tick();
+
+    QSettings stored(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("talvoro"), QStringLiteral("talvoro"));
+    EXPECT_EQ(stored.value(QStringLiteral("Config/Setting1")).toString(), QStringLiteral("9"));
+    EXPECT_TRUE(stored.contains(QStringLiteral("FormLocation/MainForm/WindowState")));
+    EXPECT_FALSE(app->mainLoop()->timerRead().isActive()); // ended: the main timer is not re-armed
+}
+
+TEST_F(MainWindowE2E, TypedItemNumberAndHelpKey)
+{
+    startApp();
+    key(Qt::Key_5);
+    EXPECT_EQ(lastSpoken(), QStringLiteral("5"));
+    app->mainLoop()->Timer_Number_Tick();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("5,ヘルプ"));
+    key(Qt::Key_F1);
+    serveQueue();
+    EXPECT_TRUE(lastSpoken().startsWith(QStringLiteral("メインメニューのヘルプ。\\r\\n")));
+    EXPECT_GT(lastSpoken().size(), 20); // the shipped help file has a text for the main menu
+}
+
+TEST_F(MainWindowE2E, EmergencyExitNeedsNoMenu)
+{
+    startApp();
+    key(Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(app->mainLoop()->m_end);
+}
+
+// The whole program as a process: settings under XDG_CONFIG_HOME, no board list anywhere.
+TEST(ProgramProcess, WithoutAnyBoardListItSaysWhyAndEnds)
+{
+    QTemporaryDir home;
+    QTemporaryDir work;
+    const QString transcript = work.filePath(QStringLiteral("speech.txt"));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TALVORO_BINARY),
+                  {QStringLiteral("--workdir"), work.path(), QStringLiteral("--speech"),
+                   QStringLiteral("transcript:") + transcript + QStringLiteral(":0"), QStringLiteral("--board-list-url"),
+                   RefusedUrl});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const QStringList lines = transcriptLines(transcript);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], QStringLiteral("Talvoroを起動しました、板リストのダウンロードに失敗しました。Talvoroを終了します。"));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("talvoro/talvoro.conf"))));
+}
+
+TEST(ProgramProcess, VersionAndHelp)
+{
+    QProcess program;
+    program.start(QStringLiteral(TALVORO_BINARY), {QStringLiteral("--version")});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_TRUE(program.readAllStandardOutput().startsWith("talvoro "));
+    program.start(QStringLiteral(TALVORO_BINARY), {QStringLiteral("--help")});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const QByteArray help = program.readAllStandardOutput();
+    for (const char *option : {"--workdir", "--speech", "--board-list-url", "--version"})
+        EXPECT_TRUE(help.contains(option)) << option;
+    program.start(QStringLiteral(TALVORO_BINARY), {QStringLiteral("--speech"), QStringLiteral("bogus")});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 2);
+}
+
+TEST(AppOptionsTest, CommandLine)
+{
+    const AppOptions o = Application::parseArguments({QStringLiteral("talvoro"), QStringLiteral("--workdir"),
+                                                      QStringLiteral("/tmp/w"), QStringLiteral("--board-list-url"),
+                                                      QStringLiteral("http://127.0.0.1:8/m.html")});
+    EXPECT_TRUE(o.error.isEmpty());
+    EXPECT_EQ(o.workdir, QStringLiteral("/tmp/w"));
+    EXPECT_EQ(o.speech, QStringLiteral("qt"));
+    EXPECT_EQ(o.boardListUrl, QStringLiteral("http://127.0.0.1:8/m.html"));
+    EXPECT_FALSE(Application::parseArguments({QStringLiteral("talvoro"), QStringLiteral("--nope")}).error.isEmpty());
+}
+
+} // namespace
