@@ -3,11 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/SettingsSource.h"
+
 class ConfigStore;
 
 // The user's 29 settings as texts, written through to the settings store at once
 // (group "Config", keys "Setting1".."Setting29").
-class CSettings {
+class CSettings : public SettingsSource {
 public:
     enum Index {
         volume_level = 1, speed_level, pitch_level, read_name, read_mail, read_date, aa_filter,
@@ -22,7 +24,7 @@ public:
 
     // Returns the error text when the defaults text does not hold 29 values, else empty.
     QString InitInstance();
-    QString Get_(int idx) const;     // "1" outside 1..29
+    QString Get_(int idx) const override; // "1" outside 1..29
     void Set_(int idx, const QString &setting); // ignored outside 1..29
     // Setting read as an integer; 0 for a text that is not a number.
     int GetInt(int idx) const;
