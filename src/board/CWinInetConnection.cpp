@@ -1,16 +1,22 @@
 #include "board/CWinInetConnection.h"
 
-#include <QNetworkInformation>
+#include <QNetworkInterface>
 
 void CWinInetConnection::Refresh()
 {
     m_offline = false;
-    m_connected = true;
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
-        return;
-    const QNetworkInformation *info = QNetworkInformation::instance();
-    if (info && info->supports(QNetworkInformation::Feature::Reachability))
-        m_connected = info->reachability() != QNetworkInformation::Reachability::Disconnected;
+    m_connected = false;
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &nic : interfaces) {
+        const auto flags = nic.flags();
+        if (flags.testFlag(QNetworkInterface::IsLoopBack) || !flags.testFlag(QNetworkInterface::IsUp)
+            || !flags.testFlag(QNetworkInterface::IsRunning))
+            continue;
+        if (!nic.addressEntries().isEmpty()) {
+            m_connected = true;
+            return;
+        }
+    }
 }
 
 bool CWinInetConnection::SetGlobalOnline()

@@ -3,9 +3,9 @@
 #include <QString>
 
 // The system's Internet connection state, probed once at start.
-// Here the state comes from Qt's network information backend (NetworkManager and the like);
-// when no backend answers the state is unknown and counts as connected. There is no
-// system-wide "offline mode" on this platform, so it is never on.
+// Connected means: some network interface other than the loopback is up and has an address
+// (a configured connection). There is no system-wide "offline mode" on this platform, so it is
+// never on and switching it online always succeeds.
 class CWinInetConnection {
 public:
     virtual ~CWinInetConnection() = default;

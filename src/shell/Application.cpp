@@ -1,6 +1,8 @@
 #include "shell/Application.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +31,8 @@
 #include "shell/WidgetMessageBox.h"
 #include "speech/ReadConv.h"
 #include "speech/Speech.h"
+
+Q_LOGGING_CATEGORY(lcStartup, "talvoro.startup", QtWarningMsg)
 
 namespace {
 const QString HomePageKey = QStringLiteral("Config/HomePageUrl");
@@ -98,6 +102,8 @@ Application::~Application()
 
 std::unique_ptr<SpeechControl> Application::makeSpeechControl() const
 {
+    if (m_options.speechFactory)
+        return m_options.speechFactory();
     const QStringList parts = m_options.speech.split(QLatin1Char(':'));
     if (parts.value(0) == QLatin1String("transcript")) {
         // transcript[:FILE[:MS]]; a FILE of "-" or nothing is standard output.
@@ -110,6 +116,8 @@ std::unique_ptr<SpeechControl> Application::makeSpeechControl() const
 
 bool Application::start()
 {
+    QElapsedTimer clock;
+    clock.start();
     m_workdir = m_options.workdir.isEmpty() ? defaultWorkdir() : m_options.workdir;
     // A folder that cannot be made or written leaves the program running without its files.
     QDir().mkpath(m_workdir);
@@ -121,11 +129,14 @@ bool Application::start()
     m_settings = std::make_unique<CSettings>(*m_config);
     const QString settingsError = m_settings->InitInstance();
 
+    qCDebug(lcStartup) << "settings" << clock.elapsed();
     m_instance = std::make_unique<SingleInstance>(m_workdir);
     if (!m_instance->tryLock())
         return false;
 
+    qCDebug(lcStartup) << "single instance" << clock.elapsed();
     m_control = makeSpeechControl();
+    qCDebug(lcStartup) << "speech engine" << clock.elapsed();
     m_readconv = std::make_unique<ReadConv>();
     m_speech = std::make_unique<Speech>(
         *m_control, [this] { return m_settings->GetInt(CSettings::pitch_level); }, *m_readconv);
@@ -142,7 +153,9 @@ bool Application::start()
     m_poweroff = std::make_unique<LogindPowerOff>();
     m_migemo = std::make_unique<Migemo>();
 
+    qCDebug(lcStartup) << "services" << clock.elapsed();
     m_form = std::make_unique<MainForm>(*m_settings, *m_config);
+    qCDebug(lcStartup) << "main window" << clock.elapsed();
     m_messages = std::make_unique<WidgetMessageBox>(m_form.get());
     if (!settingsError.isEmpty())
         m_messages->showMessage(settingsError, MessageBoxPort::Icon::None);
@@ -166,6 +179,7 @@ bool Application::start()
                          m_config->value(HomePageKey),
                          QFileInfo(findDataFile(m_workdir, QStringLiteral("ir_begin.wav"))).absolutePath(),
                          m_options.boardListUrl};
+    qCDebug(lcStartup) << "placement" << clock.elapsed();
     m_vmenu = std::make_unique<VoiceMenu>(ctx);
     m_loop = std::make_unique<MainLoop>(*m_vmenu, *m_speech, *m_settings, *m_form, *m_keytable, *m_poweroff,
                                         *m_screenReaders, m_migemo.get());
@@ -176,11 +190,14 @@ bool Application::start()
     });
     m_form->attach(m_loop.get(), m_vmenu.get(), m_hook.get());
 
+    // C/Migemo with the working folder's dictionary, else the system's; MainLoop probes it.
+    m_loop->setMigemoDictionary(Migemo::findDictionary(m_workdir));
+    // The window's load: everything up to the greeting runs before it is shown.
+    m_loop->Start();
+    qCDebug(lcStartup) << "loaded" << clock.elapsed();
     m_form->show();
     m_form->activateWindow();
     m_form->SetEnable_Hook(true);
-    // C/Migemo with the working folder's dictionary, else the system's; MainLoop probes it.
-    m_migemo->open(Migemo::findDictionary(m_workdir));
-    m_loop->Start();
+    qCDebug(lcStartup) << "shown" << clock.elapsed();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -36,6 +37,8 @@ struct AppOptions {
     bool version = false;
     QString error;         // a malformed command line
     QString helpText;
+    // Makes the speech engine instead of --speech (benchmarks and tests measure through it).
+    std::function<std::unique_ptr<SpeechControl>()> speechFactory;
 };
 
 // The program's single owner: settings, speech, voice menu, main window and its logic,

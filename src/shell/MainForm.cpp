@@ -60,14 +60,17 @@ MainForm::MainForm(CSettings &settings, ConfigStore &config, QWidget *parent)
     setWindowTitle(MainLoop::AppTitle);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     m_savedPalette = QApplication::palette();
-    buildWidgets();
     resize(805, 445);
 }
 
 MainForm::~MainForm() = default;
 
-void MainForm::buildWidgets()
+// The children are made on first use, after the greeting has been handed to speech: making
+// them opens the font database, which the spoken start must not wait for.
+void MainForm::ensureWidgets()
 {
+    if (List_Select)
+        return;
     auto *central = new QWidget(this);
     auto *outer = new QHBoxLayout(central);
 
@@ -135,6 +138,7 @@ void MainForm::buildWidgets()
         w->setFocusPolicy(Qt::NoFocus);
     setFocusPolicy(Qt::StrongFocus);
     applyFontSize();
+    applyWidgetColors();
 }
 
 void MainForm::attach(MainLoop *loop, VoiceMenu *vmenu, KeyHook *hook)
@@ -167,6 +171,7 @@ void MainForm::restorePlacement()
 
 void MainForm::Update_List()
 {
+    ensureWidgets();
     if (!m_vmenu)
         return;
     const int n = m_vmenu->Get_ItemNum();
@@ -187,6 +192,7 @@ void MainForm::Update_List()
 
 void MainForm::Update_Tree()
 {
+    ensureWidgets();
     if (!m_vmenu)
         return;
     const int c = m_vmenu->Get_CategoryIdx();
@@ -244,6 +250,13 @@ void MainForm::Switch_Color()
     app.setColor(QPalette::HighlightedText, lowVision ? QColor(255, 255, 0) : QColor(0, 0, 0));
     app.setColor(QPalette::Highlight, lowVision ? QColor(0, 0, 255) : QColor(192, 240, 255));
     QApplication::setPalette(app);
+    if (List_Select)
+        applyWidgetColors();
+}
+
+void MainForm::applyWidgetColors()
+{
+    const bool lowVision = m_settings.Get_(CSettings::color_scheme) == QLatin1String("1");
     for (QWidget *w : {static_cast<QWidget *>(Text_Msg), static_cast<QWidget *>(List_Select)}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Base, lowVision ? QColor(0, 0, 128) : QColor(Qt::white));
@@ -269,7 +282,7 @@ void MainForm::applyFontSize()
 
 void MainForm::Switch_FontSize()
 {
-    if (isMinimized())
+    if (isMinimized() || !List_Select)
         return;
     applyFontSize();
     if (!m_expanded && m_vmenu) {
@@ -286,6 +299,12 @@ void MainForm::setMaximized(bool maximized)
 
 void MainForm::setProgress(double fraction)
 {
+    ensureWidgets();
+    // Called on every main-timer tick: change the widgets only when the bar changes.
+    const int width = fraction <= 0 ? 0 : int(qMin(1.0, fraction) * Text_Msg->width());
+    if (width == m_progressWidth)
+        return;
+    m_progressWidth = width;
     if (fraction <= 0) {
         setTextColor(Label_Load, ActiveBorder);
         Label_ProgBar->setFixedWidth(0);
@@ -293,17 +312,18 @@ void MainForm::setProgress(double fraction)
         return;
     }
     setTextColor(Label_Load, Qt::green);
-    Label_ProgBar->setFixedWidth(int(qMin(1.0, fraction) * Text_Msg->width()));
+    Label_ProgBar->setFixedWidth(width);
     Label_ProgBar->show();
 }
 
 int MainForm::listCount() const
 {
-    return List_Select->count();
+    return List_Select ? List_Select->count() : 0;
 }
 
 void MainForm::setListSelection(int row)
 {
+    ensureWidgets();
     List_Select->setCurrentRow(row);
 }
 
@@ -321,6 +341,7 @@ void MainForm::setCaption(const QString &caption)
 
 void MainForm::Update_Counters(int current, int total, bool reading)
 {
+    ensureWidgets();
     DigitalD_Read->display(qint16(current));
     DigitalD_Total->display(qint16(total));
     Label_Sel->setText(reading ? QStringLiteral("読上") : QStringLiteral("選択"));
@@ -329,6 +350,7 @@ void MainForm::Update_Counters(int current, int total, bool reading)
 
 void MainForm::setLevels(int vol, int spd, int pitch)
 {
+    ensureWidgets();
     DigitalD_Vol->display(vol);
     DigitalD_Speed->display(spd);
     DigitalD_Pitch->display(pitch);
@@ -336,6 +358,7 @@ void MainForm::setLevels(int vol, int spd, int pitch)
 
 void MainForm::setOnlineIndicator(bool online)
 {
+    ensureWidgets();
     if (online) {
         setTextColor(Label_Online, Qt::yellow);
     } else {
@@ -346,11 +369,13 @@ void MainForm::setOnlineIndicator(bool online)
 
 void MainForm::setSpeakingIndicator(bool speaking)
 {
+    ensureWidgets();
     setTextColor(Label_Speak, speaking ? QColor(Qt::cyan) : ActiveBorder);
 }
 
 void MainForm::fillTree()
 {
+    ensureWidgets();
     TreeView_Board->clear();
     if (!m_vmenu)
         return;
@@ -370,6 +395,7 @@ void MainForm::fillTree()
 
 void MainForm::setMessageText(const QString &text, int sel_start, int sel_len)
 {
+    ensureWidgets();
     Text_Msg->setPlainText(text);
     QTextCursor cursor = Text_Msg->textCursor();
     cursor.setPosition(qBound(0, sel_start, int(text.size())));
@@ -379,6 +405,7 @@ void MainForm::setMessageText(const QString &text, int sel_start, int sel_len)
 
 void MainForm::setMessageExpanded(bool expanded)
 {
+    ensureWidgets();
     m_expanded = expanded;
     if (expanded) {
         Text_Msg->setMinimumHeight(0);
@@ -394,12 +421,14 @@ void MainForm::setMessageExpanded(bool expanded)
 
 void MainForm::scrollMessageBox(bool pageDown)
 {
+    ensureWidgets();
     QScrollBar *bar = Text_Msg->verticalScrollBar();
     bar->triggerAction(pageDown ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
 }
 
 void MainForm::setFaceVisible(bool visible)
 {
+    ensureWidgets();
     Label_Face->setVisible(visible);
 }
 
@@ -435,6 +464,7 @@ void MainForm::minimize()
 
 void MainForm::moveMouseToAnchor()
 {
+    ensureWidgets();
     const QPoint anchor(TreeView_Board->geometry().right() + 2, height() / 2);
     QCursor::setPos(mapToGlobal(anchor));
 }
@@ -483,14 +513,20 @@ void MainForm::terminate()
 QStringList MainForm::listLines() const
 {
     QStringList lines;
-    for (int i = 0; i < List_Select->count(); ++i)
+    for (int i = 0; List_Select && i < List_Select->count(); ++i)
         lines << List_Select->item(i)->text();
     return lines;
 }
 
 QString MainForm::messageText() const
 {
-    return Text_Msg->toPlainText();
+    return Text_Msg ? Text_Msg->toPlainText() : QString();
+}
+
+void MainForm::showEvent(QShowEvent *event)
+{
+    ensureWidgets();
+    QMainWindow::showEvent(event);
 }
 
 void MainForm::closeEvent(QCloseEvent *event)

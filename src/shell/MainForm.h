@@ -73,12 +73,14 @@ public:
     QString captionText() const { return windowTitle(); }
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void buildWidgets();
+    void ensureWidgets();
+    void applyWidgetColors();
     void applyFontSize();
 
     CSettings &m_settings;
@@ -107,4 +109,5 @@ private:
     int tree_category = 0;
     int tree_board = 0;
     bool m_expanded = false;
+    int m_progressWidth = -1;
 };

@@ -92,6 +92,8 @@ bool MainLoop::Start()
     VMenu.Get_Setting(vol, spd, pitch);
     m_view.setLevels(vol, spd, pitch);
     updateCounters(VMenu.Get_Index(), VMenu.Get_ItemNum());
+    if (m_migemoLib && !m_migemoLib->isOpen() && !m_migemoDict.isEmpty())
+        m_migemoLib->open(m_migemoDict);
     m_migemo = m_migemoLib && m_migemoLib->isOpen()
         && m_migemoLib->query(QStringLiteral("kigou")).contains(QStringLiteral("記号"));
     m_timerRead.start();

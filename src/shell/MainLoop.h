@@ -36,6 +36,8 @@ public:
     // Start-up from the voice menu on; false when the voice menu could not start (the program
     // then ends once its message has been spoken).
     bool Start();
+    // The C/Migemo dictionary that Start opens (after the greeting) before its probe.
+    void setMigemoDictionary(const QString &path) { m_migemoDict = path; }
 
     // Timer handlers.
     void Timer_Read_Tick();
@@ -106,6 +108,7 @@ private:
     PowerOff &m_poweroff;
     ScreenReaders &m_screenReaders;
     Migemo *m_migemoLib;
+    QString m_migemoDict;
 
     QTimer m_timerRead;
     QTimer m_timerMouse;
