@@ -192,40 +192,63 @@ TEST_F(SampleBbsTest, MachiPageHasOnePiecePerMessageAndGapsForDeletedOnes)
 
 TEST_F(SampleBbsTest, SwitchesFailOnlyTheRequestsTheyAreSetFor)
 {
-    const QByteArray normal = s_bbs->get(QStringLiteral("/cook/subject.txt")).body;
-    ASSERT_FALSE(normal.isEmpty());
-
+    enum Body { Normal, Empty, Contains, Lacks };
     struct Row {
         const char *mode;
         const char *prefix;
         const char *request;
         int status;
-        bool sameBody; // the normal answer; otherwise the mode's own body
-        bool emptyBody;
+        Body body;
+        const char *text = ""; // for Contains and Lacks
     };
     const Row rows[] = {
-        {"error", "", "/cook/subject.txt", 500, false, false},
-        {"error", "/pet/", "/pet/subject.txt", 500, false, false},
-        {"error", "/pet/", "/cook/subject.txt", 200, true, false},
-        {"empty", "", "/cook/subject.txt", 200, false, true},
-        {"empty", "/cook/", "/cook/subject.txt", 200, false, true},
-        {"normal", "", "/cook/subject.txt", 200, true, false},
+        {"error", "", "/cook/subject.txt", 500, Contains, "500 Internal Server Error"},
+        {"error", "/pet/", "/pet/subject.txt", 500, Contains, "500 Internal Server Error"},
+        {"error", "/pet/", "/cook/subject.txt", 200, Normal},
+        {"empty", "", "/cook/subject.txt", 200, Empty},
+        {"empty", "/cook/", "/cook/dat/1103000001.dat", 200, Empty},
+        {"notfound", "", "/cook/subject.txt", 404, Contains, "404 Not Found"},
+        {"maintenance", "", "/cook/dat/1103000001.dat", 200, Contains, "メンテナンス中"},
+        {"maintenance", "", "/bbs/read.pl?BBS=kanto&KEY=1116000001", 200, Contains, "メンテナンス中"},
+        {"maintenance", "", "/cook/subject.txt", 200, Normal},
+        {"redirect", "", "/bbs/read.pl?BBS=kanto&KEY=1116000001", 200, Normal},
+        {"notitle", "", "/bbsmenu.html", 200, Lacks, "BBS MENU for 2ch"},
+        {"notitle", "", "/pet/subject.txt", 200, Normal},
+        {"titleonly", "", "/bbsmenu.html", 200, Lacks, "<B>"},
+        {"normal", "", "/cook/subject.txt", 200, Normal},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.mode) + " " + row.prefix + " " + row.request);
+        const QString request = QString::fromLatin1(row.request);
+        ASSERT_TRUE(s_bbs->setMode(QStringLiteral("normal")));
+        const QByteArray normal = s_bbs->get(request).body;
+        ASSERT_FALSE(normal.isEmpty());
+
         ASSERT_TRUE(s_bbs->setMode(QString::fromLatin1(row.mode), QString::fromLatin1(row.prefix)));
-        const SampleBbs::Reply reply = s_bbs->get(QString::fromLatin1(row.request));
+        const SampleBbs::Reply reply = s_bbs->get(request);
         ASSERT_TRUE(reply.finished);
         EXPECT_EQ(reply.status, row.status);
-        if (row.sameBody)
+        const QByteArray text = Cp932::encode(QString::fromUtf8(row.text));
+        switch (row.body) {
+        case Normal:
             EXPECT_EQ(reply.body, normal);
-        else if (row.emptyBody)
+            break;
+        case Empty:
             EXPECT_TRUE(reply.body.isEmpty());
-        else
-            EXPECT_TRUE(reply.body.contains("<html>"));
+            break;
+        case Contains:
+            EXPECT_TRUE(reply.body.contains(text));
+            break;
+        case Lacks:
+            EXPECT_FALSE(reply.body.isEmpty());
+            EXPECT_FALSE(reply.body.contains(text));
+            break;
+        }
     }
 
     // "short": the promised length is never delivered; what came is the whole normal answer.
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("normal")));
+    const QByteArray normal = s_bbs->get(QStringLiteral("/cook/subject.txt")).body;
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("short")));
     const SampleBbs::Reply cut = s_bbs->get(QStringLiteral("/cook/subject.txt"));
     ASSERT_TRUE(cut.finished);

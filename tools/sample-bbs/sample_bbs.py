@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""Sample bulletin-board service for Talvoro: the board menu, thread lists and thread files of a
+2ch-style service and its sister service, on 127.0.0.1 only, with switches that make it fail.
+
+Usage: sample_bbs.py [--port N] [--quiet] [--mode MODE [--mode-path PREFIX] [--delay MS]]
+The first line on stdout is "PORT <n>". See README.md for the content and the switches.
+"""
+
+import argparse
+import os
+import re
+import select
+import signal
+import socket
+import struct
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+sys.dont_write_bytecode = True  # leave no caches in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import content  # noqa: E402
+import formats  # noqa: E402
+
+BIND_ADDRESS = "127.0.0.1"
+MODES = {
+    "normal", "error", "notfound", "empty", "short", "badlength", "notitle", "titleonly", "slow",
+    "hang", "reset", "redirect", "redirectloop", "maintenance", "bigmenu", "badnames",
+}
+MENU_MODES = {"notitle", "titleonly", "bigmenu", "badnames"}
+SLOW_PIECES = 30
+SLOW_DELAY_MS = 100
+HOST_PATTERN = re.compile(r"[A-Za-z0-9.\-]{1,253}(:[0-9]{1,5})?")
+
+
+class Switches:
+    """The failure switch in force: one mode, for request paths starting with a prefix."""
+
+    def __init__(self, mode="normal", path="", delay=SLOW_DELAY_MS):
+        self._lock = threading.Lock()
+        self._state = (mode, path, delay)
+
+    def set(self, mode, path="", delay=SLOW_DELAY_MS):
+        with self._lock:
+            self._state = (mode, path, delay)
+
+    def for_path(self, target):
+        """(mode, delay) for a request target (path and query)."""
+        with self._lock:
+            mode, prefix, delay = self._state
+        return (mode if target.startswith(prefix) else "normal"), delay
+
+
+class Response:
+    def __init__(self, status=200, body="", ctype="text/html", thread_request=False):
+        self.status = status
+        self.body = body.encode("cp932") if isinstance(body, str) else body
+        self.ctype = ctype
+        self.thread_request = thread_request  # a thread file or thread page
+
+
+class Handler(BaseHTTPRequestHandler):
+    server_version = "SampleBBS/1.0"
+    protocol_version = "HTTP/1.0"
+
+    # --- routing -------------------------------------------------------------------------------
+
+    def host(self):
+        """host:port the request came to; the loopback address when the Host header is unusable."""
+        value = (self.headers.get("Host") or "").strip()
+        if HOST_PATTERN.fullmatch(value):
+            return value
+        return f"{BIND_ADDRESS}:{self.server.server_address[1]}"
+
+    def route(self, path, query, menu_variant):
+        data = self.server.content
+        host = self.host()
+        if path == "/bbsmenu.html":
+            return Response(body=formats.board_menu(data, host, menu_variant))
+        if path == "/old/bbsmenu.html":
+            return Response(body=formats.moved_menu())
+        if path == "/bbsmenu-url.txt":
+            return Response(body=f"http://{host}/bbsmenu.html", ctype="text/plain")
+        m = re.fullmatch(r"/([A-Za-z0-9_]+)/subject\.txt", path)
+        if m:
+            board = data.board(m.group(1))
+            if board:
+                return Response(body=formats.subject(board), ctype="text/plain")
+        m = re.fullmatch(r"/([A-Za-z0-9_]+)/dat/([0-9]+)\.dat", path)
+        if m:
+            board, thread = self.thread(m.group(1), m.group(2), machi=False)
+            if thread:
+                return Response(body=formats.dat(board, thread, host), ctype="text/plain",
+                                thread_request=True)
+        m = re.fullmatch(r"/test/read\.cgi/([A-Za-z0-9_]+)/([0-9]+)(/.*)?", path)
+        if m:
+            board, thread = self.thread(m.group(1), m.group(2), machi=False)
+            if thread:
+                return Response(body=formats.read_cgi(board, thread, host), thread_request=True)
+        if path == "/bbs/read.pl":
+            board, thread = self.thread(query.get("BBS", [""])[0], query.get("KEY", [""])[0], machi=True)
+            if thread:
+                return Response(body=formats.machi_page(board, thread, host), thread_request=True)
+        return Response(404, formats.notfound_page())
+
+    def thread(self, folder, key, machi):
+        board = self.server.content.board(folder)
+        if board is None or board.machi != machi:
+            return None, None
+        thread = board.thread(key)
+        if thread is None or not thread.served:
+            return None, None
+        return board, thread
+
+    def control(self, path, query):
+        def arg(name):
+            return query.get(name, [""])[0]
+        if path == "/_control/set":
+            mode = arg("mode")
+            delay = arg("delay") or str(SLOW_DELAY_MS)
+            if mode not in MODES or not delay.isdigit():
+                return Response(400, "NG\n", "text/plain")
+            self.server.switches.set(mode, arg("path"), int(delay))
+            return Response(body="OK", ctype="text/plain")
+        if path == "/_control/drop":
+            if self.server.content.drop(arg("board"), arg("key")):
+                return Response(body="OK", ctype="text/plain")
+            return Response(404, "NG\n", "text/plain")
+        return Response(404, "NG\n", "text/plain")
+
+    # --- requests ------------------------------------------------------------------------------
+
+    def do_GET(self):
+        url = urlsplit(self.path)
+        query = parse_qs(url.query)
+        if url.path.startswith("/_control/"):
+            self.send(self.control(url.path, query))
+            return
+        mode, delay = self.server.switches.for_path(self.path)
+        if mode == "redirect" and "r" in query:  # the target of the redirection
+            mode = "normal"
+        if mode == "redirect":
+            self.redirect(self.path + ("&" if url.query else "?") + "r=1", mode)
+            return
+        if mode == "redirectloop":
+            self.redirect(self.path, mode)
+            return
+        if mode == "hang":
+            self.hang()
+            return
+        response = self.route(url.path, query, mode if mode in MENU_MODES else "normal")
+        if mode == "maintenance" and response.thread_request:
+            response = Response(body=formats.maintenance_page())
+        elif mode == "error":
+            response = Response(500, formats.error_page())
+        elif mode == "notfound":
+            response = Response(404, formats.notfound_page())
+        elif mode == "empty":
+            response = Response(200, b"", response.ctype)
+        self.send(response, mode, delay)
+
+    def do_POST(self):
+        # Posting forms (/test/bbs.cgi, /test/subbbs.cgi, /bbs/write.cgi) are not served yet.
+        self.send(Response(404, formats.notfound_page()))
+
+    def redirect(self, target, mode):
+        self.send_response(302)
+        self.send_header("Location", f"http://{self.host()}{target}")
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+        self.log(302, 0, mode)
+
+    def hang(self):
+        """Answers nothing until the client closes the connection (or the server stops)."""
+        self.close_connection = True
+        conn = self.connection
+        while not self.server.stopping.is_set():
+            readable, _, _ = select.select([conn], [], [], 0.2)
+            if readable:
+                try:
+                    if not conn.recv(4096):
+                        break
+                except OSError:
+                    break
+        self.log(0, 0, "hang")
+
+    def send(self, response, mode="normal", delay=SLOW_DELAY_MS):
+        body = response.body
+        self.close_connection = True
+        self.send_response(response.status)
+        charset = "; charset=Shift_JIS" if response.ctype.startswith("text/") else ""
+        self.send_header("Content-Type", response.ctype + charset)
+        if mode == "short":
+            self.send_header("Content-Length", str(len(body) + 1024))
+        elif mode == "badlength":
+            self.send_header("Content-Length", "abc")
+        else:
+            self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        try:
+            if mode == "slow":
+                self.send_slowly(body, delay)
+            elif mode == "reset":
+                self.wfile.write(body[: len(body) // 2])
+                self.reset()
+            else:
+                self.wfile.write(body)
+        except OSError:
+            pass  # the client went away
+        self.log(response.status, len(body), mode)
+
+    def send_slowly(self, body, delay):
+        size = max(1, -(-len(body) // SLOW_PIECES))
+        for start in range(0, len(body), size):
+            if self.server.stopping.wait(delay / 1000.0):
+                return
+            self.wfile.write(body[start:start + size])
+
+    def reset(self):
+        """Closes the connection with a reset (SO_LINGER 0) instead of an orderly close."""
+        conn = self.connection
+        conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        os.close(conn.detach())
+
+    # --- logging -------------------------------------------------------------------------------
+
+    def log(self, status, size, mode="normal"):
+        if not self.server.quiet:
+            extra = "" if mode == "normal" else f" [{mode}]"
+            sys.stderr.write(f'{time.strftime("%H:%M:%S")} "{self.command} {self.path}" {status} {size}{extra}\n')
+            sys.stderr.flush()
+
+    def log_request(self, code="-", size="-"):
+        pass  # one line per request is written by log()
+
+    def log_message(self, format, *args):  # noqa: A002 (the base class's name)
+        if not self.server.quiet:
+            sys.stderr.write("%s %s\n" % (time.strftime("%H:%M:%S"), format % args))
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, port, switches, quiet):
+        self.content = content.Content()
+        self.switches = switches
+        self.quiet = quiet
+        self.stopping = threading.Event()
+        super().__init__((BIND_ADDRESS, port), Handler)
+
+    def handle_error(self, request, client_address):
+        if not self.quiet:
+            super().handle_error(request, client_address)
+
+
+def parse_args(argv):
+    p = argparse.ArgumentParser(description="Sample bulletin-board service (127.0.0.1 only).")
+    p.add_argument("--port", type=int, default=8080, help="port to listen on; 0 picks a free one")
+    p.add_argument("--bind", default=BIND_ADDRESS, help="listen address; only 127.0.0.1 is accepted")
+    p.add_argument("--quiet", action="store_true", help="do not log requests")
+    p.add_argument("--mode", default="normal", choices=sorted(MODES), help="failure switch at start")
+    p.add_argument("--mode-path", default="", help="apply the switch only to paths with this prefix")
+    p.add_argument("--delay", type=int, default=SLOW_DELAY_MS, help="milliseconds per piece for 'slow'")
+    args = p.parse_args(argv)
+    if args.bind != BIND_ADDRESS:
+        p.error(f"refusing to listen on {args.bind}: only {BIND_ADDRESS} is allowed")
+    if not 0 <= args.port <= 65535 or args.delay < 0:
+        p.error("port must be 0..65535 and delay not negative")
+    return args
+
+
+def main(argv=None):
+    args = parse_args(argv if argv is not None else sys.argv[1:])
+    server = Server(args.port, Switches(args.mode, args.mode_path, args.delay), args.quiet)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    print(f"PORT {server.server_address[1]}", flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        server.stopping.set()
+        server.server_close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
