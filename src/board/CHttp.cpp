@@ -159,8 +159,11 @@ QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QStrin
     }
 
     const bool secure = scheme == QLatin1String("https") || scheme == QLatin1String("shttp");
+    // Every scheme is spoken as HTTP; the port is written out unless it is the usual one.
+    const bool usualPort = port == (secure ? 443 : 80);
     const QString target = (secure ? QStringLiteral("https://") : QStringLiteral("http://")) + host
-        + QLatin1Char(':') + QString::number(port) + (path.isEmpty() ? QStringLiteral("/") : path);
+        + (usualPort ? QString() : QLatin1Char(':') + QString::number(port))
+        + (path.isEmpty() ? QStringLiteral("/") : path);
     QNetworkRequest request{QUrl(target, QUrl::TolerantMode)};
     if (!referer.isEmpty())
         request.setRawHeader("Referer", referer.toUtf8());

@@ -28,8 +28,9 @@ import formats  # noqa: E402
 BIND_ADDRESS = "127.0.0.1"
 MODES = {
     "normal", "error", "notfound", "empty", "short", "badlength", "notitle", "titleonly", "slow",
-    "hang", "reset", "redirect", "redirectloop", "maintenance", "bigmenu", "badnames",
+    "hang", "reset", "redirect", "redirectloop", "maintenance", "bigmenu", "badnames", "huge",
 }
+HUGE_SIZE = 65 * 1024 * 1024 + 4096  # larger than any page the program accepts
 MENU_MODES = {"notitle", "titleonly", "bigmenu", "badnames"}
 SLOW_PIECES = 30
 SLOW_DELAY_MS = 100
@@ -125,6 +126,9 @@ class Handler(BaseHTTPRequestHandler):
                 return Response(400, "NG\n", "text/plain")
             self.server.switches.set(mode, arg("path"), int(delay))
             return Response(body="OK", ctype="text/plain")
+        if path == "/_control/last":
+            # The headers of the last request that was not a control request.
+            return Response(body=self.server.last_headers, ctype="text/plain")
         if path == "/_control/drop":
             if self.server.content.drop(arg("board"), arg("key")):
                 return Response(body="OK", ctype="text/plain")
@@ -139,6 +143,8 @@ class Handler(BaseHTTPRequestHandler):
         if url.path.startswith("/_control/"):
             self.send(self.control(url.path, query))
             return
+        self.server.last_headers = "".join(
+            f"{name}: {value}\n" for name, value in self.headers.items()) + f"Request: {self.path}\n"
         mode, delay = self.server.switches.for_path(self.path)
         if mode == "redirect" and "r" in query:  # the target of the redirection
             mode = "normal"
@@ -150,6 +156,9 @@ class Handler(BaseHTTPRequestHandler):
             return
         if mode == "hang":
             self.hang()
+            return
+        if mode == "huge":
+            self.send_huge()
             return
         response = self.route(url.path, query, mode if mode in MENU_MODES else "normal")
         if mode == "maintenance" and response.thread_request:
@@ -186,6 +195,22 @@ class Handler(BaseHTTPRequestHandler):
                 except OSError:
                     break
         self.log(0, 0, "hang")
+
+    def send_huge(self):
+        """A body larger than any page, made of one repeated line."""
+        self.close_connection = True
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain; charset=Shift_JIS")
+        self.send_header("Content-Length", str(HUGE_SIZE))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        line = b"0123456789abcdef" * 64
+        try:
+            for _ in range(HUGE_SIZE // len(line)):
+                self.wfile.write(line)
+        except OSError:
+            pass  # the client stopped reading
+        self.log(200, HUGE_SIZE, "huge")
 
     def send(self, response, mode="normal", delay=SLOW_DELAY_MS):
         body = response.body
@@ -249,6 +274,7 @@ class Server(ThreadingHTTPServer):
     def __init__(self, port, switches, quiet):
         self.content = content.Content()
         self.switches = switches
+        self.last_headers = ""
         self.quiet = quiet
         self.stopping = threading.Event()
         super().__init__((BIND_ADDRESS, port), Handler)

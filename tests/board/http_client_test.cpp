@@ -1,0 +1,221 @@
+// The HTTP client against the sample service on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "base/Cp932.h"
+#include "board/CHttp.h"
+#include "support/SampleBbs.h"
+
+namespace {
+
+const QString Agent = QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) ");
+// Nothing listens on port 1 of the loopback.
+const QString Refused = QStringLiteral("http://127.0.0.1:1/bbsmenu.html");
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    static SampleBbs *bbs;
+    QTemporaryDir work;
+    CHttp http{work.path()};
+
+    static void SetUpTestSuite() { bbs = new SampleBbs; }
+    static void TearDownTestSuite()
+    {
+        delete bbs;
+        bbs = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(bbs->isRunning());
+        ASSERT_TRUE(bbs->setMode(QStringLiteral("normal")));
+        http.InitInstance(Agent, QString(), 5000, 5000, 5000);
+    }
+    QByteArray get(const QString &url, QString *location = nullptr)
+    {
+        QString where;
+        const QByteArray body = http.Get_Binary2(url, QString(), where);
+        if (location)
+            *location = where;
+        EXPECT_FALSE(http.IsDownloading());
+        EXPECT_EQ(http.Get_Progress(), 0.0f);
+        return body;
+    }
+    QByteArray expected(const QString &path) { return bbs->get(path).body; }
+};
+
+SampleBbs *HttpClientTest::bbs = nullptr;
+
+TEST_F(HttpClientTest, FetchesBytesAndSendsItsUserAgentAndReferer)
+{
+    const QString url = bbs->url(QStringLiteral("/bbsmenu.html"));
+    QString location;
+    const QByteArray body = http.Get_Binary2(url, QStringLiteral("http://ref.test/x"), location);
+    const QString headers = QString::fromUtf8(bbs->get(QStringLiteral("/_control/last")).body);
+    EXPECT_EQ(body, expected(QStringLiteral("/bbsmenu.html")));
+    EXPECT_EQ(location, url);
+    EXPECT_TRUE(headers.contains(QStringLiteral("User-Agent: ") + Agent + QLatin1Char('\n'))) << headers.toStdString();
+    EXPECT_TRUE(headers.contains(QStringLiteral("Referer: http://ref.test/x\n"))) << headers.toStdString();
+}
+
+TEST_F(HttpClientTest, Get2DecodesAndKeepsTheLastPageInHtmlTxt)
+{
+    QString location, nkf;
+    const QString text = http.Get2(bbs->boardMenuUrl(), QString(), location, nkf);
+    EXPECT_EQ(nkf, QStringLiteral("s"));
+    EXPECT_TRUE(text.contains(QStringLiteral("<TITLE>BBS MENU for 2ch</TITLE>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("まちＢＢＳ")));
+    QFile html(work.filePath(QStringLiteral("html.txt")));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    EXPECT_EQ(html.readAll(), Cp932::encode(text) + "\r\n");
+    html.close();
+
+    EXPECT_TRUE(http.Get2(Refused, QString(), location, nkf).isEmpty());
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    EXPECT_EQ(html.readAll(), QByteArray("\r\n"));
+}
+
+TEST_F(HttpClientTest, FailuresGiveEmptyOrPartialResults)
+{
+    const QByteArray menu = expected(QStringLiteral("/bbsmenu.html"));
+    const QString url = bbs->boardMenuUrl();
+    struct Case {
+        const char *mode;
+        enum { Empty, Whole, Partial, NonEmpty } result;
+    };
+    const Case cases[] = {
+        {"empty", Case::Empty},       {"short", Case::Whole},        {"badlength", Case::Whole},
+        {"reset", Case::Partial},     {"notfound", Case::NonEmpty},  {"error", Case::NonEmpty},
+        {"redirectloop", Case::Empty}, {"slow", Case::Whole},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(bbs->setMode(QString::fromLatin1(c.mode), QString(), 5));
+        const QByteArray body = get(url);
+        switch (c.result) {
+        case Case::Empty:
+            EXPECT_TRUE(body.isEmpty()) << c.mode;
+            break;
+        case Case::Whole:
+            EXPECT_EQ(body, menu) << c.mode;
+            break;
+        case Case::Partial:
+            EXPECT_LT(body.size(), menu.size()) << c.mode;
+            EXPECT_TRUE(menu.startsWith(body)) << c.mode;
+            break;
+        case Case::NonEmpty:
+            EXPECT_FALSE(body.isEmpty()) << c.mode;
+            EXPECT_NE(body, menu) << c.mode;
+            break;
+        }
+    }
+    EXPECT_TRUE(get(Refused).isEmpty());
+    EXPECT_TRUE(get(QStringLiteral("not an address")).isEmpty());
+}
+
+TEST_F(HttpClientTest, StalledServerEndsAtTheTimeOut)
+{
+    http.InitInstance(Agent, QString(), 300, 300, 300);
+    ASSERT_TRUE(bbs->setMode(QStringLiteral("hang")));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(get(bbs->boardMenuUrl()).isEmpty());
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(HttpClientTest, RedirectIsFollowedAndReportedWithTheFragment)
+{
+    ASSERT_TRUE(bbs->setMode(QStringLiteral("redirect")));
+    QString location;
+    const QByteArray body = get(bbs->boardMenuUrl() + QStringLiteral("#top"), &location);
+    EXPECT_EQ(body, expected(QStringLiteral("/bbsmenu.html")));
+    EXPECT_EQ(location, bbs->boardMenuUrl() + QStringLiteral("?r=1#top"));
+}
+
+TEST_F(HttpClientTest, ReplyLargerThanTheBoundIsCutThere)
+{
+    ASSERT_TRUE(bbs->setMode(QStringLiteral("huge")));
+    EXPECT_EQ(get(bbs->boardMenuUrl()).size(), CHttp::MaxBody);
+}
+
+TEST_F(HttpClientTest, UserInterfaceRunsAndProgressMovesDuringADownload)
+{
+    ASSERT_TRUE(bbs->setMode(QStringLiteral("slow"), QString(), 20));
+    int ticks = 0;
+    float progress = 0;
+    bool downloading = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        progress = qMax(progress, http.Get_Progress());
+        downloading = downloading || http.IsDownloading();
+    });
+    timer.start(5);
+    EXPECT_EQ(get(bbs->boardMenuUrl()), expected(QStringLiteral("/bbsmenu.html")));
+    EXPECT_GT(ticks, 3);
+    EXPECT_TRUE(downloading);
+    EXPECT_GT(progress, 0.0f);
+    EXPECT_LE(progress, 1.0f);
+}
+
+TEST_F(HttpClientTest, AbortEndsTheRequestUnderWay)
+{
+    ASSERT_TRUE(bbs->setMode(QStringLiteral("hang")));
+    QTimer::singleShot(50, [this] { http.Abort(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(get(bbs->boardMenuUrl()).isEmpty());
+    EXPECT_LT(clock.elapsed(), 4000);
+}
+
+TEST_F(HttpClientTest, ProxyFromTheSettingsCarriesTheRequest)
+{
+    // The sample service answers a proxy request for any host with its own pages.
+    http.InitInstance(Agent, QStringLiteral("127.0.0.1:%1").arg(bbs->port()), 5000, 5000, 5000);
+    const QByteArray body = get(QStringLiteral("http://board-menu.invalid/bbsmenu.html"));
+    EXPECT_TRUE(body.contains("BBS MENU for 2ch"));
+    const QString headers = QString::fromUtf8(bbs->get(QStringLiteral("/_control/last")).body);
+    EXPECT_TRUE(headers.contains(QStringLiteral("Request: http://board-menu.invalid/bbsmenu.html"))) << headers.toStdString();
+
+    // Any scheme is spoken as HTTP: ftp on port 21, an explicit port kept.
+    struct Case {
+        const char *url;
+        const char *request;
+    };
+    const Case cases[] = {
+        {"ftp://files.invalid/bbsmenu.html", "Request: http://files.invalid:21/bbsmenu.html"},
+        {"HTTP://a.invalid:8080/bbsmenu.html#x", "Request: http://a.invalid:8080/bbsmenu.html\n"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_FALSE(get(QString::fromLatin1(c.url)).isEmpty()) << c.url;
+        const QString last = QString::fromUtf8(bbs->get(QStringLiteral("/_control/last")).body);
+        EXPECT_TRUE(last.contains(QString::fromLatin1(c.request))) << last.toStdString();
+    }
+}
+
+TEST_F(HttpClientTest, PostSendsTheFormAndDecodesTheAnswer)
+{
+    const QString answer = http.Post(QStringLiteral("127.0.0.1:%1").arg(bbs->port()), QStringLiteral("/test/bbs.cgi"),
+                                     QString(), QStringLiteral("bbs=news&MESSAGE=%82%A0"));
+    EXPECT_FALSE(answer.isEmpty());
+    EXPECT_FALSE(http.IsDownloading());
+    EXPECT_TRUE(http.Post(QStringLiteral("127.0.0.1:1"), QStringLiteral("/x"), QString(), QStringLiteral("a=b")).isEmpty());
+}
+
+TEST(HttpFileScheme, ReadsTheFileOrNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x82\xa0 bytes");
+    file.close();
+    CHttp http(dir.path());
+    QString location;
+    EXPECT_EQ(http.Get_Binary2(QStringLiteral("file://") + path, QString(), location), QByteArray("\x82\xa0 bytes"));
+    EXPECT_TRUE(http.Get_Binary2(QStringLiteral("file://") + path + QStringLiteral(".missing"), QString(), location).isEmpty());
+}
+
+} // namespace
