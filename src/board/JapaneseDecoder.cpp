@@ -12,8 +12,7 @@ namespace
 
 // Each checker follows one encoding's byte grammar, counting sequences that break it
 // (errors) and valid ones that real text of that encoding seldom holds (unlikely).
-struct Tally
-{
+struct Tally {
     qsizetype errors = 0;
     qsizetype unlikely = 0;
 };
@@ -47,6 +46,7 @@ public:
         if (m_inChar)
             ++tally.errors;
     }
+    bool idle() const { return !m_inChar; }
 
     Tally tally;
 
@@ -101,6 +101,7 @@ public:
         if (m_state != State::Start)
             ++tally.errors;
     }
+    bool idle() const { return m_state == State::Start; }
 
     Tally tally;
 
@@ -140,6 +141,7 @@ public:
         if (m_pending > 0)
             ++tally.errors;
     }
+    bool idle() const { return m_pending == 0; }
 
     Tally tally;
     qsizetype sequences = 0;
@@ -162,13 +164,23 @@ bool isJisDesignation(QByteArrayView rest)
 QByteArrayView beforeNull(const QByteArray &bytes)
 {
     const void *zero = std::memchr(bytes.constData(), 0, size_t(bytes.size()));
-    return QByteArrayView(bytes.constData(),
-        zero ? static_cast<const char *>(zero) - bytes.constData() : bytes.size());
+    return QByteArrayView(
+        bytes.constData(), zero ? static_cast<const char *>(zero) - bytes.constData() : bytes.size());
 }
 
 bool less(const Tally &a, const Tally &b)
 {
     return a.errors != b.errors ? a.errors < b.errors : a.unlikely < b.unlikely;
+}
+
+// Scanning stops early, as a guessing converter does once its other candidates are ruled out,
+// when one encoding has no error at all and every other one has this many.
+constexpr qsizetype RuledOut = 64;
+constexpr qsizetype BlockSize = 4096;
+
+bool leads(const Tally &leader, const Tally &a, const Tally &b)
+{
+    return leader.errors == 0 && a.errors >= RuledOut && b.errors >= RuledOut;
 }
 
 JapaneseDecoder::Encoding detectIn(QByteArrayView bytes)
@@ -179,13 +191,24 @@ JapaneseDecoder::Encoding detectIn(QByteArrayView bytes)
     Utf8Checker utf8;
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char byte = data[i];
-        if (byte == 0x1B && isJisDesignation(bytes.sliced(i + 1)))
-            return Encoding::Iso2022Jp;
-        sjis.step(byte);
-        euc.step(byte);
-        utf8.step(byte);
+    for (qsizetype block = 0; block < size; block += BlockSize) {
+        const qsizetype blockEnd = qMin(size, block + BlockSize);
+        for (qsizetype i = block; i < blockEnd; ++i) {
+            const unsigned char byte = data[i];
+            if (byte < 0x80 && byte != 0x1B && sjis.idle() && euc.idle() && utf8.idle())
+                continue; // ASCII between characters changes nothing
+            if (byte == 0x1B && isJisDesignation(bytes.sliced(i + 1)))
+                return Encoding::Iso2022Jp;
+            sjis.step(byte);
+            euc.step(byte);
+            utf8.step(byte);
+        }
+        if (leads(sjis.tally, euc.tally, utf8.tally))
+            return Encoding::ShiftJis;
+        if (leads(euc.tally, sjis.tally, utf8.tally))
+            return Encoding::EucJp;
+        if (utf8.sequences > 0 && leads(utf8.tally, sjis.tally, euc.tally))
+            return Encoding::Utf8;
     }
     sjis.finish();
     euc.finish();

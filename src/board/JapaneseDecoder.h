@@ -15,7 +15,8 @@ public:
 
     // One pass over the bytes before the first NUL: an ISO-2022-JP designation wins at once;
     // otherwise the encoding with the fewest invalid sequences, then the fewest unlikely ones
-    // (half-width kana, user-defined area, JIS X 0212). Ties go to Shift_JIS.
+    // (half-width kana, user-defined area, JIS X 0212); ties go to Shift_JIS. The pass ends
+    // early once one encoding is clean and every other one is plainly broken.
     static Encoding detect(const QByteArray &bytes);
 
     // The detected encoding decoded (Shift_JIS as code page 932); invalid bytes become U+FFFD.

@@ -34,8 +34,7 @@ const QByteArray Utf8I = "\xE3\x81\x84"; // い
 // ---------------------------------------------------------------------------------------------
 // The UTF-8 test
 
-struct Utf8Case
-{
+struct Utf8Case {
     const char *name;
     QByteArray bytes;
     int limit;
@@ -85,8 +84,7 @@ TEST(Utf8TextTest, IsUtf8)
 
 TEST(Utf8TextTest, DecodeUtf8)
 {
-    const struct
-    {
+    const struct {
         const char *name;
         QByteArray bytes;
         QString expected;
@@ -95,7 +93,10 @@ TEST(Utf8TextTest, DecodeUtf8)
         { "ASCII", "abc\r\n", QStringLiteral("abc\r\n") },
         { "Japanese", Utf8A + Utf8I, QStringLiteral(u"あい") },
         { "four-byte character as a surrogate pair", "\xF0\x9F\x98\x80", QString::fromUcs4(U"\U0001F600") },
-        { "each invalid byte becomes U+FFFD", "a\x80\xFF" "b", QStringLiteral(u"a\uFFFD\uFFFDb") },
+        { "each invalid byte becomes U+FFFD",
+            "a\x80\xFF"
+            "b",
+            QStringLiteral(u"a\uFFFD\uFFFDb") },
         { "truncated sequence", "a\xE3\x81", QStringLiteral(u"a\uFFFD\uFFFD") },
         { "encoded surrogate is invalid", "\xED\xA0\x80", QStringLiteral(u"\uFFFD\uFFFD\uFFFD") },
         { "embedded NUL is kept", bytes("a\0b", 3), QString(QStringLiteral(u"a")) + QChar(0) + u'b' },
@@ -110,8 +111,7 @@ TEST(Utf8TextTest, DecodeUtf8)
 
 TEST(JapaneseDecoderTest, CutAtNull)
 {
-    const struct
-    {
+    const struct {
         QByteArray in;
         QByteArray out;
         qsizetype result;
@@ -135,8 +135,7 @@ TEST(JapaneseDecoderTest, CutAtNull)
 
 const QString Sample = QStringLiteral(u"Re: 板ｱﾝ\uFF5E①㈱纊髙!");
 
-struct SampleCase
-{
+struct SampleCase {
     const char *name;
     QByteArray bytes;
     Encoding encoding;
@@ -148,18 +147,20 @@ std::vector<SampleCase> sampleCases()
     return {
         { "Shift_JIS, IBM codes", "Re: \x94\xC2\xB1\xDD\x81\x60\x87\x40\x87\x8A\xFA\x5C\xFB\xFC!",
             Encoding::ShiftJis, Sample },
-        { "Shift_JIS, NEC-selected IBM codes", "Re: \x94\xC2\xB1\xDD\x81\x60\x87\x40\x87\x8A\xED\x40\xEE\xE0!",
-            Encoding::ShiftJis, Sample },
+        { "Shift_JIS, NEC-selected IBM codes",
+            "Re: \x94\xC2\xB1\xDD\x81\x60\x87\x40\x87\x8A\xED\x40\xEE\xE0!", Encoding::ShiftJis, Sample },
         { "EUC-JP with SS2 kana", "Re: \xC8\xC4\x8E\xB1\x8E\xDD\xA1\xC1\xAD\xA1\xAD\xEA\xF9\xA1\xFC\xE2!",
             Encoding::EucJp, Sample },
-        { "ISO-2022-JP with ESC ( I kana",
-            "Re: \x1B$BHD\x1B(I1]\x1B$B!A-!-jy!|b\x1B(B!", Encoding::Iso2022Jp, Sample },
+        { "ISO-2022-JP with ESC ( I kana", "Re: \x1B$BHD\x1B(I1]\x1B$B!A-!-jy!|b\x1B(B!", Encoding::Iso2022Jp,
+            Sample },
         { "ISO-2022-JP, old designations ESC $ @ and ESC ( J", "\x1B$@HD\x1B(JRe\x1B(B", Encoding::Iso2022Jp,
             QStringLiteral(u"板Re") },
         { "ISO-2022-JP with JIS X 0212", "\x1B$(D0!\x1B(B", Encoding::Iso2022Jp, QStringLiteral(u"丂") },
-        { "EUC-JP with JIS X 0212", "\xC8\xC4\x8F\xB0\xA1\xC8\xC4", Encoding::EucJp, QStringLiteral(u"板丂板") },
-        { "UTF-8", "Re: \xE6\x9D\xBF\xEF\xBD\xB1\xEF\xBE\x9D\xEF\xBD\x9E\xE2\x91\xA0\xE3\x88\xB1\xE7\xBA\x8A"
-                   "\xE9\xAB\x99!",
+        { "EUC-JP with JIS X 0212", "\xC8\xC4\x8F\xB0\xA1\xC8\xC4", Encoding::EucJp,
+            QStringLiteral(u"板丂板") },
+        { "UTF-8",
+            "Re: \xE6\x9D\xBF\xEF\xBD\xB1\xEF\xBE\x9D\xEF\xBD\x9E\xE2\x91\xA0\xE3\x88\xB1\xE7\xBA\x8A"
+            "\xE9\xAB\x99!",
             Encoding::Utf8, Sample },
         // Half-width kana art is common on the boards and must not pass for EUC-JP.
         { "Shift_JIS kana art", "\xB7\xC0\x84\xAA\x84\xAA(\xDF\x81\xCD\xDF)\x84\xAA!!", Encoding::ShiftJis,
@@ -200,8 +201,7 @@ TEST(JapaneseDecoderTest, Utf8ThatTheShortTestMisses)
 {
     const QString japanese = QStringLiteral(u"板ｱﾝ\uFF5E①");
     const QByteArray utf8 = japanese.toUtf8();
-    const struct
-    {
+    const struct {
         const char *name;
         QByteArray bytes;
         QString text;
@@ -218,8 +218,7 @@ TEST(JapaneseDecoderTest, Utf8ThatTheShortTestMisses)
 
 TEST(JapaneseDecoderTest, InputEndsAtTheFirstNul)
 {
-    const struct
-    {
+    const struct {
         const char *name;
         QByteArray bytes;
         QString text;
@@ -239,8 +238,7 @@ TEST(JapaneseDecoderTest, InputEndsAtTheFirstNul)
 
 TEST(PageDecoderTest, ChoosesByTheFirst4096Bytes)
 {
-    const struct
-    {
+    const struct {
         const char *name;
         QByteArray bytes;
         QString text;
@@ -248,7 +246,8 @@ TEST(PageDecoderTest, ChoosesByTheFirst4096Bytes)
         { "empty download", QByteArray(), QString() },
         // Plain ASCII is not UTF-8: it goes through the Japanese decoder, which ends at a NUL.
         { "ASCII goes the Japanese way", bytes("abc\0def", 7), QStringLiteral(u"abc") },
-        { "UTF-8 keeps a NUL", Utf8A + bytes("\0", 1) + Utf8I, QStringLiteral(u"あ") + QChar(0) + QStringLiteral(u"い") },
+        { "UTF-8 keeps a NUL", Utf8A + bytes("\0", 1) + Utf8I,
+            QStringLiteral(u"あ") + QChar(0) + QStringLiteral(u"い") },
         // Judged UTF-8 by the head, decoded whole as UTF-8: the Shift_JIS あ after it is invalid.
         { "UTF-8 head, invalid tail", Utf8A + Utf8I + ascii(4096) + "\x82\xA0",
             QStringLiteral(u"あい") + QString::fromLatin1(ascii(4096)) + QStringLiteral(u"\uFFFD\uFFFD") },
@@ -265,20 +264,28 @@ TEST(PageDecoderTest, ChoosesByTheFirst4096Bytes)
 TEST(JapaneseDecoderTest, InvalidBytesBecomeReplacementCharacters)
 {
     const QString r(QChar(0xFFFD));
-    const struct
-    {
+    const struct {
         const char *name;
         QByteArray bytes;
         Encoding encoding;
         QString text;
     } cases[] = {
-        { "Shift_JIS undefined single byte", "A\x80" "B", Encoding::ShiftJis, u'A' + r + u'B' },
+        { "Shift_JIS undefined single byte",
+            "A\x80"
+            "B",
+            Encoding::ShiftJis, u'A' + r + u'B' },
         { "Shift_JIS FD-FF", "\xFD\xFE\xFF", Encoding::ShiftJis, r + r + r },
         { "Shift_JIS lead at the end", "A\x82", Encoding::ShiftJis, u'A' + r },
         { "EUC-JP SS2 at the end", "A\x8E", Encoding::EucJp, u'A' + r },
         { "EUC-JP lead at the end", "A\xA4", Encoding::EucJp, u'A' + r },
-        { "EUC-JP undefined single byte", "A\xFF" "B", Encoding::EucJp, u'A' + r + u'B' },
-        { "EUC-JP lead without its second byte", "A\xA4" "A", Encoding::EucJp, u'A' + r + u'A' },
+        { "EUC-JP undefined single byte",
+            "A\xFF"
+            "B",
+            Encoding::EucJp, u'A' + r + u'B' },
+        { "EUC-JP lead without its second byte",
+            "A\xA4"
+            "A",
+            Encoding::EucJp, u'A' + r + u'A' },
         { "ISO-2022-JP eight-bit byte", "\x1B$B\xA4\x1B(BA", Encoding::Iso2022Jp, r + u'A' },
     };
     for (const auto &c : cases)

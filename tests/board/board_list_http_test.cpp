@@ -1,0 +1,180 @@
+// The board list's start against the sample service: each outcome of the download.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "base/ConfigStore.h"
+#include "base/LineFile.h"
+#include "board/BoardList.h"
+#include "board/CHttp.h"
+#include "support/SampleBbs.h"
+
+namespace {
+
+const QString NoDownload = QStringLiteral("板リストのダウンロードに失敗しました。");
+const QString NotConnected = QStringLiteral("インターネットに接続されていません。");
+const QString BadUrl = QStringLiteral("板リストのURLが不正のため終了します、ソフト作者にご連絡ください。");
+const QString CannotCut = QStringLiteral("板リストの読み込みに失敗しました、プログラムのバージョンアップが必要です。");
+
+class BoardListHttpTest : public ::testing::Test {
+protected:
+    static SampleBbs *bbs;
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> qsettings;
+    std::unique_ptr<ConfigStore> config;
+    CHttp http{dir.path()};
+
+    static void SetUpTestSuite() { bbs = new SampleBbs; }
+    static void TearDownTestSuite()
+    {
+        delete bbs;
+        bbs = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(bbs->isRunning());
+        ASSERT_TRUE(bbs->setMode(QStringLiteral("normal")));
+        qsettings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat);
+        config = std::make_unique<ConfigStore>(*qsettings);
+        config->setValue(QStringLiteral("Config/BoardListUrl"), bbs->boardMenuUrl());
+        config->setValue(QStringLiteral("Config/BoardListFallbackUrl"), bbs->url(QStringLiteral("/bbsmenu-url.txt")));
+        http.InitInstance(QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) "), QString(), 5000, 5000, 5000);
+    }
+    void writeSavedList()
+    {
+        LineFile::writeLines(dir.filePath(QStringLiteral("board.list")),
+                             {QStringLiteral("1"), QStringLiteral("保存"), QStringLiteral("1"),
+                              QStringLiteral("1,http://127.0.0.1:1/saved/,保存板")});
+    }
+    struct Outcome {
+        int result;
+        QString error;
+        bool offline;
+        std::unique_ptr<BoardList> list;
+    };
+    Outcome start(bool offline = false)
+    {
+        Outcome o;
+        o.list = std::make_unique<BoardList>(*config, dir.path());
+        o.offline = offline;
+        o.result = o.list->InitInstance(http, o.error, o.offline);
+        return o;
+    }
+};
+
+SampleBbs *BoardListHttpTest::bbs = nullptr;
+
+TEST_F(BoardListHttpTest, DownloadsParsesExcludesAndSaves)
+{
+    const Outcome o = start();
+    ASSERT_EQ(o.result, 1) << o.error.toStdString();
+    EXPECT_FALSE(o.offline);
+    const QStringList categories = o.list->Get_Categories();
+    for (const char16_t *gone : {u"おすすめ", u"チャット", u"運営", u"他のサイト"})
+        EXPECT_FALSE(categories.contains(QString::fromUtf16(gone)));
+    bool machi = false;
+    for (const QString &c : categories)
+        machi = machi || c.contains(QStringLiteral("まちＢＢＳ"));
+    EXPECT_TRUE(machi);
+    for (int c = 1; c <= o.list->Get_CategoryNum(); ++c) {
+        const QStringList boards = o.list->Get_BoardNames(c);
+        EXPECT_FALSE(boards.contains(QStringLiteral("TOPページ")));
+        EXPECT_FALSE(boards.contains(QStringLiteral("電波2ch")));
+        for (int b = 1; b < boards.size(); ++b)
+            EXPECT_TRUE(o.list->Get_BoardUrl(c, b).startsWith(bbs->baseUrl())) << o.list->Get_BoardUrl(c, b).toStdString();
+    }
+    BoardList reread(*config, dir.path());
+    ASSERT_TRUE(reread.Load_BoardList());
+    EXPECT_EQ(reread.Get_Categories(), categories);
+    EXPECT_EQ(reread.Get_AllBoardNum(), o.list->Get_AllBoardNum());
+}
+
+TEST_F(BoardListHttpTest, FailureTable)
+{
+    struct Case {
+        const char *name;
+        bool offline;
+        bool saved;
+        const char *mode;
+        int result;
+        const QString *error;
+        bool offlineAfter;
+    };
+    const Case cases[] = {
+        {"offline, saved", true, true, "normal", 0, nullptr, true},
+        {"offline, none", true, false, "normal", -1, &NotConnected, true},
+        {"download fails, saved", false, true, "empty", 0, nullptr, true},
+        {"download fails, none", false, false, "empty", -1, &NoDownload, true},
+        {"error page is a page without the title", false, true, "error", -1, &BadUrl, false},
+        {"stalled, none", false, false, "hang", -1, &NoDownload, true},
+        {"no title even after the fallback", false, true, "notitle", -1, &BadUrl, false},
+    };
+    http.InitInstance(QStringLiteral("agent"), QString(), 500, 500, 500);
+    for (const Case &c : cases) {
+        QFile::remove(dir.filePath(QStringLiteral("board.list")));
+        if (c.saved)
+            writeSavedList();
+        ASSERT_TRUE(bbs->setMode(QString::fromLatin1(c.mode), QStringLiteral("/bbsmenu.html")));
+        const Outcome o = start(c.offline);
+        EXPECT_EQ(o.result, c.result) << c.name;
+        EXPECT_EQ(o.error, c.error ? *c.error : QString()) << c.name;
+        EXPECT_EQ(o.offline, c.offlineAfter) << c.name;
+        if (c.result == 0) {
+            EXPECT_EQ(o.list->Get_Category(1), QStringLiteral("保存")) << c.name;
+        }
+        config->setValue(QStringLiteral("Config/BoardListUrl"), bbs->boardMenuUrl());
+    }
+}
+
+TEST_F(BoardListHttpTest, MovedPageIsFoundThroughTheFallbackAddress)
+{
+    config->setValue(QStringLiteral("Config/BoardListUrl"), bbs->url(QStringLiteral("/old/bbsmenu.html")));
+    const Outcome o = start();
+    EXPECT_EQ(o.result, 1) << o.error.toStdString();
+    EXPECT_EQ(config->value(QStringLiteral("Config/BoardListUrl")), bbs->boardMenuUrl());
+}
+
+TEST_F(BoardListHttpTest, PageThatCannotBeCutIsRefused)
+{
+    const QString page = dir.filePath(QStringLiteral("menu.html"));
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<TITLE>BBS MENU for 2ch</TITLE><BR><B>\x83\x6a\x83\x85\x81\x5b\x83\x58<BR><A HREF=http://a/b/>x</A><BR>");
+    file.close();
+    config->setValue(QStringLiteral("Config/BoardListUrl"), QStringLiteral("file://") + page);
+    const Outcome o = start();
+    EXPECT_EQ(o.result, -1);
+    EXPECT_EQ(o.error, CannotCut);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("board.list"))));
+}
+
+TEST_F(BoardListHttpTest, LargeAndOddMenus)
+{
+    ASSERT_TRUE(bbs->setMode(QStringLiteral("bigmenu")));
+    Outcome big = start();
+    ASSERT_EQ(big.result, 1);
+    EXPECT_GE(big.list->Get_AllBoardNum(), 10000);
+    EXPECT_EQ(big.list->Get_CategoryIdx(big.list->Get_AllBoardNum()), big.list->Get_CategoryNum());
+
+    ASSERT_TRUE(bbs->setMode(QStringLiteral("titleonly")));
+    Outcome empty = start();
+    EXPECT_EQ(empty.result, 1);
+    EXPECT_EQ(empty.list->Get_CategoryNum(), 0);
+    EXPECT_EQ(empty.list->Get_AllBoardNum(), 0);
+
+    // Names that are no safe folder names are listed as they are; nothing is made of them here.
+    ASSERT_TRUE(bbs->setMode(QStringLiteral("badnames")));
+    Outcome odd = start();
+    ASSERT_EQ(odd.result, 1);
+    EXPECT_TRUE(odd.list->Get_Categories().contains(QStringLiteral("../x")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    BoardList reread(*config, dir.path());
+    ASSERT_TRUE(reread.Load_BoardList());
+    EXPECT_EQ(reread.Get_Categories(), odd.list->Get_Categories());
+}
+
+} // namespace
