@@ -11,16 +11,58 @@ IcuConverter &converter()
     return cp932;
 }
 
+// ICU's windows-31j keeps IBM's control layout: bytes 0x1A, 0x1C and 0x7F read as U+001C,
+// U+007F and U+001A. Code page 932 keeps every control byte as itself, so they are put back.
+QChar fromIcu(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x1C: return QChar(0x1A);
+    case 0x7F: return QChar(0x1C);
+    case 0x1A: return QChar(0x7F);
+    default: return c;
+    }
+}
+
+QChar toIcu(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x1A: return QChar(0x1C);
+    case 0x1C: return QChar(0x7F);
+    case 0x7F: return QChar(0x1A);
+    default: return c;
+    }
+}
+
+bool hasSwappedControl(const QString &text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0x1A || u == 0x1C || u == 0x7F)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QByteArray Cp932::encode(const QString &text)
 {
-    return converter().fromUnicode(text);
+    if (!hasSwappedControl(text))
+        return converter().fromUnicode(text);
+    QString mapped = text;
+    for (QChar &c : mapped)
+        c = toIcu(c);
+    return converter().fromUnicode(mapped);
 }
 
 QString Cp932::decode(const QByteArray &bytes)
 {
-    return converter().toUnicode(bytes);
+    QString text = converter().toUnicode(bytes);
+    if (hasSwappedControl(text)) {
+        for (QChar &c : text)
+            c = fromIcu(c);
+    }
+    return text;
 }
 
 qsizetype Cp932::byteLength(const QString &text)

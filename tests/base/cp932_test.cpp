@@ -28,6 +28,7 @@ TEST(Cp932, KnownBytes)
                        "a") },
         { "ｱ", QByteArray("\xb1") }, { "\\~", QByteArray("\\~") },
         { "①", QByteArray("\x87\x40") }, // NEC extension
+        { "\x1a\x1c\x7f\t", QByteArray("\x1a\x1c\x7f\t") }, // control bytes stay themselves
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
