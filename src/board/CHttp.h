@@ -31,7 +31,7 @@ public:
     float Get_Progress() const;
     bool IsDownloading() const { return m_downloading; }
     // Ends the request under way (the emergency exit); its call returns what had arrived.
-    void Abort();
+    virtual void Abort();
     // Raw bytes of the last Get2 fetch.
     QByteArray lastBytes() const { return m_last_bytes; }
 

@@ -106,6 +106,8 @@ public:
     void Read_AllInfo();
     void Reload(bool Silent);
     void Update_Progress();
+    // Ends the download under way (the emergency exit during a download).
+    void Cancel_Download();
     void Special();
     void Delete();
     bool Move_BM(int delta);

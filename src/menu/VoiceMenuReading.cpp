@@ -75,6 +75,11 @@ void VoiceMenu::Update_Progress()
     m_ctx.view.setProgress(p <= 0 ? 0.0 : double(p));
 }
 
+void VoiceMenu::Cancel_Download()
+{
+    m_ctx.web.Abort();
+}
+
 void VoiceMenu::openBoard()
 {
     // The thread list of a board arrives with the board-data step; until then no board has

@@ -129,8 +129,11 @@ void MainLoop::keyDown(int KeyCode, bool alt)
         resendAlt(KeyCode, alt);
 
     if (VMenu.IsMenuFixed()) {
-        if (KeyCode == 'Q' && m_ctrl && m_shift)
+        if (KeyCode == 'Q' && m_ctrl && m_shift) {
+            // The end comes once the download has given up and the speech has finished.
             m_end = true;
+            VMenu.Cancel_Download();
+        }
         return;
     }
 

@@ -378,6 +378,21 @@ TEST_F(VoiceMenuTest, HelpMenusAndHelpKey)
     EXPECT_EQ(h.last(), QStringLiteral("ボリューム設定メニューのヘルプ。\r\n"));
 }
 
+TEST_F(VoiceMenuTest, ProgressAndFixedMenuFollowTheDownload)
+{
+    h.web.setProgress(50, 200, true);
+    m().Update_Progress();
+    EXPECT_DOUBLE_EQ(h.view.progress, 0.25);
+    EXPECT_TRUE(m().IsMenuFixed());
+    h.web.setProgress(10, 0, true); // no length known
+    m().Update_Progress();
+    EXPECT_DOUBLE_EQ(h.view.progress, 0.0);
+    h.web.setProgress(0, 0, false);
+    m().Update_Progress();
+    EXPECT_DOUBLE_EQ(h.view.progress, 0.0);
+    EXPECT_FALSE(m().IsMenuFixed());
+}
+
 TEST_F(VoiceMenuTest, ReadAllInfoSpeaksTheItem)
 {
     m().Select_(2, true);

@@ -108,6 +108,8 @@ class DownloadingHttp : public FakeHttp
 {
 public:
     void setDownloading(bool downloading) { m_downloading = downloading; }
+    void Abort() override { ++aborts; }
+    int aborts = 0;
 };
 
 class RecordingKeySynth : public KeySynth

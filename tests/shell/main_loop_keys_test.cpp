@@ -189,6 +189,7 @@ TEST_F(MainLoopTest, WhileTheMenuIsFixedOnlyCtrlShiftQWorks)
     EXPECT_FALSE(loop->timerNumber().isActive());
     EXPECT_EQ(control.spoken.size(), spoken);
     EXPECT_FALSE(loop->m_end);
+    EXPECT_EQ(web.aborts, 0);
 
     // Alt combinations still reach the system.
     press(VkDown, false, false, true);
@@ -196,6 +197,7 @@ TEST_F(MainLoopTest, WhileTheMenuIsFixedOnlyCtrlShiftQWorks)
 
     key('Q', true, true);
     EXPECT_TRUE(loop->m_end);
+    EXPECT_EQ(web.aborts, 1); // the download gives up, so the end is not held back by it
 }
 
 TEST_F(MainLoopTest, LetterKeysReachTheirMenus)

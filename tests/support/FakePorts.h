@@ -88,6 +88,12 @@ public:
         requested << url;
         return pages.value(url);
     }
+    void setProgress(qint32 received, qint32 expected, bool downloading)
+    {
+        m_received = received;
+        m_expected = expected;
+        m_downloading = downloading;
+    }
     QMap<QString, QString> pages;
     QStringList requested;
 };
