@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 bool LineFile::readLines(const QString &path, QStringList &lines)
 {
@@ -32,17 +35,42 @@ QString LineFile::readText(const QString &path, bool *ok)
     return text;
 }
 
-bool LineFile::writeLines(const QString &path, const QStringList &lines)
+bool LineFile::writeLines(const QString &path, const QStringList &lines, Sync sync)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = encodeLines(lines);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
+    return writeBytes(path, encodeLines(lines), sync);
+}
+
+bool LineFile::writeText(const QString &path, const QString &text, Sync sync)
+{
+    return writeBytes(path, Cp932::encode(text), sync);
+}
+
+bool LineFile::writeBytes(const QString &path, const QByteArray &bytes, Sync sync)
+{
+    if (sync == Sync::Durable) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        // A failed final flush (a full disk) must not let the cut-off file replace the old one.
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
     }
-    return file.commit();
+    // The same temporary file and rename, without waiting for the disk.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return false; // the temporary file is removed with the object
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
+    file.close();
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 bool LineFile::appendLines(const QString &path, const QStringList &lines)

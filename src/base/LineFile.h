@@ -8,18 +8,26 @@
 class LineFile
 {
 public:
+    // Whether a rewrite waits until the data is on the disk. Files that hold what only the user
+    // has (logs, read positions, bookmarks) are Durable; copies that the next download makes
+    // again (board.list, thread.list) are Cached: still replaced atomically, without the wait.
+    enum class Sync { Durable, Cached };
+
     // False when the file cannot be opened or read; lines is then empty.
     static bool readLines(const QString &path, QStringList &lines);
     // The lines, each followed by CR LF; empty (and *ok false) when the file cannot be read.
     static QString readText(const QString &path, bool *ok = nullptr);
     // Replaces the file as a whole through a temporary file in the same folder, so a failed
     // write leaves the old file untouched.
-    static bool writeLines(const QString &path, const QStringList &lines);
+    static bool writeLines(const QString &path, const QStringList &lines, Sync sync = Sync::Durable);
+    // Rewrites the file atomically with text whose lines already end in CR LF.
+    static bool writeText(const QString &path, const QString &text, Sync sync = Sync::Durable);
     // Adds the lines at the end, creating the file when missing.
     static bool appendLines(const QString &path, const QStringList &lines);
 
     // lines, each followed by CR LF, in code page 932.
     static QByteArray encodeLines(const QStringList &lines);
+    static bool writeBytes(const QString &path, const QByteArray &bytes, Sync sync = Sync::Durable);
     // Splits text at CR LF, LF or CR; a final line end adds no empty line.
     static QStringList splitLines(const QString &text);
 };

@@ -2,11 +2,14 @@
 
 #include "base/ConfigStore.h"
 #include "base/LineFile.h"
+#include "base/SafePath.h"
 #include "base/TextCompare.h"
 #include "board/CHttp.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -36,10 +39,36 @@ QString valueOrDefault(ConfigStore &config, const QString &key, const QString &f
     return fallback;
 }
 
-bool isExcluded(const QStringList &entries, const QString &name)
+// Whether the ASCII tag stands at c[p] (c holds n characters).
+template <std::size_t N>
+bool tagAt(const char16_t *c, qsizetype n, qsizetype p, const char (&tag)[N])
 {
-    return std::any_of(entries.cbegin(), entries.cend(),
-        [&name](const QString &entry) { return TextCompare::equal(entry, name); });
+    if (p + qsizetype(N - 1) > n)
+        return false;
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+        if (c[p + qsizetype(i)] != char16_t(tag[i]))
+            return false;
+    }
+    return true;
+}
+
+QString asciiLower(const QString &text)
+{
+    QString lowered(text.size(), Qt::Uninitialized);
+    const char16_t *from = reinterpret_cast<const char16_t *>(text.utf16());
+    char16_t *to = reinterpret_cast<char16_t *>(lowered.data());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        to[i] = from[i] >= u'A' && from[i] <= u'Z' ? char16_t(from[i] + 32) : from[i];
+    return lowered;
+}
+
+// Exclusion entries in their folded form: a name is left out when its folded form is one of them.
+QSet<QString> foldedSet(const QStringList &entries)
+{
+    QSet<QString> set;
+    for (const QString &entry : entries)
+        set.insert(TextCompare::fold(entry));
+    return set;
 }
 
 // A count or category number: plain decimal, not negative.
@@ -64,6 +93,8 @@ void BoardList::readConfig()
     m_except_category
         = valueOrDefault(m_config, KeyExceptCategory, DefaultExceptCategory).split(QLatin1Char(','));
     m_except_board = valueOrDefault(m_config, KeyExceptBoard, DefaultExceptBoard).split(QLatin1Char(','));
+    m_excluded_categories = foldedSet(m_except_category);
+    m_excluded_boards = foldedSet(m_except_board);
     m_board_list_url = valueOrDefault(m_config, KeyBoardListUrl, DefaultBoardListUrl);
     m_fallback_url = valueOrDefault(m_config, KeyFallbackUrl, DefaultFallbackUrl);
 }
@@ -117,63 +148,109 @@ int BoardList::InitInstance(CHttp &http, QString &error_msg, bool &offline)
 
 bool BoardList::Parse_BoardMenu(const QString &page)
 {
-    static const QString br = QStringLiteral("<br>");
-    static const QString bOpen = QStringLiteral("<b>");
-    static const QString bClose = QStringLiteral("</b>");
-    static const QString boardLink = QStringLiteral("<a href=http:");
-    static const QString linkOpen = QStringLiteral("<a href=");
-    static const QString target = QStringLiteral(" TARGET=_blank>");
-    static const QString linkClose = QStringLiteral("</a>");
-    constexpr auto ci = Qt::CaseInsensitive;
-
-    QString text = page;
-    text.replace(br, QStringLiteral("\n\r"), ci);
-    const QStringList pieces = text.split(QStringLiteral("\n\r"));
+    // The tags are searched for in a copy with ASCII letters in lower case (same positions),
+    // which is how "any case" is meant for these ASCII tags; names are cut from the page itself.
+    const QString lowered = asciiLower(page);
+    const QStringView text(page);
+    const QStringView low(lowered);
 
     QStringList categories;
     QList<int> counts;
     QList<Board> boards;
     bool inKeptCategory = false;
 
-    for (const QString &piece : pieces) {
-        const qsizetype headingPos = piece.indexOf(bOpen, 0, ci);
-        if (headingPos >= 0) {
-            const qsizetype start = headingPos + bOpen.size();
-            const qsizetype end = piece.indexOf(bClose, 0, ci);
-            if (end < start)
-                return false; // no "</b>", or one before the "<b>"
-            const QString name = piece.mid(start, end - start);
-            inKeptCategory = false;
-            if (!isExcluded(m_except_category, name)) {
-                categories.append(name);
-                counts.append(0);
-                inKeptCategory = true;
-            }
+    // Pieces end at each "<br>" and at each LF CR already in the page (one walk over it).
+    const char16_t *c = low.utf16();
+    const qsizetype n = low.size();
+    qsizetype pos = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        qsizetype separator = 0;
+        if (i == n)
+            separator = -1;
+        else if (c[i] == u'<' && tagAt(c, n, i, "<br>"))
+            separator = 4;
+        else if (c[i] == u'\n' && i + 1 < n && c[i + 1] == u'\r')
+            separator = 2;
+        if (separator == 0)
             continue;
-        }
-        if (!inKeptCategory || !piece.contains(boardLink, ci))
-            continue;
-
-        const qsizetype s = piece.indexOf(linkOpen, 0, ci) + linkOpen.size();
-        qsizetype t = piece.indexOf(target, 0, ci);
-        qsizetype k = target.size();
-        if (t < 0) {
-            t = piece.indexOf(QLatin1Char('>'));
-            k = 1;
-        }
-        const qsizetype e = piece.indexOf(linkClose, 0, ci);
-        if (t < s || e < t + k)
-            return false; // the link cannot be cut into address and name
-        const QString name = piece.mid(t + k, e - (t + k));
-        if (isExcluded(m_except_board, name))
-            continue;
-        ++counts.last();
-        boards.append(Board { int(categories.size()), piece.mid(s, t - s), name });
+        if (!parsePiece(text.mid(pos, i - pos), low.mid(pos, i - pos), categories, counts, boards, inKeptCategory))
+            return false;
+        if (separator < 0)
+            break;
+        pos = i + separator;
+        i = pos - 1;
     }
 
     m_categories = categories;
     m_board_counts = counts;
     m_boards = boards;
+    return true;
+}
+
+bool BoardList::parsePiece(QStringView piece, QStringView low, QStringList &categories, QList<int> &counts,
+                           QList<Board> &boards, bool &inKeptCategory) const
+{
+    static constexpr QStringView target = u" target=_blank>";
+
+    // The first place of each tag, in one walk over the piece's "<".
+    qsizetype bOpen = -1, bClose = -1, linkOpen = -1, linkClose = -1, firstGt = -1, targetAt = -1;
+    bool httpLink = false;
+    const char16_t *c = low.utf16();
+    for (qsizetype p = 0; p < low.size(); ++p) {
+        if (c[p] == u'>') {
+            if (firstGt < 0)
+                firstGt = p;
+            const qsizetype from = p + 1 - target.size();
+            if (targetAt < 0 && from >= 0 && low.sliced(from, target.size()) == target)
+                targetAt = from;
+            continue;
+        }
+        if (c[p] != u'<')
+            continue;
+        const qsizetype n = low.size();
+        if (tagAt(c, n, p, "<a href=")) {
+            if (linkOpen < 0)
+                linkOpen = p;
+            httpLink = httpLink || tagAt(c, n, p, "<a href=http:");
+        } else if (bOpen < 0 && tagAt(c, n, p, "<b>")) {
+            bOpen = p;
+        } else if (bClose < 0 && tagAt(c, n, p, "</b>")) {
+            bClose = p;
+        } else if (linkClose < 0 && tagAt(c, n, p, "</a>")) {
+            linkClose = p;
+        }
+    }
+
+    if (bOpen >= 0) {
+        const qsizetype start = bOpen + 3;
+        if (bClose < start)
+            return false; // no "</b>", or one before the "<b>"
+        const QString name = piece.mid(start, bClose - start).toString();
+        inKeptCategory = !m_excluded_categories.contains(TextCompare::fold(name));
+        if (inKeptCategory) {
+            categories.append(name);
+            counts.append(0);
+        }
+        return true;
+    }
+    if (!inKeptCategory || !httpLink)
+        return true;
+
+    const qsizetype s = linkOpen + 8;
+    qsizetype t = targetAt;
+    qsizetype k = target.size();
+    if (t < 0) {
+        t = firstGt;
+        k = 1;
+    }
+    const qsizetype e = linkClose;
+    if (t < s || e < t + k)
+        return false; // the link cannot be cut into address and name
+    const QString name = piece.mid(t + k, e - (t + k)).toString();
+    if (m_excluded_boards.contains(TextCompare::fold(name)))
+        return true;
+    ++counts.last();
+    boards.append(Board{int(categories.size()), piece.mid(s, t - s).toString(), name});
     return true;
 }
 
@@ -229,16 +306,46 @@ bool BoardList::Load_BoardList()
 
 bool BoardList::Save_BoardList() const
 {
-    QStringList lines;
-    lines.reserve(m_categories.size() + m_boards.size() + 2);
-    lines.append(QString::number(m_categories.size()));
-    lines.append(m_categories);
-    lines.append(QString::number(m_boards.size()));
-    for (const Board &board : m_boards) {
-        lines.append(
-            QString::number(board.category) + QLatin1Char(',') + board.url + QLatin1Char(',') + board.name);
+    const QLatin1StringView crlf("\r\n");
+    QString text;
+    text.reserve(64 * (m_categories.size() + m_boards.size() + 2));
+    text += QString::number(m_categories.size());
+    text += crlf;
+    for (const QString &category : m_categories) {
+        text += category;
+        text += crlf;
     }
-    return LineFile::writeLines(QDir(m_workdir).filePath(BoardListFile), lines);
+    text += QString::number(m_boards.size());
+    text += crlf;
+    for (const Board &board : m_boards) {
+        text += QString::number(board.category);
+        text += QLatin1Char(',');
+        text += board.url;
+        text += QLatin1Char(',');
+        text += board.name;
+        text += crlf;
+    }
+    // A copy of the page: the next download makes it again.
+    return LineFile::writeText(QDir(m_workdir).filePath(BoardListFile), text, LineFile::Sync::Cached);
+}
+
+bool BoardList::Delete_BoardData(int category_idx, int board_idx)
+{
+    const QString category = Get_Category(category_idx);
+    const QString board = Get_BoardName(category_idx, board_idx);
+    if (m_workdir.isEmpty() || !SafePath::isSafeComponent(category) || !SafePath::isSafeComponent(board))
+        return false;
+    const QDir folder(QDir(m_workdir).filePath(category + QLatin1Char('/') + board));
+    const QStringList logs = folder.exists()
+        ? folder.entryList({ QStringLiteral("*.log") }, QDir::Files | QDir::Hidden | QDir::CaseSensitive)
+        : QStringList();
+    if (logs.isEmpty())
+        return false;
+    // True only when every log went, so that "all deleted" is never said of a board that kept one.
+    bool all = true;
+    for (const QString &name : logs)
+        all = QFile::remove(folder.filePath(name)) && all;
+    return all;
 }
 
 int BoardList::Get_CategoryNum() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,10 @@ public:
     bool Load_BoardList();
     bool Save_BoardList() const;
 
+    // Deletes every thread log ("*.log") in the board's folder. False when there was none, or
+    // when the board's names are not usable folder names (nothing is touched then).
+    bool Delete_BoardData(int category_idx, int board_idx);
+
     QStringList exceptCategories() const { return m_except_category; }
     QStringList exceptBoards() const { return m_except_board; }
     QString boardListUrl() const { return m_board_list_url; }
@@ -57,12 +62,16 @@ private:
         QString name;
     };
     void readConfig();
+    bool parsePiece(QStringView piece, QStringView low, QStringList &categories, QList<int> &counts,
+                    QList<Board> &boards, bool &inKeptCategory) const;
     int boardPos(int category_idx, int idx) const; // index into m_boards, -1 if none
 
     ConfigStore &m_config;
     QString m_workdir;
     QStringList m_except_category;
     QStringList m_except_board;
+    QSet<QString> m_excluded_categories; // folded forms, for comparison as text
+    QSet<QString> m_excluded_boards;
     QString m_board_list_url;
     QString m_url_override;
     QString m_fallback_url;

@@ -1,0 +1,154 @@
+// Building the thread menu of a 1,000-thread board: the downloaded subject.txt text parsed,
+// "thread.list" rewritten, "thread.idx" read and the menu texts made, against only decoding the
+// board's subject.txt bytes. Goal: the menu within 3x of the decoding; the ratio is printed at the end.
+#include "base/Cp932.h"
+#include "board/BookmarkList.h"
+#include "board/CHttp.h"
+#include "board/PageDecoder.h"
+#include "board/ThreadList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int ThreadCount = 1000;
+
+// A 2ch subject.txt of 1,000 threads with kanji, kana and symbols in the titles.
+QByteArray subjectBytes()
+{
+    QString text;
+    for (int i = 0; i < ThreadCount; ++i) {
+        text += QStringLiteral("%1.dat<>【雑談】今日の晩ご飯を報告するスレ、その%2 ★ ｷﾀｰ (%3)\n")
+                    .arg(1700000000 + i)
+                    .arg(i + 1)
+                    .arg((i * 37) % 1001);
+    }
+    return Cp932::encode(text);
+}
+
+// Read positions for one thread in five, as after some reading.
+QByteArray indexBytes()
+{
+    QString text;
+    for (int i = 0; i < ThreadCount; i += 5)
+        text += QStringLiteral("%1,%2\r\n").arg(1700000000 + i).arg(i % 300);
+    return Cp932::encode(text);
+}
+
+// The download answers with the subject.txt text, decoded once beforehand.
+class SubjectHttp : public CHttp
+{
+public:
+    explicit SubjectHttp(const QByteArray &bytes)
+        : m_text(PageDecoder::decodePage(bytes))
+    {
+    }
+    QString Get2(const QString &url, const QString &, QString &location_url, QString &nkf_option) override
+    {
+        location_url = url;
+        nkf_option = QStringLiteral("s");
+        return m_text;
+    }
+
+private:
+    QString m_text;
+};
+
+void threadMenu(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("雑談/料理板")));
+    QFile index(dir.filePath(QStringLiteral("雑談/料理板/thread.idx")));
+    if (!index.open(QIODevice::WriteOnly) || index.write(indexBytes()) < 0) {
+        state.SkipWithError("cannot write thread.idx");
+        return;
+    }
+    index.close();
+    SubjectHttp http(subjectBytes());
+    BookmarkList bookmarks(dir.path());
+    bookmarks.InitInstance();
+    ThreadList list(dir.path());
+    for (auto _ : state) {
+        const bool ok = list.InitInstance(http, QStringLiteral("http://bbs.example/cook/"),
+                                          QStringLiteral("雑談\\料理板"), bookmarks, false);
+        QStringList items = list.Get_ThreadNames();
+        if (!ok || items.size() != ThreadCount + 1) {
+            state.SkipWithError("the thread menu was not built");
+            break;
+        }
+        benchmark::DoNotOptimize(items);
+    }
+}
+BENCHMARK(threadMenu)->Name("ThreadList_menu")->Unit(benchmark::kMicrosecond);
+
+void decodeSubject(benchmark::State &state)
+{
+    const QByteArray bytes = subjectBytes();
+    for (auto _ : state) {
+        QString text = PageDecoder::decodePage(bytes);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(decodeSubject)->Name("PageDecoder_subject")->Unit(benchmark::kMicrosecond);
+
+// Not part of the goal: the parsing alone.
+void parseSubject(benchmark::State &state)
+{
+    const QString text = PageDecoder::decodePage(subjectBytes());
+    for (auto _ : state) {
+        QList<ThreadEntry> threads = ThreadList::ParseSubjectText(text);
+        benchmark::DoNotOptimize(threads);
+    }
+}
+BENCHMARK(parseSubject)->Name("ThreadList_parse")->Unit(benchmark::kMicrosecond);
+
+// Prints as usual and keeps each benchmark's time per iteration for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    explicit RatioReporter(OutputOptions options)
+        : ConsoleReporter(options)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run> &reports) override
+    {
+        ConsoleReporter::ReportRuns(reports);
+        for (const Run &run : reports) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                                   : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto baseline = reporter.times.find("PageDecoder_subject");
+    const auto measured = reporter.times.find("ThreadList_menu");
+    if (baseline == reporter.times.end() || measured == reporter.times.end() || baseline->second <= 0)
+        return 0;
+    std::printf("ratio ThreadList_menu / PageDecoder_subject = %.2f (goal <= 3.00)\n",
+                measured->second / baseline->second);
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "board/BookmarkStore.h"
+
+#include <QString>
+#include <QStringList>
+
+// The user's board bookmarks, in the user's order, mirrored in "bookmark_ita.list"
+// (category,board). Positions count from 1.
+class BookmarkItaList {
+public:
+    explicit BookmarkItaList(const QString &workdir);
+
+    // Loads "bookmark_ita.list", creating it empty when missing.
+    void InitInstance();
+    // Nothing when a value is empty or the board is already bookmarked.
+    void Add(const QString &category, const QString &board);
+    bool Exist(const QString &category, const QString &board) const;
+    void Remove(int idx);
+    void move(int Source, int dest);
+    int Get_Num() const;
+
+    // An idx above the count is lowered to the count and written back.
+    QString Get_Category(int &idx) const;
+    QString Get_Board(int &idx) const;
+    // The board name.
+    QString Get_ItemText(int &idx) const;
+    // Element 0 is empty, then one item text per bookmark.
+    QStringList Get_ItemTexts() const;
+
+private:
+    bool Save_List() const;
+
+    BookmarkStore m_store;
+};

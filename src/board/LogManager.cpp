@@ -1,0 +1,59 @@
+#include "board/LogManager.h"
+
+#include "base/SafePath.h"
+#include "board/BoardList.h"
+#include "board/BookmarkList.h"
+#include "board/ThreadList.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace
+{
+
+const QString LogSuffix = QStringLiteral(".log");
+
+} // namespace
+
+LogManager::LogManager(const QString &workdir)
+    : m_workdir(workdir)
+{
+}
+
+bool LogManager::isPrunableLogName(const QString &file_name)
+{
+    if (!file_name.endsWith(LogSuffix))
+        return false;
+    const QString key = file_name.chopped(LogSuffix.size());
+    return key.size() == 10 && SafePath::isThreadKey(key);
+}
+
+void LogManager::Delete_in_board(CHttp &http, BoardList &blist, BookmarkList &bmlist, int category_idx,
+                                 int board_idx)
+{
+    const QString category = blist.Get_Category(category_idx);
+    const QString board = blist.Get_BoardName(category_idx, board_idx);
+    if (m_workdir.isEmpty() || !SafePath::isSafeComponent(category) || !SafePath::isSafeComponent(board))
+        return;
+    const QDir folder(QDir(m_workdir).filePath(category + QLatin1Char('/') + board));
+    constexpr auto anyFile = QDir::Files | QDir::Hidden | QDir::System;
+    if (!folder.exists() || folder.isEmpty(anyFile))
+        return;
+
+    ThreadList list(m_workdir);
+    const QString path = category + QLatin1Char('\\') + board + QLatin1Char('\\');
+    if (!list.InitInstance(http, blist.Get_BoardUrl(category_idx, board_idx), path, bmlist, true))
+        return;
+
+    const QStringList logs
+        = folder.entryList({ QStringLiteral("*.log") }, QDir::Files | QDir::CaseSensitive, QDir::Unsorted);
+    for (const QString &name : logs) {
+        if (!isPrunableLogName(name))
+            continue;
+        const QString key = name.chopped(LogSuffix.size());
+        if (list.Exist(key) || bmlist.Exist(category, board, key))
+            continue;
+        if (!QFile::remove(folder.filePath(name)))
+            return; // the rest waits for the next pruning
+    }
+}

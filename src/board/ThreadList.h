@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class BookmarkList;
+class CHttp;
+
+// One thread of a board's list. A message count of -1 marks a thread that fell off the server.
+struct ThreadEntry {
+    QString key;
+    QString title;
+    qint16 count = 0;
+
+    bool operator==(const ThreadEntry &) const = default;
+};
+
+// One line of a board's "thread.idx": the number of the last message read (0 before any).
+struct ReadIndexEntry {
+    QString key;
+    qint16 position = 0;
+
+    bool operator==(const ReadIndexEntry &) const = default;
+};
+using ReadIndexTable = QList<ReadIndexEntry>;
+
+// The threads of one board: downloaded from "subject.txt" online, read from the saved
+// "thread.list" offline, with the board's bookmarked threads that fell off the server added.
+// Also knows the read position of every thread from "thread.idx". Indexes count from 1.
+//
+// The board folder ("category\board", "\" or "/") lives in the working folder. A folder path
+// that is not exactly two safe names gets no folder: nothing is created or read for it.
+class ThreadList {
+public:
+    explicit ThreadList(const QString &workdir);
+
+    // True when a list is available: online two or more threads downloaded, offline the
+    // saved list read.
+    bool InitInstance(CHttp &http, const QString &board_url, const QString &path, BookmarkList &bmlist,
+                      bool offline);
+
+    int Get_ThreadNum() const;
+    QString Get_ThreadName(int idx) const;
+    QString Get_ThreadNo(int idx) const;
+    QString Get_ThreadURL(int idx) const;
+    qint16 Get_MessageNum(int idx) const;
+    qint16 Get_CurrentNum(int idx) const;
+    bool Exist(const QString &thread_no) const;
+    // Re-reads "thread.idx", then one menu text per thread; element 0 is empty.
+    QStringList Get_ThreadNames();
+
+    const ReadIndexTable &readIndex() const { return m_index; }
+    bool isMachi() const { return m_machi; }
+    QString prefix() const { return m_prefix; }
+
+    // The thread lines of a "subject.txt" text, both services' forms. Lines whose key is not a
+    // usable file name are left out.
+    static QList<ThreadEntry> ParseSubjectText(const QString &text);
+    // One "thread.list" line; false when it does not split into three fields or its key is
+    // unusable. bad_count is set when the fields are right but the count is not a number.
+    static bool ParseListLine(const QString &line, ThreadEntry &entry, bool &bad_count);
+    // One "thread.idx" line; false when it does not split into two fields.
+    static bool ParseIndexLine(const QString &line, ReadIndexEntry &entry);
+
+private:
+    int Parse_Subject(const QString &text);
+    bool Save_ThreadList() const;
+    bool Load_ThreadList(bool offline);
+    int Load_Index();
+
+    void addDroppedBookmarks(const BookmarkList &bmlist);
+    bool inRange(int idx) const { return idx >= 1 && idx <= m_threads.size(); }
+    // Absolute path of a file in the board folder; empty when the board has no folder.
+    QString boardFile(const QString &name) const;
+    bool logExists(const QString &key) const;
+
+    QString m_workdir;
+    QString m_path;
+    QString m_category;
+    QString m_board;
+    QString m_folder; // absolute; empty for an unusable folder path
+    QString m_prefix;
+    bool m_machi = false;
+    QList<ThreadEntry> m_threads;
+    ReadIndexTable m_index;
+    QHash<QString, qint16> m_first_position; // key -> position of its first "thread.idx" line
+};
