@@ -23,16 +23,6 @@ QChar fromIcu(QChar c)
     }
 }
 
-QChar toIcu(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x1A: return QChar(0x1C);
-    case 0x1C: return QChar(0x7F);
-    case 0x7F: return QChar(0x1A);
-    default: return c;
-    }
-}
-
 bool hasSwappedControl(const QString &text)
 {
     for (QChar c : text) {
@@ -47,12 +37,27 @@ bool hasSwappedControl(const QString &text)
 
 QByteArray Cp932::encode(const QString &text)
 {
-    if (!hasSwappedControl(text))
-        return converter().fromUnicode(text);
-    QString mapped = text;
-    for (QChar &c : mapped)
-        c = toIcu(c);
-    return converter().fromUnicode(mapped);
+    // Code page 932 keeps every ASCII code as itself, so ASCII runs are copied and only the
+    // other runs go through the converter (most of the program's files are ASCII).
+    IcuConverter &icu = converter();
+    QByteArray out(icu.maxBytes(text.size()), Qt::Uninitialized);
+    char *dst = out.data();
+    char *const end = dst + out.size();
+    const char16_t *chars = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && chars[i] < 0x80)
+            *dst++ = char(chars[i++]);
+        qsizetype j = i;
+        while (j < n && chars[j] >= 0x80)
+            ++j;
+        if (j > i)
+            dst += icu.fromUnicodeInto(QStringView(chars + i, j - i), dst, end - dst);
+        i = j;
+    }
+    out.truncate(dst - out.data());
+    return out;
 }
 
 QString Cp932::decode(const QByteArray &bytes)

@@ -44,30 +44,30 @@ IcuConverter::~IcuConverter()
 
 QByteArray IcuConverter::fromUnicode(QStringView text)
 {
-    QByteArray out;
-    if (!m_converter || text.isEmpty())
-        return out;
-    ucnv_resetFromUnicode(m_converter);
-    out.resize(text.size() * ucnv_getMaxCharSize(m_converter) + 16);
-    const UChar *source = reinterpret_cast<const UChar *>(text.utf16());
-    const UChar *sourceEnd = source + text.size();
-    qsizetype written = 0;
-    for (;;) {
-        char *target = out.data() + written;
-        UErrorCode error = U_ZERO_ERROR;
-        ucnv_fromUnicode(
-            m_converter, &target, out.data() + out.size(), &source, sourceEnd, nullptr, true, &error);
-        written = target - out.data();
-        if (error == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        if (U_FAILURE(error))
-            return QByteArray();
-        break;
-    }
-    out.truncate(written);
+    QByteArray out(maxBytes(text.size()), Qt::Uninitialized);
+    out.truncate(fromUnicodeInto(text, out.data(), out.size()));
     return out;
+}
+
+qsizetype IcuConverter::maxBytes(qsizetype units) const
+{
+    return units * (m_converter ? ucnv_getMaxCharSize(m_converter) : 1) + 16;
+}
+
+qsizetype IcuConverter::fromUnicodeInto(QStringView text, char *dst, qsizetype room)
+{
+    if (!m_converter || text.isEmpty())
+        return 0;
+    const UChar *source = reinterpret_cast<const UChar *>(text.utf16());
+    char *target = dst;
+    UErrorCode error = U_ZERO_ERROR;
+    // With flush set the converter ends each call in its initial state.
+    ucnv_fromUnicode(m_converter, &target, dst + room, &source, source + text.size(), nullptr, true, &error);
+    if (U_FAILURE(error)) {
+        ucnv_resetFromUnicode(m_converter);
+        return 0;
+    }
+    return target - dst;
 }
 
 QString IcuConverter::toUnicode(QByteArrayView bytes)

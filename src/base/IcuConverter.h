@@ -19,6 +19,10 @@ public:
     bool isValid() const { return m_converter != nullptr; }
     // Empty results when the converter could not be opened.
     QByteArray fromUnicode(QStringView text);
+    // Converts text into dst, which has room for maxBytes(text) bytes; returns the bytes written.
+    qsizetype fromUnicodeInto(QStringView text, char *dst, qsizetype room);
+    // Room enough for any text of that many UTF-16 units.
+    qsizetype maxBytes(qsizetype units) const;
     QString toUnicode(QByteArrayView bytes);
 
 private:

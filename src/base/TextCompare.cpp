@@ -161,7 +161,15 @@ QString TextCompare::foldMapped(const QString &s, QList<qsizetype> *origin)
 
 QString TextCompare::fold(const QString &s)
 {
-    return foldMapped(s, nullptr);
+    // Most texts here are kana, kanji and lower-case ASCII, which folding leaves as they are.
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        const bool unchanged = (u < 0x80 && !(u >= u'A' && u <= u'Z')) || (u >= 0x3001 && u <= 0x30FF)
+            || (u >= 0x4E00 && u <= 0x9FFF);
+        if (!unchanged)
+            return foldMapped(s, nullptr);
+    }
+    return s;
 }
 
 bool TextCompare::equal(const QString &a, const QString &b)

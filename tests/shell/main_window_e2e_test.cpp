@@ -14,6 +14,7 @@
 #include "shell/Application.h"
 #include "shell/MainForm.h"
 #include "shell/MainLoop.h"
+#include "support/SampleBbs.h"
 
 namespace {
 
@@ -177,6 +178,39 @@ TEST(ProgramProcess, WithoutAnyBoardListItSaysWhyAndEnds)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], QStringLiteral("Talvoroを起動しました、板リストのダウンロードに失敗しました。Talvoroを終了します。"));
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("talvoro/talvoro.conf"))));
+}
+
+// Starts the program against a board-menu address and returns its first spoken line.
+QString firstSpokenLine(const QString &workdir, const QString &home, const QString &url)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TALVORO_BINARY), {QStringLiteral("--workdir"), workdir, QStringLiteral("--speech"),
+                                                   QStringLiteral("transcript:-:0"), QStringLiteral("--board-list-url"), url});
+    while (!program.canReadLine() && program.waitForReadyRead(30000)) {
+    }
+    const QString line = QString::fromUtf8(program.readLine()).trimmed();
+    program.kill();
+    program.waitForFinished(10000);
+    return line;
+}
+
+TEST(ProgramProcess, StartsOnlineFromTheSampleServiceThenOfflineFromItsCopy)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    QTemporaryDir home;
+    QTemporaryDir work;
+    EXPECT_EQ(firstSpokenLine(work.path(), home.path(), bbs.boardMenuUrl()),
+              QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
+    EXPECT_TRUE(QFile::exists(work.filePath(QStringLiteral("board.list"))));
+    EXPECT_TRUE(QFile::exists(work.filePath(QStringLiteral("html.txt"))));
+    // The service gone: the saved copy.
+    EXPECT_EQ(firstSpokenLine(work.path(), home.path(), RefusedUrl),
+              QStringLiteral("Talvoroを起動しました、保存してある板リストを読み込みました。"));
 }
 
 TEST(ProgramProcess, VersionAndHelp)
