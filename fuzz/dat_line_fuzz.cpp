@@ -1,0 +1,135 @@
+// Thread files on arbitrary bytes: every line converts into a record that keeps the rules of a
+// message, and a downloaded thread reads back from its log as it was converted.
+#include "base/ConfigStore.h"
+#include "base/Cp932.h"
+#include "base/SettingsSource.h"
+#include "board/BoardList.h"
+#include "board/CHttp.h"
+#include "board/PageDecoder.h"
+#include "board/ThreadData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+void checkAt(bool condition, int line)
+{
+    if (!condition) {
+        std::fprintf(stderr, "check failed at line %d\n", line);
+        std::abort();
+    }
+}
+#define check(condition) checkAt((condition), __LINE__)
+
+class TextHttp : public CHttp
+{
+public:
+    QString Get2(const QString &, const QString &, QString &location_url, QString &nkf_option) override
+    {
+        nkf_option = QStringLiteral("s");
+        location_url.clear();
+        return page;
+    }
+    QString page;
+};
+
+class NoSettings : public SettingsSource
+{
+public:
+    QString Get_(int) const override { return QStringLiteral("0"); }
+};
+
+struct Environment {
+    QTemporaryDir dir;
+    QSettings settings { dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat };
+    ConfigStore config { settings };
+    BoardList boards { config, dir.path() };
+    TextHttp http;
+    NoSettings readAll;
+};
+
+Environment &environment()
+{
+    static Environment *env = new Environment; // lives until the fuzzer exits
+    return *env;
+}
+
+void checkRecord(const QString &line)
+{
+    const MessageRecord rec = ThreadData::convertDatLine(line);
+    const QStringList fields = line.split(QLatin1String("<>"));
+    if (fields.size() != 5) {
+        check(rec == MessageRecord());
+        return;
+    }
+    check(rec.name == fields.at(0) && rec.mail == fields.at(1));
+    check(rec.host.isEmpty());
+    check(rec.body.size() <= fields.at(3).size()); // links and entities only ever shorten
+    check(rec.date.isEmpty() || fields.at(2).contains(rec.date));
+    // Without links the body is the field with its entities replaced one kind after the other.
+    if (fields.at(2) != QStringLiteral("あぼーん")
+        && !fields.at(3).contains(QLatin1String("<a "), Qt::CaseInsensitive)) {
+        QString body = fields.at(3);
+        body.replace(QLatin1String("&gt;"), QLatin1String(">"));
+        body.replace(QLatin1String("&lt;"), QLatin1String("<"));
+        body.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+        body.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        body.replace(QLatin1String("&quot;"), QLatin1String("\""));
+        body.remove(QLatin1String("&reg;"));
+        check(rec.body == body);
+    }
+    check(rec.id.isEmpty()
+        || (rec.id.size() >= 3 && rec.id.size() <= 9 && !rec.id.contains(QLatin1Char(' '))
+            && !rec.id.contains(QLatin1Char('<')) && fields.at(2).contains(rec.id)));
+}
+
+// A text the log stores exactly: code page 932 keeps it, and it holds no line break or comma mark.
+bool storedExactly(const QString &text)
+{
+    return Cp932::decode(Cp932::encode(text)) == text && !text.contains(QLatin1Char('\r'))
+        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1String("\\t1;"));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    Environment &env = environment();
+    const QString text
+        = PageDecoder::decodePage(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        checkRecord(line);
+
+    // Download into a fresh log, then read the log alone.
+    QFile::remove(env.dir.filePath(QStringLiteral("cat/board/123.log")));
+    env.http.page = text;
+    ThreadData online(env.dir.path());
+    online.InitInstance(env.boards, env.http, QStringLiteral("t"),
+        QStringLiteral("http://h/test/read.cgi/board/123"), QStringLiteral("cat\\board"), 1, env.readAll,
+        false);
+    const int loaded = online.Get_MessageLoadedNum();
+    check(loaded <= lines.size() - 1);
+    check(online.Get_MessageMaxNum() >= loaded);
+
+    ThreadData offline(env.dir.path());
+    offline.InitInstance(env.boards, env.http, QStringLiteral("t"),
+        QStringLiteral("http://h/test/read.cgi/board/123"), QStringLiteral("cat\\board"), -1, env.readAll,
+        true);
+    check(offline.Get_MessageLoadedNum() == loaded);
+    for (int n = 1; n <= loaded; ++n) {
+        const QString message = online.Get_AllReadMessage(n);
+        if (storedExactly(message))
+            check(offline.Get_AllReadMessage(n) == message);
+    }
+    return 0;
+}

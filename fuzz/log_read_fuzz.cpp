@@ -1,0 +1,144 @@
+// A thread opened offline from an arbitrary log and "thread.idx": every record operation and
+// every move of the read position must stay in range.
+#include "base/ConfigStore.h"
+#include "base/SettingsSource.h"
+#include "board/BoardList.h"
+#include "board/CHttp.h"
+#include "board/ThreadData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace
+{
+
+void checkAt(bool condition, int line)
+{
+    if (!condition) {
+        std::fprintf(stderr, "check failed at line %d\n", line);
+        std::abort();
+    }
+}
+#define check(condition) checkAt((condition), __LINE__)
+
+// Reading settings from the input's first byte, one bit per header part.
+class BitSettings : public SettingsSource
+{
+public:
+    QString Get_(int idx) const override
+    {
+        return (bits >> (idx % 8)) & 1 ? QStringLiteral("0") : QStringLiteral("1");
+    }
+    unsigned bits = 0;
+};
+
+struct Environment {
+    QTemporaryDir dir;
+    QSettings settings { dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat };
+    ConfigStore config { settings };
+    BoardList boards { config, dir.path() };
+    CHttp http { dir.path() }; // offline: never asked
+    BitSettings reading;
+    QString boardDir = dir.filePath(QStringLiteral("cat/board"));
+};
+
+Environment &environment()
+{
+    static Environment *env = new Environment; // lives until the fuzzer exits
+    return *env;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    check(file.write(bytes) == bytes.size());
+}
+
+void checkMessage(const ThreadData &thread, int n)
+{
+    const bool exists = n >= 1 && n <= thread.Get_MessageLoadedNum();
+    int idx = n;
+    const QString header = thread.Get_OrgHeader(idx);
+    check(idx == n);
+    check(header.isEmpty() != exists);
+    if (exists)
+        check(header.startsWith(QString::number(n) + QStringLiteral(" 名前:")));
+    check(thread.Get_OrgBody(n).isEmpty() || exists);
+    check(thread.Get_OrgMessage(n).isEmpty() != exists);
+    for (int flags = 0; flags < 8; ++flags)
+        check(thread.Get_ReadHeader(n, flags & 1, flags & 2, flags & 4).isEmpty() || exists);
+    const QString all = thread.Get_AllReadMessage(n);
+    check(all.isEmpty() != exists);
+    if (exists)
+        check(all.startsWith(QString::number(n) + QLatin1Char(' ')));
+    int findIdx = n;
+    check(thread.Get_FindMessage(findIdx, true).isEmpty() || exists);
+    check(findIdx == n);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    Environment &env = environment();
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    env.reading.bits = size > 0 ? data[0] : 0;
+    QDir().mkpath(env.boardDir);
+    // The same bytes serve as the log and as the board's read index.
+    writeFile(env.boardDir + QStringLiteral("/123.log"), bytes);
+    writeFile(env.boardDir + QStringLiteral("/thread.idx"), bytes);
+
+    ThreadData thread(env.dir.path());
+    check(thread.InitInstance(env.boards, env.http, QStringLiteral("t"),
+        QStringLiteral("http://h/test/read.cgi/board/123"), QStringLiteral("cat\\board"), 5, env.reading,
+        true));
+    const int loaded = thread.Get_MessageLoadedNum();
+    check(loaded >= 0 && loaded <= bytes.count('\n') + bytes.count('\r') + 1);
+    check(thread.Get_MessageCurrentNum() >= 0);
+
+    for (int n = -2; n <= loaded + 1; ++n) {
+        if (n != -1)
+            checkMessage(thread, n);
+    }
+    // -1 stands for the read position and is written back.
+    int current = -1;
+    const QString header = thread.Get_OrgHeader(current);
+    check(current == thread.Get_MessageCurrentNum());
+    int number = current;
+    check(header == thread.Get_OrgHeader(number));
+
+    // Walk the thread as reading does, then back and out of range.
+    thread.Move_Index(std::numeric_limits<int>::min());
+    check(thread.Get_MessageCurrentNum() == (loaded > 0 ? 1 : 0));
+    for (int step = 1; step <= loaded + 1; ++step) {
+        thread.Get_Message(1);
+        check(thread.Get_MessageCurrentNum() == std::min(step + 1, loaded));
+    }
+    check(!thread.Have_Message());
+    thread.Rewind_Index();
+    check(thread.Get_MessageCurrentNum() == std::max(loaded - 1, 0));
+    thread.Move_Index(std::numeric_limits<int>::min());
+    check(thread.Get_MessageCurrentNum() == (loaded > 0 ? 1 : 0));
+    thread.Move_Index(std::numeric_limits<int>::max());
+    check(thread.Get_MessageCurrentNum() == loaded);
+    thread.Set_Index(qint64(loaded) + 1);
+    check(thread.Get_MessageCurrentNum() == loaded);
+
+    // The saved position is what the next opening reads.
+    ThreadData again(env.dir.path());
+    again.InitInstance(env.boards, env.http, QStringLiteral("t"),
+        QStringLiteral("http://h/test/read.cgi/board/123"), QStringLiteral("cat\\board"), 5, env.reading,
+        true);
+    check(again.Get_MessageCurrentNum() == loaded);
+    return 0;
+}

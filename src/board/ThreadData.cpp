@@ -1,0 +1,367 @@
+#include "board/ThreadData.h"
+
+#include "base/LineFile.h"
+#include "base/Regex.h"
+#include "base/SafePath.h"
+#include "board/BoardList.h"
+#include "board/CHttp.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace
+{
+
+const QString LineBreakBr = QStringLiteral("<br>");
+const QString CommaMark = QStringLiteral("\\t1;");
+
+// The board folder for "category\board", or empty when it is not two safe names.
+QString boardDirectory(const QString &workdir, const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('\\'));
+    if (parts.size() != 2 || !SafePath::isSafeComponent(parts.at(0))
+        || !SafePath::isSafeComponent(parts.at(1)))
+        return QString();
+    return SafePath::resolve(workdir, path);
+}
+
+// Adds a log field to line: commas as "\t1;", and no line break that would split the line (a
+// break in the body is kept as the service's "<br>").
+void appendLogField(QString &line, const QString &text, bool body)
+{
+    const bool plain = std::none_of(text.cbegin(), text.cend(),
+        [](QChar c) { return c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); });
+    if (plain) {
+        line += text;
+        return;
+    }
+    QString field = text;
+    field.replace(QLatin1Char(','), CommaMark);
+    const QString brk = body ? LineBreakBr : QStringLiteral(" ");
+    field.replace(QLatin1String("\r\n"), brk);
+    field.replace(QLatin1Char('\r'), brk);
+    field.replace(QLatin1Char('\n'), brk);
+    line += field;
+}
+
+QString fromLogField(QString text)
+{
+    return text.replace(CommaMark, QStringLiteral(","));
+}
+
+// A position in "thread.idx": a decimal number; anything else (or below 0) counts as 0.
+int indexPosition(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok && value > 0 ? value : 0;
+}
+
+// A thread file has at least one whole line, and its first line has the five fields of a
+// message. An error or maintenance page has neither and must not replace the log.
+bool isThreadFile(const QString &text)
+{
+    const qsizetype end = text.indexOf(QLatin1Char('\n'));
+    if (end < 0)
+        return false;
+    return QStringView(text).left(end).count(QLatin1String("<>")) == 4;
+}
+
+} // namespace
+
+ThreadData::ThreadData(const QString &workdir)
+    : m_workdir(workdir)
+{
+}
+
+bool ThreadData::InitInstance(BoardList &blist, CHttp &http, const QString &title, const QString &thread_url,
+    const QString &path, int current_max, const SettingsSource &settings, bool offline)
+{
+    m_blist = &blist;
+    m_http = &http;
+    m_settings = &settings;
+    m_headline_url.clear();
+    m_headline_category = 0;
+    m_headline_board = 0;
+    m_title = title;
+    m_url = thread_url;
+    m_path = path;
+    m_boardDir = boardDirectory(m_workdir, path);
+    m_max = current_max;
+    m_offline = offline;
+
+    // Addresses already opened: a headline chain that comes back to one of them ends there.
+    QSet<QString> visited;
+    for (int hop = 0;; ++hop) {
+        // A download that succeeds replaces every record, so the log is read only when the
+        // thread is not fetched or the fetch brought no thread file.
+        const bool fetch = current_max >= 0 && !m_offline;
+        openAddress();
+        if (!fetch || !downloadThread())
+            Load_Log();
+        if (current_max < 0) {
+            // Fallen off the server: the log is all there is.
+            m_max = loadedCount();
+            return true;
+        }
+        if (!Is_HeadlineBoard())
+            return true;
+        QString link;
+        if (!Follow_HeadlineLink(link))
+            return true;
+        visited.insert(m_url);
+        if (hop >= MaxHeadlineHops || visited.contains(link))
+            return true;
+        m_url = link;
+    }
+}
+
+void ThreadData::openAddress()
+{
+    m_machi = m_url.contains(QLatin1String("read.pl"), Qt::CaseInsensitive);
+    if (m_machi) {
+        const qsizetype at = m_url.indexOf(QLatin1String("&KEY="), 0, Qt::CaseInsensitive);
+        m_key = at < 0 ? QString() : m_url.mid(at + 5);
+    } else {
+        m_key = m_url.mid(m_url.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+    const bool onDisk = !m_boardDir.isEmpty() && SafePath::isThreadKey(m_key);
+    m_logPath = onDisk ? m_boardDir + QLatin1Char('/') + m_key + QLatin1String(".log") : QString();
+    m_indexPath = onDisk ? m_boardDir + QLatin1String("/thread.idx") : QString();
+    m_records.clear();
+    m_index.clear();
+    if (!m_logPath.isEmpty())
+        QDir().mkpath(m_boardDir);
+    m_current = Load_Index();
+}
+
+bool ThreadData::Download(bool allread)
+{
+    if (allread || loadedCount() < m_max)
+        downloadThread();
+    return true;
+}
+
+bool ThreadData::downloadThread()
+{
+    return m_machi ? Get_HtmlData(m_url) : Get_DatData();
+}
+
+bool ThreadData::Get_HtmlData(const QString &url)
+{
+    Q_UNUSED(url);
+    return false;
+}
+
+bool ThreadData::Get_DatData()
+{
+    if (!m_http)
+        return false;
+    // http:, "", host, test, read.cgi, board, key
+    const QStringList parts = m_url.split(QLatin1Char('/'));
+    if (parts.size() < 7)
+        return false;
+    const QString fileUrl = QStringLiteral("http://") + parts.at(2) + QLatin1Char('/') + parts.at(5)
+        + QLatin1String("/dat/") + parts.at(6) + QLatin1String(".dat");
+    QString location;
+    QString nkf;
+    QString text = m_http->Get2(fileUrl, QString(), location, nkf);
+    if (text.isEmpty())
+        return false;
+    static const Regex bold(QStringLiteral("<\\/?b>"), Regex::IgnoreCase | Regex::Global);
+    if (bold.test(text))
+        text = bold.replace(text, QString());
+    if (!isThreadFile(text))
+        return false;
+
+    m_records.clear();
+    // Only lines ended by a line feed count; a cut-off last line waits for the next download.
+    qsizetype start = 0;
+    for (qsizetype end = text.indexOf(QLatin1Char('\n')); end >= 0;
+         end = text.indexOf(QLatin1Char('\n'), start)) {
+        m_records.append(convertDatLine(text.mid(start, end - start)));
+        start = end + 1;
+    }
+    if (loadedCount() >= 1) {
+        m_max = std::max(m_max, loadedCount());
+        Save_Log();
+    }
+    return true;
+}
+
+void ThreadData::Load_Log()
+{
+    if (m_logPath.isEmpty())
+        return;
+    if (!QFileInfo::exists(m_logPath)) {
+        LineFile::writeLines(m_logPath, QStringList());
+        return;
+    }
+    QStringList lines;
+    if (!LineFile::readLines(m_logPath, lines))
+        return;
+    m_records.reserve(lines.size());
+    for (const QString &line : std::as_const(lines)) {
+        const QStringList fields = line.split(QLatin1Char(','));
+        if (fields.size() < 4 || fields.size() > 6)
+            continue;
+        MessageRecord rec;
+        rec.name = fromLogField(fields.at(0));
+        rec.mail = fromLogField(fields.at(1));
+        rec.date = fromLogField(fields.at(2));
+        rec.body = fromLogField(fields.at(3));
+        if (fields.size() > 4)
+            rec.id = fromLogField(fields.at(4));
+        if (fields.size() > 5)
+            rec.host = fromLogField(fields.at(5));
+        m_records.append(rec);
+    }
+}
+
+void ThreadData::Save_Log()
+{
+    if (m_logPath.isEmpty())
+        return;
+    QDir().mkpath(m_boardDir);
+    QStringList lines;
+    lines.reserve(m_records.size());
+    for (const MessageRecord &rec : std::as_const(m_records)) {
+        QString line;
+        line.reserve(rec.name.size() + rec.mail.size() + rec.date.size() + rec.body.size() + rec.id.size()
+            + rec.host.size() + 5);
+        appendLogField(line, rec.name, false);
+        line += QLatin1Char(',');
+        appendLogField(line, rec.mail, false);
+        line += QLatin1Char(',');
+        appendLogField(line, rec.date, false);
+        line += QLatin1Char(',');
+        appendLogField(line, rec.body, true);
+        line += QLatin1Char(',');
+        appendLogField(line, rec.id, false);
+        line += QLatin1Char(',');
+        appendLogField(line, rec.host, false);
+        lines.append(line);
+    }
+    LineFile::writeLines(m_logPath, lines);
+}
+
+bool ThreadData::readIndexFile()
+{
+    QStringList lines;
+    if (!LineFile::readLines(m_indexPath, lines))
+        return false;
+    m_index.clear();
+    for (const QString &line : std::as_const(lines)) {
+        const QStringList fields = line.split(QLatin1Char(','));
+        if (fields.size() == 2)
+            m_index.append(IndexEntry { fields.at(0), indexPosition(fields.at(1)) });
+    }
+    return true;
+}
+
+int ThreadData::Load_Index()
+{
+    if (m_indexPath.isEmpty())
+        return 0;
+    if (!QFileInfo::exists(m_indexPath)) {
+        LineFile::writeLines(m_indexPath, QStringList());
+        return 0;
+    }
+    if (!readIndexFile())
+        return 0;
+    // The first entry, as the thread list reads it; saving keeps every entry of a key equal.
+    for (const IndexEntry &entry : std::as_const(m_index)) {
+        if (entry.key == m_key)
+            return entry.position;
+    }
+    return 0;
+}
+
+void ThreadData::Save_Index()
+{
+    if (m_indexPath.isEmpty())
+        return;
+    // Read again first, so entries written since the opening are kept.
+    readIndexFile();
+    bool found = false;
+    for (IndexEntry &entry : m_index) {
+        if (entry.key == m_key) {
+            entry.position = m_current;
+            found = true;
+        }
+    }
+    if (!found)
+        m_index.append(IndexEntry { m_key, m_current });
+    QStringList lines;
+    lines.reserve(m_index.size());
+    for (const IndexEntry &entry : std::as_const(m_index))
+        lines.append(entry.key + QLatin1Char(',') + QString::number(entry.position));
+    LineFile::writeLines(m_indexPath, lines);
+}
+
+bool ThreadData::Move_Index(int move)
+{
+    qint64 position = qint64(m_current) + move;
+    if (position <= 0)
+        position = 1;
+    if (position > loadedCount())
+        position = loadedCount();
+    m_current = int(position);
+    Save_Index();
+    return true;
+}
+
+void ThreadData::Set_Index(qint64 idx)
+{
+    if (idx >= 1 && idx <= loadedCount())
+        m_current = int(idx);
+}
+
+void ThreadData::Rewind_Index()
+{
+    if (m_current > 0)
+        --m_current;
+    Save_Index();
+}
+
+bool ThreadData::Is_HeadlineBoard()
+{
+    if (!m_blist)
+        return false;
+    const QStringList parts = m_url.split(QLatin1Char('/'));
+    if (parts.size() <= 5)
+        return false;
+    const QString boardUrl
+        = parts.at(0) + QLatin1String("//") + parts.at(2) + QLatin1Char('/') + parts.at(5) + QLatin1Char('/');
+    for (int c = 1; c <= m_blist->Get_CategoryNum(); ++c) {
+        const int boards = m_blist->Get_BoardNum(c);
+        for (int b = 1; b <= boards; ++b) {
+            if (m_blist->Get_BoardUrl(c, b) != boardUrl)
+                continue;
+            m_headline_url = boardUrl;
+            m_headline_category = c;
+            m_headline_board = b;
+            return m_blist->Get_BoardName(c, b).endsWith(QLatin1String("headline"), Qt::CaseInsensitive);
+        }
+    }
+    return false;
+}
+
+bool ThreadData::Follow_HeadlineLink(QString &link) const
+{
+    if (loadedCount() < 2)
+        return false;
+    static const Regex address(
+        QStringLiteral("(http:\\/\\/[-_.!~*'a-zA-Z0-9;/?:@&=+$,%#]+)"), Regex::IgnoreCase);
+    const QList<Regex::Match> found = address.execute(Get_OrgBody(2).remove(QLatin1String("\r\n")));
+    if (found.isEmpty())
+        return false;
+    link = found.first().groups.value(1);
+    if (link.endsWith(QLatin1Char('/')))
+        link.chop(1);
+    return true;
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "board/MessageRecord.h"
+
+#include <QList>
+#include <QString>
+
+class BoardList;
+class CHttp;
+class SettingsSource;
+
+// The messages of the thread being read and the user's read position in it.
+// Opening loads the thread's log ("<board folder>/<key>.log"), then, online, downloads the
+// thread file again and rewrites the log; the read position lives in the board's "thread.idx".
+// A thread on a headline board is replaced by the thread its second message links to.
+//
+// Names from outside become files only when safe: the board folder must be two safe path
+// components (category "\" board) and the key digits only. Otherwise the thread is held in
+// memory alone: no log, no "thread.idx" entry, nothing created, read or deleted for it.
+class ThreadData
+{
+public:
+    // Headline links followed in one opening at most (a chain that loops ends earlier).
+    static constexpr int MaxHeadlineHops = 8;
+
+    // workdir: the working folder the board folders are relative to.
+    explicit ThreadData(const QString &workdir);
+
+    // Opens the thread at thread_url whose board folder is path ("category\board").
+    // current_max: the thread list's message count, -1 for a thread that fell off the server
+    // (read from its log alone). True once the thread is ready, which it always is.
+    bool InitInstance(BoardList &blist, CHttp &http, const QString &title, const QString &thread_url,
+        const QString &path, int current_max, const SettingsSource &settings, bool offline);
+    // Fetches the whole thread again and rewrites the log; with allread false only when fewer
+    // messages are loaded than known. Always true.
+    bool Download(bool allread);
+
+    QString Get_ThreadURL() const { return m_url; }
+    bool Have_Message() const { return m_current < loadedCount() && loadedCount() > 0; }
+    int Get_MessageCurrentNum() const { return m_current; }
+    int Get_MessageLoadedNum() const { return loadedCount(); }
+    int Get_MessageMaxNum() const { return m_max; }
+
+    // Read position += move, kept within 1..loaded (0 with no messages); saves the index.
+    bool Move_Index(int move);
+    // idx becomes the read position when 1 <= idx <= loaded; does not save.
+    void Set_Index(qint64 idx);
+    // One message back when above 0; saves the index.
+    void Rewind_Index();
+    // Writes the read position into "thread.idx".
+    void Save_Index();
+
+    // Message texts; idx is a message number, -1 the message at the read position.
+    // Displayed header "n 名前:name ：date[ ID:id[ [ host ]]]"; -1 is written back.
+    QString Get_OrgHeader(int &idx) const;
+    // Body with each "<br>" as CR LF and four spaces.
+    QString Get_OrgBody(int idx) const;
+    // Header, CR LF, four spaces, body; empty when idx names no message.
+    QString Get_OrgMessage(int idx) const;
+    // Spoken header: the parts the reading settings select (all with all_read), each followed
+    // by a space; find leaves out the labels, no_number the number.
+    QString Get_ReadHeader(int idx, bool find, bool no_number, bool all_read) const;
+    // Moves the read position, then the spoken header and the displayed body there.
+    QString Get_Message(int move);
+    // Label-free header and body on one line, for find; -1 is written back.
+    QString Get_FindMessage(int &idx, bool no_number) const;
+    // Every header part and the body on one line.
+    QString Get_AllReadMessage(int idx) const;
+
+    // One line of a thread file ("name<>mail<>date ID:x<>body<>title") as a record; a line
+    // without exactly five fields gives an empty record.
+    static MessageRecord convertDatLine(const QString &line);
+
+    // Whether this thread has a log on disk (its board folder and key are safe names).
+    bool hasLog() const { return !m_logPath.isEmpty(); }
+    QString logPath() const { return m_logPath; }
+    QString key() const { return m_key; }
+    QString title() const { return m_title; }
+    bool isMachi() const { return m_machi; }
+
+private:
+    struct IndexEntry {
+        QString key;
+        int position;
+    };
+
+    int loadedCount() const { return int(m_records.size()); }
+    // The message number idx stands for (-1: the read position), or 0 when there is none.
+    int messageNumber(int idx) const;
+    const MessageRecord *record(int number) const;
+    bool settingSelects(int setting) const;
+
+    // Takes the current address apart, clears the records and reads the read position.
+    void openAddress();
+    // Fetches the thread; true when its records were replaced.
+    bool downloadThread();
+    void Load_Log();
+    void Save_Log();
+    int Load_Index();
+    bool readIndexFile();
+    // True when the fetched thread file replaced the records.
+    bool Get_DatData();
+    // まちＢＢＳ thread pages are not converted yet: fetches nothing and leaves the records.
+    bool Get_HtmlData(const QString &url);
+    bool Is_HeadlineBoard();
+    // The first address in message 2, less a final "/"; false when there is none.
+    bool Follow_HeadlineLink(QString &link) const;
+
+    QString m_workdir;
+    BoardList *m_blist = nullptr;
+    CHttp *m_http = nullptr;
+    const SettingsSource *m_settings = nullptr;
+
+    QString m_title;
+    QString m_url;
+    QString m_path; // "category\board" as given
+    QString m_boardDir; // absolute board folder; empty when the path is not two safe names
+    QString m_key;
+    QString m_logPath; // empty when the thread has no log
+    QString m_indexPath; // the board's "thread.idx"; empty when the thread has no log
+    bool m_offline = false;
+    bool m_machi = false;
+    int m_max = 0;
+    int m_current = 0;
+
+    QList<MessageRecord> m_records; // message n at n - 1
+    QList<IndexEntry> m_index;
+
+    QString m_headline_url;
+    int m_headline_category = 0;
+    int m_headline_board = 0;
+};

@@ -1,0 +1,162 @@
+// Threads opened from the bundled sample service over loopback HTTP with the real client.
+#include "board/CHttp.h"
+#include "board/ThreadTestSupport.h"
+#include "support/SampleBbs.h"
+
+#include <memory>
+
+namespace
+{
+
+class ThreadDataHttpTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_bbs = std::make_unique<SampleBbs>(); }
+    static void TearDownTestSuite() { s_bbs.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_bbs->isRunning()) << "could not start " << SampleBbs::scriptPath().toStdString();
+        ASSERT_TRUE(s_bbs->setMode(QStringLiteral("normal")));
+        ASSERT_TRUE(m_dir.isValid());
+        m_work = m_dir.filePath(QStringLiteral("work"));
+        ASSERT_TRUE(QDir().mkpath(m_work));
+        m_qsettings = std::make_unique<QSettings>(
+            m_dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat);
+        m_config = std::make_unique<ConfigStore>(*m_qsettings);
+        m_http = std::make_unique<CHttp>(m_work);
+        m_http->InitInstance(
+            QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) "), QString(), 10000, 10000, 10000);
+        m_boards = std::make_unique<BoardList>(*m_config, m_work);
+        m_boards->setBoardListUrlOverride(s_bbs->boardMenuUrl());
+        QString error;
+        bool offline = false;
+        ASSERT_EQ(m_boards->InitInstance(*m_http, error, offline), 1) << error.toStdString();
+        m_thread = std::make_unique<ThreadData>(m_work);
+    }
+
+    QString threadUrl(const QString &board, const QString &key) const
+    {
+        return s_bbs->url(QStringLiteral("/test/read.cgi/") + board + QLatin1Char('/') + key);
+    }
+    bool open(const QString &board, const QString &key, const QString &folder, int current_max, bool offline)
+    {
+        return m_thread->InitInstance(*m_boards, *m_http, QStringLiteral("t"), threadUrl(board, key), folder,
+            current_max, m_settings, offline);
+    }
+    QString logPath(const QString &folder, const QString &key) const
+    {
+        QString relative = folder;
+        return m_work + QLatin1Char('/') + relative.replace(QLatin1Char('\\'), QLatin1Char('/'))
+            + QLatin1Char('/') + key + QStringLiteral(".log");
+    }
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static inline std::unique_ptr<SampleBbs> s_bbs;
+    QTemporaryDir m_dir;
+    QString m_work;
+    std::unique_ptr<QSettings> m_qsettings;
+    std::unique_ptr<ConfigStore> m_config;
+    std::unique_ptr<CHttp> m_http;
+    std::unique_ptr<BoardList> m_boards;
+    MapSettings m_settings;
+    std::unique_ptr<ThreadData> m_thread;
+};
+
+TEST_F(ThreadDataHttpTest, ThousandMessageThreadIsDownloadedLoggedAndReadBackOffline)
+{
+    const QString folder = QStringLiteral("趣味\\鉄道");
+    ASSERT_TRUE(open(QStringLiteral("train"), QStringLiteral("1106000600"), folder, 1000, false));
+    ASSERT_EQ(m_thread->Get_MessageLoadedNum(), 1000);
+    EXPECT_EQ(m_thread->Get_MessageMaxNum(), 1000);
+    QStringList log;
+    ASSERT_TRUE(LineFile::readLines(logPath(folder, QStringLiteral("1106000600")), log));
+    EXPECT_EQ(log.size(), 1000);
+    QStringList texts;
+    for (int n : { 1, 500, 1000 })
+        texts << m_thread->Get_AllReadMessage(n);
+
+    ASSERT_TRUE(open(QStringLiteral("train"), QStringLiteral("1106000600"), folder, 1000, true));
+    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 1000);
+    EXPECT_EQ((QStringList { m_thread->Get_AllReadMessage(1), m_thread->Get_AllReadMessage(500),
+                  m_thread->Get_AllReadMessage(1000) }),
+        texts);
+}
+
+TEST_F(ThreadDataHttpTest, SampleThreadFieldsConvert)
+{
+    ASSERT_TRUE(
+        open(QStringLiteral("cook"), QStringLiteral("1103000001"), QStringLiteral("生活\\料理"), 16, false));
+    ASSERT_EQ(m_thread->Get_MessageLoadedNum(), 16);
+    int deleted = 9;
+    EXPECT_EQ(m_thread->Get_OrgHeader(deleted), QStringLiteral("9 名前:あぼーん ：あぼーん"));
+    const QString tenth = m_thread->Get_AllReadMessage(10);
+    EXPECT_TRUE(tenth.contains(QStringLiteral("料理番◆Ck3Rt9Qp2"))) << tenth.toStdString();
+    EXPECT_TRUE(tenth.contains(QStringLiteral("&lt;"))) << tenth.toStdString();
+    EXPECT_FALSE(tenth.contains(QStringLiteral("&amp;"))) << tenth.toStdString();
+    EXPECT_FALSE(m_thread->Get_AllReadMessage(11).contains(QStringLiteral("<a ")))
+        << "links keep only their text";
+    EXPECT_FALSE(m_thread->Get_AllReadMessage(12).contains(QStringLiteral("ID：")));
+}
+
+// Failure switches of the service: none of them replaces the stored log.
+TEST_F(ThreadDataHttpTest, FailingServerLeavesTheLogAsItWas)
+{
+    const QString folder = QStringLiteral("生活\\料理");
+    const QString key = QStringLiteral("1103000001");
+    ASSERT_TRUE(open(QStringLiteral("cook"), key, folder, 16, false));
+    ASSERT_EQ(m_thread->Get_MessageLoadedNum(), 16);
+    const QByteArray before = readBytes(logPath(folder, key));
+    ASSERT_FALSE(before.isEmpty());
+
+    for (const char *mode : { "maintenance", "empty", "error", "notfound" }) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(s_bbs->setMode(QString::fromLatin1(mode)));
+        ASSERT_TRUE(open(QStringLiteral("cook"), key, folder, 16, false));
+        EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 16);
+        EXPECT_EQ(readBytes(logPath(folder, key)), before);
+    }
+    // A reply shorter than its announced length still brings the whole thread.
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("short")));
+    ASSERT_TRUE(open(QStringLiteral("cook"), key, folder, 16, false));
+    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 16);
+    EXPECT_EQ(readBytes(logPath(folder, key)), before);
+}
+
+TEST_F(ThreadDataHttpTest, HeadlineThreadsLeadToTheLinkedThread)
+{
+    struct Case {
+        const char *what;
+        QString key;
+        QString url; // where the opening ends
+        int loaded;
+    };
+    const QString headline = QStringLiteral("headline");
+    const QString flash = QStringLiteral("flash");
+    const QList<Case> cases {
+        { "link with a final slash", QStringLiteral("1111000001"),
+            threadUrl(QStringLiteral("weather"), QStringLiteral("1105000600")), 37 },
+        { "no link", QStringLiteral("1111000004"), threadUrl(headline, QStringLiteral("1111000004")), 2 },
+        { "chain of two headline threads", QStringLiteral("1111000005"),
+            threadUrl(QStringLiteral("train"), QStringLiteral("1106001800")), 24 },
+    };
+    const QString folder = QStringLiteral("ニュース\\ニュースheadline");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(open(headline, c.key, folder, 2, false));
+        EXPECT_EQ(m_thread->Get_ThreadURL(), c.url);
+        EXPECT_EQ(m_thread->Get_MessageLoadedNum(), c.loaded);
+    }
+    EXPECT_TRUE(QFileInfo::exists(logPath(folder, QStringLiteral("1105000600"))));
+
+    // 1112000002 and 1112000003 link to each other.
+    ASSERT_TRUE(
+        open(flash, QStringLiteral("1112000002"), QStringLiteral("ニュース\\速報headline"), 2, false));
+    EXPECT_EQ(m_thread->Get_ThreadURL(), threadUrl(flash, QStringLiteral("1112000003")));
+}
+
+} // namespace
