@@ -22,4 +22,10 @@ public:
     virtual void setListSelection(int row) = 0;
     // The single-line edit dialog; returns the trimmed text after OK, empty after cancel.
     virtual QString lineEditDialog(const QString &caption, const QString &comment, const QString &preset) = 0;
+    // The find dialog: the text typed, or "__escape_cancel__" when cancelled.
+    virtual QString findDialog() = 0;
+    virtual void setClipboardText(const QString &text) = 0;
+    // C/Migemo as probed at start: whether it answered, and a romaji query (UTF-8 pattern).
+    virtual bool migemoLoaded() const = 0;
+    virtual QString migemoQuery(const QString &text) = 0;
 };

@@ -78,6 +78,11 @@ bool VoiceMenu::Initialize()
 {
     m_blist = std::make_unique<BoardList>(m_ctx.config, m_ctx.workdir);
     m_blist->setBoardListUrlOverride(m_ctx.boardListUrl);
+    m_tlist = std::make_unique<ThreadList>(m_ctx.workdir);
+    m_tdata = std::make_unique<ThreadData>(m_ctx.workdir);
+    m_bmlist = std::make_unique<BookmarkList>(m_ctx.workdir);
+    m_bmitalist = std::make_unique<BookmarkItaList>(m_ctx.workdir);
+    m_logman = std::make_unique<LogManager>(m_ctx.workdir);
     m_idx = 0;
     m_menu = -1;
     m_depth = 0;
@@ -136,6 +141,9 @@ bool VoiceMenu::Initialize()
         m_offline = false;
     }
 
+    m_bmlist->InitInstance();
+    m_bmitalist->InitInstance();
+
     m_text = Greeting;
     QString error_msg;
     const int result = m_blist->InitInstance(m_ctx.web, error_msg, m_offline);
@@ -154,6 +162,11 @@ bool VoiceMenu::Initialize()
 void VoiceMenu::ExitInstance()
 {
     m_ready = false;
+    m_logman.reset();
+    m_bmitalist.reset();
+    m_bmlist.reset();
+    m_tdata.reset();
+    m_tlist.reset();
     m_blist.reset();
 }
 
@@ -218,6 +231,16 @@ void VoiceMenu::Select_(int menu_delta, bool absolute)
     m_idx += menu_delta;
     m_text.clear();
 
+    if (m_menu == 35 && m_tdata && m_tdata->Get_MessageLoadedNum() > 0) {
+        // Moves the thread's read position and says that message (header and body).
+        m_text = m_tdata->Get_Message(menu_delta);
+        m_idx = m_tdata->Get_MessageCurrentNum();
+        if (m_reading_on && Read_Message(true))
+            return;
+        speakMenuText(m_text);
+        return;
+    }
+
     const int n = Get_ItemNum();
     if (n == 0) {
         m_idx = 0;
@@ -239,6 +262,16 @@ void VoiceMenu::Select_(int menu_delta, bool absolute)
         break;
     case 33:
         m_board_idx = m_idx;
+        break;
+    case 34:
+        m_thread_idx = m_idx;
+        m_text = QString::number(m_idx) + QLatin1Char(',') + threadItemRest(item);
+        break;
+    case 36:
+        if (m_find_origin == 35)
+            m_text = item;
+        else if (m_find_origin == 34)
+            m_text = QString::number(m_idx) + QLatin1Char(',') + threadItemRest(item);
         break;
     case 19:
         m_text = item;
@@ -280,7 +313,10 @@ bool VoiceMenu::Entry()
     if (m_menu == 2 || m_menu == 33 || m_menu == 34)
         speak(QStringLiteral("読み込み中です"));
 
+    const bool readingBefore = m_menu == 35 && m_reading_on;
     const bool go_on = enterAction();
+    if (readingBefore)
+        return true; // the part being read was opened instead
     speak(m_text + m_suffix);
     m_suffix.clear();
     return go_on;
@@ -330,10 +366,15 @@ bool VoiceMenu::enterAction()
             m_text = Farewell;
         }
         return false;
+    case 2:
+    case 3:
+    case 17:
+    case 18:
     case 33:
-        m_board_idx = k;
-        openBoard();
-        return true;
+    case 34:
+    case 35:
+    case 36:
+        return enterContent(k);
     case 37:
         m_help_sub = k;
         Set_Menu(38);
@@ -471,8 +512,21 @@ void VoiceMenu::Go_Bottom()
 
 QString VoiceMenu::Get_ThreadName() const
 {
-    // Thread names come with the thread list; until a board is open there is none.
+    if (m_tlist && (m_menu == 35 || (m_menu == 34 && m_idx > 0)))
+        return m_tlist->Get_ThreadName(m_thread_idx);
     return QString();
+}
+
+QString VoiceMenu::Get_ThreadURL(bool &machibbs) const
+{
+    const QString url = m_tdata ? m_tdata->Get_ThreadURL() : QString();
+    machibbs = url.contains(QStringLiteral("read.pl"), Qt::CaseInsensitive);
+    return url;
+}
+
+QString VoiceMenu::Get_Message() const
+{
+    return m_tdata ? m_tdata->Get_OrgMessage(-1) : QString();
 }
 
 QString VoiceMenu::Get_BoardUrl(bool &machibbs) const

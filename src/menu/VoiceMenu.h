@@ -6,6 +6,11 @@
 #include <memory>
 
 #include "board/BoardList.h"
+#include "board/BookmarkItaList.h"
+#include "board/BookmarkList.h"
+#include "board/LogManager.h"
+#include "board/ThreadData.h"
+#include "board/ThreadList.h"
 
 class CHttp;
 class CWinInetConnection;
@@ -76,7 +81,9 @@ public:
     int Get_CategoryIdx() const { return m_category_idx; }
     int Get_BoardIdx() const { return m_board_idx; }
     QString Get_ThreadName() const;
+    QString Get_ThreadURL(bool &machibbs) const;
     QString Get_BoardUrl(bool &machibbs) const;
+    QString Get_Message() const;
     bool Get_Online() const { return !m_offline; }
     void Get_Setting(int &vol, int &spd, int &pitch) const;
     bool IsReadable() const { return m_reading_on; }
@@ -120,6 +127,10 @@ public:
 
     BoardList &blist() { return *m_blist; }
     const BoardList &blist() const { return *m_blist; }
+    ThreadData &tdata() { return *m_tdata; }
+    const ThreadData &tdata() const { return *m_tdata; }
+    BookmarkList &bmlist() { return *m_bmlist; }
+    BookmarkItaList &bmitalist() { return *m_bmitalist; }
     void setOffline(bool offline) { m_offline = offline; }
 
 private:
@@ -133,7 +144,22 @@ private:
     void enterProxyDialog();
     void jumpFromMain(int menu, bool speakFirst);
     void selectListRow();
+    // Content menus: boards, threads, messages, bookmarks, search.
+    void buildContentItems();
+    bool enterContent(int k);
     void openBoard();
+    bool openBoardAt(int c, int b);
+    void openThread(int t, bool withFailureText);
+    void openThreadBookmark(int k);
+    void openBoardBookmark(int k);
+    bool findBoard(const QString &category, const QString &board);
+    void setBoardPath(int c, int b);
+    void runSearch();
+    QString searchPattern() const;
+    bool enterSearchHit(int k);
+    void deleteIn(int menu, int idx);
+    void hitBoard(int h, int &c, int &b) const;
+    static QString threadItemRest(const QString &item);
     QString optionItem(const QString &list, int idx) const;
     void restoreTriedLevels();
     void applyLevels();
@@ -144,6 +170,11 @@ private:
 
     VoiceMenuContext m_ctx;
     std::unique_ptr<BoardList> m_blist;
+    std::unique_ptr<ThreadList> m_tlist;
+    std::unique_ptr<ThreadData> m_tdata;
+    std::unique_ptr<BookmarkList> m_bmlist;
+    std::unique_ptr<BookmarkItaList> m_bmitalist;
+    std::unique_ptr<LogManager> m_logman;
 
     int m_menu = -1;
     int m_idx = 0;
@@ -172,4 +203,7 @@ private:
     QString m_last_sentence;
     int m_last_line_type = 0;
     bool m_protalker = false; // the selected engine is "ProTALKER"
+    int m_find_origin = 0;
+    QString m_find_text;
+    QList<int> m_find_hits; // element 0 unused; hits 1..n
 };

@@ -87,6 +87,10 @@ void VoiceMenu::Set_OptionItems(const QString &list, int setting_no, int offset)
 
 void VoiceMenu::buildItems()
 {
+    if (m_menu == 36) {
+        runSearch(); // it needs the origin menu's items, still in place
+        return;
+    }
     m_items.clear();
     if (const OptionList *list = findOptionList(m_menu)) {
         Set_OptionItems(QString::fromUtf16(list->items), list->setting, list->offset);
@@ -104,9 +108,11 @@ void VoiceMenu::buildItems()
         break;
     case 2:
     case 3:
-        // Bookmark lists arrive with the bookmark store; until then they are empty.
-        m_category_idx = 0;
-        m_board_idx = 0;
+    case 17:
+    case 18:
+    case 34:
+    case 35:
+        buildContentItems();
         break;
     case 4:
         setCommaItems(OptionItems);
@@ -179,7 +185,6 @@ void VoiceMenu::buildItems()
         m_text = Get_Item(m_help_sub) + QStringLiteral("\r\n") + m_ctx.help.Get_Text(m_help_top, m_help_sub);
         break;
     default:
-        // Menus whose lists come from thread data, bookmarks or search are filled as those arrive.
         break;
     }
 }

@@ -80,23 +80,6 @@ void VoiceMenu::Cancel_Download()
     m_ctx.web.Abort();
 }
 
-void VoiceMenu::openBoard()
-{
-    // The thread list of a board arrives with the board-data step; until then no board has
-    // a list, which is said as the failure it is.
-    m_text = m_offline ? QStringLiteral("この板にはダウンロード済のスレッドはありません。")
-                       : QStringLiteral("スレッドリストのダウンロードに失敗しました。");
-}
-
-void VoiceMenu::Special() {}
-void VoiceMenu::Delete() {}
-bool VoiceMenu::Move_BM(int /*delta*/)
-{
-    return false;
-}
-void VoiceMenu::Clip() {}
-void VoiceMenu::Clip_TitleURL() {}
-void VoiceMenu::find() {}
 void VoiceMenu::Write_Message() {}
 void VoiceMenu::Create_Thread() {}
 void VoiceMenu::Open_EditModeViewer() {}

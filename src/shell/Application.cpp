@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QStandardPaths>
+#include <cstdio>
 
 #include "base/ConfigStore.h"
 #include "board/CHttp.h"
@@ -28,6 +30,7 @@
 #include "shell/KeyHook.h"
 #include "shell/MainForm.h"
 #include "shell/MainLoop.h"
+#include "shell/TerminalKeys.h"
 #include "shell/WidgetMessageBox.h"
 #include "speech/ReadConv.h"
 #include "speech/Speech.h"
@@ -199,5 +202,23 @@ bool Application::start()
     m_form->activateWindow();
     m_form->SetEnable_Hook(true);
     qCDebug(lcStartup) << "shown" << clock.elapsed();
+
+    // Without a display nobody can type into the window: read the keys from the terminal.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        m_terminalKeys = std::make_unique<TerminalKeys>([this](int vk, bool ctrl, bool shift, bool alt) {
+            // Like the window's hook: no keys while a dialog has them.
+            if (!m_hook->isInstalled())
+                return;
+            m_loop->setModifiers(ctrl, shift);
+            bool cancel = false;
+            m_loop->OnKeyEvent(vk, true, false, alt, cancel);
+            m_loop->OnKeyEvent(vk, false, false, alt, cancel);
+        });
+        if (m_terminalKeys->start())
+            std::fputs("talvoro: no display; keys are read from this terminal (Ctrl+Q ends at once)\n", stderr);
+        else
+            m_terminalKeys.reset();
+    }
     return true;
 }

@@ -27,6 +27,7 @@ class UrlOpener;
 class MessageBoxPort;
 class Migemo;
 class SingleInstance;
+class TerminalKeys;
 
 // What the command line asks for.
 struct AppOptions {
@@ -91,4 +92,6 @@ private:
     std::unique_ptr<VoiceMenu> m_vmenu;
     std::unique_ptr<MainLoop> m_loop;
     std::unique_ptr<KeyHook> m_hook;
+    // Keys from the terminal when there is no display; null otherwise.
+    std::unique_ptr<TerminalKeys> m_terminalKeys;
 };

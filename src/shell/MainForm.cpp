@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QClipboard>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -332,6 +333,30 @@ QString MainForm::lineEditDialog(const QString &caption, const QString &comment,
     bool ok = false;
     const QString text = QInputDialog::getText(this, caption, comment, QLineEdit::Normal, preset, &ok);
     return ok ? text.trimmed() : QString();
+}
+
+QString MainForm::findDialog()
+{
+    // A plain input box until the speaking find dialog is built.
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, QStringLiteral("検索ダイアログ"), QStringLiteral("検索する文字列"),
+                                               QLineEdit::Normal, QString(), &ok);
+    return ok ? text : QStringLiteral("__escape_cancel__");
+}
+
+void MainForm::setClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+bool MainForm::migemoLoaded() const
+{
+    return m_loop && m_loop->m_migemo;
+}
+
+QString MainForm::migemoQuery(const QString &text)
+{
+    return m_loop ? m_loop->migemoQuery(text) : QString();
 }
 
 void MainForm::setCaption(const QString &caption)

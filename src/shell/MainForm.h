@@ -43,6 +43,10 @@ public:
     int listCount() const override;
     void setListSelection(int row) override;
     QString lineEditDialog(const QString &caption, const QString &comment, const QString &preset) override;
+    QString findDialog() override;
+    void setClipboardText(const QString &text) override;
+    bool migemoLoaded() const override;
+    QString migemoQuery(const QString &text) override;
 
     // MainView
     void setCaption(const QString &caption) override;

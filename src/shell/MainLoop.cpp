@@ -100,6 +100,11 @@ bool MainLoop::Start()
     return true;
 }
 
+QString MainLoop::migemoQuery(const QString &text) const
+{
+    return m_migemoLib && m_migemoLib->isOpen() ? m_migemoLib->query(text) : QString();
+}
+
 void MainLoop::updateCounters(int current, int total)
 {
     m_view.Update_Counters(current, total, VMenu.IsReadable());

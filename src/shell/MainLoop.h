@@ -38,6 +38,8 @@ public:
     bool Start();
     // The C/Migemo dictionary that Start opens (after the greeting) before its probe.
     void setMigemoDictionary(const QString &path) { m_migemoDict = path; }
+    // A romaji query to C/Migemo; empty when it is not open.
+    QString migemoQuery(const QString &text) const;
 
     // Timer handlers.
     void Timer_Read_Tick();

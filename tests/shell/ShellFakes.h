@@ -29,6 +29,11 @@ public:
     int listCount() const override { return lines; }
     void setListSelection(int row) override { selectedRow = row; }
     QString lineEditDialog(const QString &, const QString &, const QString &) override { return QString(); }
+    QString findDialog() override { return QStringLiteral("__escape_cancel__"); }
+    void setClipboardText(const QString &text) override { clipboard = text; }
+    bool migemoLoaded() const override { return false; }
+    QString migemoQuery(const QString &) override { return QString(); }
+    QString clipboard;
 
     // MainView
     void setCaption(const QString &text) override { caption = text; }

@@ -33,9 +33,22 @@ public:
         return dialogAnswer;
     }
 
+    QString findDialog() override
+    {
+        calls << QStringLiteral("find");
+        return findAnswer;
+    }
+    void setClipboardText(const QString &text) override { clipboard = text; }
+    bool migemoLoaded() const override { return migemo; }
+    QString migemoQuery(const QString &text) override { return migemoAnswers.value(text); }
+
     int listUpdates = 0;
     int treeUpdates = 0;
     QStringList calls;
+    QString findAnswer = QStringLiteral("__escape_cancel__");
+    QString clipboard;
+    bool migemo = false;
+    QMap<QString, QString> migemoAnswers;
     double progress = -1;
     int lines = 0;
     int selectedRow = -1;

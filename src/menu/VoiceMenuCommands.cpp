@@ -1,0 +1,187 @@
+// Commands on the current item: bookmarks, deletion, moving bookmarks, the clipboard.
+#include "menu/VoiceMenu.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "base/SafePath.h"
+#include "menu/MainWindowPort.h"
+#include "speech/Speech.h"
+
+namespace {
+const QString BoardAdded = QStringLiteral("板ブックマークに登録しました。");
+const QString BoardKnown = QStringLiteral("その板は既に板ブックマークに登録しています。");
+const QString ThreadAdded = QStringLiteral("ブックマークに登録しました。");
+const QString ThreadKnown = QStringLiteral("そのスレッドは既にブックマーク登録しています。");
+} // namespace
+
+void VoiceMenu::hitBoard(int h, int &c, int &b) const
+{
+    // A hit of a search from the category menu is a board's number in the whole list.
+    c = m_blist->Get_CategoryIdx(h);
+    b = m_blist->Get_BoardIdx(h);
+}
+
+void VoiceMenu::Special()
+{
+    if (!m_ready)
+        return;
+    const int h = m_menu == 36 ? m_find_hits.value(m_idx) : 0;
+    int c = m_category_idx;
+    int b = m_board_idx;
+    int t = m_thread_idx;
+    bool board = false;
+    bool thread = false;
+    if (m_menu == 33) {
+        board = true;
+    } else if (m_menu == 34) {
+        thread = true;
+    } else if (m_menu == 36 && m_find_origin == 1 && h > 0) {
+        hitBoard(h, c, b);
+        m_category_idx = c;
+        board = true;
+    } else if (m_menu == 36 && m_find_origin == 33 && h > 0) {
+        b = h;
+        board = true;
+    } else if (m_menu == 36 && m_find_origin == 34 && h > 0) {
+        t = h;
+        thread = true;
+    }
+    if (!board && !thread) {
+        m_text.clear();
+        return;
+    }
+    const QString category = m_blist->Get_Category(c);
+    const QString boardName = m_blist->Get_BoardName(c, b);
+    if (board) {
+        if (m_bmitalist->Exist(category, boardName)) {
+            m_text = BoardKnown;
+        } else {
+            m_bmitalist->Add(category, boardName);
+            m_text = BoardAdded;
+        }
+    } else {
+        const QString key = m_tlist->Get_ThreadNo(t);
+        if (m_bmlist->Exist(category, boardName, key)) {
+            m_text = ThreadKnown;
+        } else {
+            m_bmlist->Add(category, boardName, m_tlist->Get_ThreadName(t), key);
+            m_text = ThreadAdded;
+        }
+    }
+    speak(m_text);
+}
+
+void VoiceMenu::deleteIn(int menu, int idx)
+{
+    switch (menu) {
+    case 33:
+        if (m_blist->Delete_BoardData(m_category_idx, idx))
+            speak(QStringLiteral("指定の板の全スレッドデータを削除しました。"));
+        break;
+    case 34: {
+        // The log of that thread; a key that is no safe file name has none.
+        const QString key = m_tlist->Get_ThreadNo(idx);
+        const QString category = m_blist->Get_Category(m_category_idx);
+        const QString board = m_blist->Get_BoardName(m_category_idx, m_board_idx);
+        if (!SafePath::isThreadKey(key) || !SafePath::isSafeComponent(category) || !SafePath::isSafeComponent(board))
+            break;
+        const QString log = QDir(m_ctx.workdir).filePath(category + QLatin1Char('/') + board + QLatin1Char('/') + key
+                                                         + QStringLiteral(".log"));
+        if (QFile::exists(log) && QFile::remove(log))
+            speak(QStringLiteral("スレッドデータを削除しました。"));
+        break;
+    }
+    case 2:
+    case 3: {
+        const bool threads = menu == 2;
+        Set_Menu(threads ? 17 : 18);
+        m_idx = idx;
+        Entry();
+        Set_Menu(-1);
+        m_text = threads ? QStringLiteral("指定のブックマークを削除しました。")
+                         : QStringLiteral("指定の板ブックマークを削除しました。");
+        m_idx = idx > Get_ItemNum() ? idx - 1 : idx;
+        m_ctx.view.Update_List();
+        speak(m_text);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void VoiceMenu::Delete()
+{
+    if (!m_ready || m_idx <= 0)
+        return;
+    if (m_menu != 36) {
+        deleteIn(m_menu, m_idx);
+        return;
+    }
+    const int h = m_find_hits.value(m_idx);
+    if (h <= 0)
+        return;
+    if (m_find_origin == 1) {
+        int c = 0, b = 0;
+        hitBoard(h, c, b);
+        if (m_blist->Delete_BoardData(c, b))
+            speak(QStringLiteral("指定の板の全スレッドデータを削除しました。"));
+        return;
+    }
+    if (m_find_origin == 2 || m_find_origin == 3 || m_find_origin == 33 || m_find_origin == 34) {
+        // The origin's deletion runs with the hit; the list still shows the hits.
+        m_menu = m_find_origin;
+        m_idx = h;
+        deleteIn(m_menu, h);
+    }
+}
+
+bool VoiceMenu::Move_BM(int move)
+{
+    if (!m_ready || (m_menu != 2 && m_menu != 3) || m_idx < 1)
+        return false;
+    const int last = m_menu == 2 ? m_bmlist->Get_Num() : m_bmitalist->Get_Num();
+    int d = m_idx + move;
+    if (d > last) {
+        d = last;
+        m_text = QStringLiteral("一番下に移動");
+    } else if (d >= 1) {
+        m_text = QString::number(d) + QStringLiteral("番目に移動");
+    } else {
+        d = 1;
+        m_text = QStringLiteral("一番上に移動");
+    }
+    speak(m_text);
+    if (m_menu == 2) {
+        m_bmlist->move(m_idx, d);
+        m_items = m_bmlist->Get_ItemTexts();
+    } else {
+        m_bmitalist->move(m_idx, d);
+        m_items = m_bmitalist->Get_ItemTexts();
+    }
+    m_idx = d;
+    return true;
+}
+
+void VoiceMenu::Clip()
+{
+    if (!m_ready)
+        return;
+    if (m_menu == 35)
+        m_ctx.view.setClipboardText(m_tdata->Get_OrgMessage(-1));
+    else if (m_idx > 0)
+        m_ctx.view.setClipboardText(Get_Item(m_idx));
+    else
+        m_ctx.view.setClipboardText(QString());
+}
+
+void VoiceMenu::Clip_TitleURL()
+{
+    if (!m_ready || !(m_menu == 35 || (m_menu == 34 && m_idx > 0)))
+        return;
+    m_ctx.view.setClipboardText(m_tlist->Get_ThreadName(m_thread_idx) + QStringLiteral("\r\n")
+                                + m_tlist->Get_ThreadURL(m_thread_idx));
+    m_text = QStringLiteral("スレッド名とURLをクリップボードにコピーしました");
+    speak(m_text);
+}

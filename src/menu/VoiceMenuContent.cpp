@@ -1,0 +1,202 @@
+// The content menus: categories, boards, threads, messages, bookmarks and search results.
+#include "menu/VoiceMenu.h"
+
+#include "base/Cp932.h"
+#include "base/Regex.h"
+#include "base/TextCompare.h"
+#include "board/CHttp.h"
+#include "menu/CSettings.h"
+#include "menu/MainWindowPort.h"
+#include "speech/Speech.h"
+
+namespace {
+const QString NoThreadsOffline = QStringLiteral("この板にはダウンロード済のスレッドはありません。");
+const QString NoThreadList = QStringLiteral("スレッドリストのダウンロードに失敗しました。");
+} // namespace
+
+QString VoiceMenu::threadItemRest(const QString &item)
+{
+    // A thread item reads "read/total title…"; what is spoken starts after the two counts.
+    const qsizetype slash = item.indexOf(QLatin1Char('/'));
+    return slash < 0 ? item : item.mid(slash + 4);
+}
+
+void VoiceMenu::buildContentItems()
+{
+    switch (m_menu) {
+    case 2:
+        m_items = m_bmlist->Get_ItemTexts();
+        m_category_idx = 0;
+        m_board_idx = 0;
+        break;
+    case 3:
+        m_items = m_bmitalist->Get_ItemTexts();
+        m_category_idx = 0;
+        m_board_idx = 0;
+        break;
+    case 17:
+        m_items = m_bmlist->Get_ItemTexts();
+        break;
+    case 18:
+        m_items = m_bmitalist->Get_ItemTexts();
+        break;
+    case 34:
+        m_items = m_tlist->Get_ThreadNames();
+        // Logs of threads that left the board go, unless bookmarked.
+        m_logman->Delete_in_board(m_ctx.web, *m_blist, *m_bmlist, m_category_idx, m_board_idx);
+        break;
+    case 35: {
+        const int max = m_tdata->Get_MessageMaxNum();
+        m_text = m_tlist->Get_MessageNum(m_thread_idx) < 1
+            ? QStringLiteral("DAT落ちしたスレッドです。")
+            : QStringLiteral("メッセージ数は") + QString::number(max) + QStringLiteral("です。");
+        if (max > 0) {
+            m_items = QStringList{QString()};
+            m_items.reserve(max + 1);
+            for (int i = 1; i <= max; ++i) {
+                int idx = i;
+                m_items << m_tdata->Get_FindMessage(idx, true);
+            }
+        }
+        m_idx = qMin(m_tdata->Get_MessageCurrentNum(), max);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool VoiceMenu::enterContent(int k)
+{
+    switch (m_menu) {
+    case 2:
+        openThreadBookmark(k);
+        return true;
+    case 3:
+        openBoardBookmark(k);
+        return true;
+    case 17:
+    case 18: {
+        const bool threads = m_menu == 17;
+        if ((threads ? m_bmlist->Get_Num() : m_bmitalist->Get_Num()) >= 1) {
+            m_text = threads ? QStringLiteral("ブックマークから削除しました。")
+                             : QStringLiteral("板ブックマークから削除しました。");
+            if (threads)
+                m_bmlist->Remove(k);
+            else
+                m_bmitalist->Remove(k);
+            m_items = threads ? m_bmlist->Get_ItemTexts() : m_bmitalist->Get_ItemTexts();
+            m_idx = 0;
+        }
+        return true;
+    }
+    case 33:
+        m_board_idx = k;
+        openBoard();
+        return true;
+    case 34:
+        openThread(k, true);
+        return true;
+    case 35:
+        if (!m_reading_on) {
+            m_reading_on = true;
+            m_text = QStringLiteral("読み上げ開始");
+            m_tdata->Rewind_Index();
+        }
+        // While reading, enter opens the link or address being read (with the reading actions).
+        return true;
+    case 36:
+        return enterSearchHit(k);
+    default:
+        return true;
+    }
+}
+
+void VoiceMenu::setBoardPath(int c, int b)
+{
+    m_board_path = m_blist->Get_Category(c) + QLatin1Char('\\') + m_blist->Get_BoardName(c, b);
+}
+
+void VoiceMenu::openBoard()
+{
+    setBoardPath(m_category_idx, m_board_idx);
+    if (m_tlist->InitInstance(m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path,
+                              *m_bmlist, m_offline))
+        Set_Menu(34);
+    else
+        m_text = m_offline ? NoThreadsOffline : NoThreadList;
+}
+
+void VoiceMenu::openThread(int t, bool withFailureText)
+{
+    m_thread_idx = t;
+    setBoardPath(m_category_idx, m_board_idx);
+    m_opening = true;
+    const bool ready = m_tdata->InitInstance(*m_blist, m_ctx.web, m_tlist->Get_ThreadName(t), m_tlist->Get_ThreadURL(t),
+                                             m_board_path, m_tlist->Get_MessageNum(t), m_ctx.settings, m_offline);
+    if (ready) {
+        Set_Menu(35);
+        m_reading_on = true;
+    } else if (withFailureText) {
+        m_text = m_offline ? QStringLiteral("このスレッドにはダウンロード済のデータはありません。")
+                           : QStringLiteral("スレッドデータのダウンロードに失敗しました。");
+    }
+    m_opening = false;
+}
+
+bool VoiceMenu::findBoard(const QString &category, const QString &board)
+{
+    // Each number is kept as soon as it is found, even when the board is not.
+    for (int c = 1; c <= m_blist->Get_CategoryNum(); ++c) {
+        if (!TextCompare::equal(m_blist->Get_Category(c), category))
+            continue;
+        m_category_idx = c;
+        for (int b = 1; b <= m_blist->Get_BoardNum(c); ++b) {
+            if (TextCompare::equal(m_blist->Get_BoardName(c, b), board)) {
+                m_board_idx = b;
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+void VoiceMenu::openThreadBookmark(int k)
+{
+    int idx = k;
+    const QString category = m_bmlist->Get_Category(idx);
+    const QString board = m_bmlist->Get_Board(idx);
+    const QString name = m_bmlist->Get_ThreadName(idx);
+    if (findBoard(category, board)) {
+        setBoardPath(m_category_idx, m_board_idx);
+        if (m_tlist->InitInstance(m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path,
+                                  *m_bmlist, m_offline)) {
+            for (int t = 1; t <= m_tlist->Get_ThreadNum(); ++t) {
+                if (TextCompare::equal(m_tlist->Get_ThreadName(t), name)) {
+                    openThread(t, false);
+                    break;
+                }
+            }
+        }
+    }
+    if (m_menu != 35)
+        m_text = m_offline ? QStringLiteral("指定のスレッドにダウンロード済のデータはありません。")
+                           : QStringLiteral("指定のスレッドのダウンロードに失敗しました。");
+}
+
+void VoiceMenu::openBoardBookmark(int k)
+{
+    int idx = k;
+    const QString category = m_bmitalist->Get_Category(idx);
+    const QString board = m_bmitalist->Get_Board(idx);
+    if (findBoard(category, board)) {
+        setBoardPath(m_category_idx, m_board_idx);
+        if (m_tlist->InitInstance(m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path,
+                                  *m_bmlist, m_offline))
+            Set_Menu(34);
+    }
+    if (m_menu != 34)
+        m_text = m_offline ? QStringLiteral("指定の板にダウンロード済のスレッドはありません。")
+                           : QStringLiteral("指定の板のスレッドリストのダウンロードに失敗しました。");
+}

@@ -1,0 +1,105 @@
+// Searching the current menu (literally, or by romaji through C/Migemo) and its hit menu.
+#include "menu/VoiceMenu.h"
+
+#include "base/Cp932.h"
+#include "base/Regex.h"
+#include "menu/MainWindowPort.h"
+
+QString VoiceMenu::searchPattern() const
+{
+    // Romaji (only single-byte characters) goes through C/Migemo when it answered at start.
+    if (m_ctx.view.migemoLoaded() && Cp932::byteLength(m_find_text) == m_find_text.size()) {
+        QString pattern = m_ctx.view.migemoQuery(m_find_text);
+        // The answer may end in a line break; a pattern's own last character stays.
+        while (!pattern.isEmpty() && pattern.back().isSpace())
+            pattern.chop(1);
+        pattern.remove(QStringLiteral("|:-)"));
+        if (!pattern.isEmpty() && Regex(pattern).isValid())
+            return pattern;
+    }
+    return Regex::escape(m_find_text);
+}
+
+void VoiceMenu::runSearch()
+{
+    // The origin menu's items are still in m_items here.
+    const QStringList originItems = m_items;
+    const Regex pattern(searchPattern());
+    QStringList texts{QString()};
+    m_find_hits = {0};
+    const auto consider = [&](const QString &text, int source) {
+        if (pattern.test(text)) {
+            texts << text;
+            m_find_hits << source;
+        }
+    };
+    if (m_find_origin == 35) {
+        for (int i = 1; i <= m_tdata->Get_MessageLoadedNum(); ++i) {
+            int idx = i;
+            consider(m_tdata->Get_FindMessage(idx, false), i);
+        }
+    } else if (m_find_origin == 1) {
+        for (int i = 1; i <= m_blist->Get_AllBoardNum(); ++i)
+            consider(m_blist->Get_CategoryBoard(i), i);
+    } else {
+        for (int i = 1; i < originItems.size(); ++i)
+            consider(originItems[i], i);
+    }
+
+    const int hits = int(m_find_hits.size()) - 1;
+    if (hits == 0) {
+        Set_Menu(-1);
+        m_text = QStringLiteral("見つかりません");
+    } else if (hits == 1) {
+        int h = m_find_hits[1];
+        Set_Menu(-1);
+        if (m_find_origin == 1) {
+            Select_(m_blist->Get_CategoryIdx(h), true);
+            Entry();
+            h = m_blist->Get_BoardIdx(h);
+        }
+        Select_(h, true);
+    } else {
+        m_items = texts;
+        m_text = QString::number(hits) + QStringLiteral("件です");
+    }
+}
+
+bool VoiceMenu::enterSearchHit(int k)
+{
+    const int h = m_find_hits.value(k);
+    Set_Menu(-1);
+    switch (m_find_origin) {
+    case 35:
+        m_tdata->Set_Index(h);
+        return enterContent(m_idx);
+    case 1:
+        m_category_idx = m_idx = m_blist->Get_CategoryIdx(h);
+        Set_Menu(33);
+        m_board_idx = m_idx = m_blist->Get_BoardIdx(h);
+        return enterAction();
+    default:
+        m_idx = h;
+        return enterAction();
+    }
+}
+
+void VoiceMenu::find()
+{
+    if (m_menu == 36 || Get_ItemNum() == 0)
+        return;
+    m_reading_on = false;
+    m_ctx.view.Open_Dlg();
+    const QString result = m_ctx.view.findDialog();
+    m_ctx.view.Close_Dlg();
+    if (result == QLatin1String("__escape_cancel__")) {
+        speak(QStringLiteral("キャンセル"));
+        return;
+    }
+    m_find_origin = m_menu;
+    if (!result.isEmpty())
+        m_find_text = result; // an empty text searches again for the last one
+    Set_Menu(36);
+    speak(m_text);
+    m_ctx.view.Update_List();
+}

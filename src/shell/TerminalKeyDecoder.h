@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+// One key typed at a terminal, as a Windows virtual-key code with its modifiers.
+struct TerminalKeyStroke {
+    int vk = 0;
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+
+    friend bool operator==(const TerminalKeyStroke &, const TerminalKeyStroke &) = default;
+};
+
+// Turns the bytes a terminal sends for keys into key strokes (xterm, VT100, rxvt and Linux
+// console sequences). Bytes are fed as they are read; a sequence cut off at the end of one read
+// is finished by the next, with one exception that needs no timer: a lone ESC at the end of a
+// read is the Esc key, and so is ESC followed by another ESC (a terminal writes each key's
+// sequence in one piece, so a lone ESC with nothing after it is the key itself). ESC O at the end
+// of a read is Alt+Shift+O for the same reason. ESC followed by a key is that key with Alt.
+// Bytes and sequences that name no key of the program (other symbols, UTF-8 text, mouse
+// reports) are dropped.
+class TerminalKeyDecoder
+{
+public:
+    // Decodes the next bytes. batchEnds says that nothing more was waiting to be read; only
+    // then does an ESC at the end stand alone.
+    QList<TerminalKeyStroke> feed(QByteArrayView bytes, bool batchEnds = true);
+    // Forgets a sequence cut off at the end of the last read.
+    void reset();
+
+    // The stroke of one byte typed on its own (no escape sequence); vk 0 when it names no key.
+    static TerminalKeyStroke plainByte(unsigned char byte);
+
+private:
+    enum class State { Ground, Escape, Csi, ConsoleFunction, Ss3 };
+
+    void step(unsigned char byte, QList<TerminalKeyStroke> &out);
+    void finishCsi(unsigned char final, QList<TerminalKeyStroke> &out);
+    void finishSs3(unsigned char final, QList<TerminalKeyStroke> &out);
+    // The modifiers of the parameter at index (xterm: 1 + Shift 1 + Alt 2 + Ctrl 4).
+    TerminalKeyStroke modified(int vk, int index) const;
+    int parameter(int index, int fallback) const;
+
+    State m_state = State::Ground;
+    QByteArray m_params;
+    bool m_intermediate = false;
+    bool m_overflow = false;
+};
