@@ -35,6 +35,7 @@ struct VoiceMenuHarness {
     FakeUrlOpener urlOpener;
     FakeSound sound;
     FakeHttp web;
+    CHttp *http = &web; // a test may point this at a real client
     FakeConnection inet;
     std::unique_ptr<VoiceMenu> menu;
 
@@ -81,7 +82,7 @@ struct VoiceMenuHarness {
         if (!QFile::exists(path(QStringLiteral("board.list"))))
             writeBoardList({{QStringLiteral("ニュース"), {QStringLiteral("速報"), QStringLiteral("国際")}},
                             {QStringLiteral("趣味"), {QStringLiteral("将棋"), QStringLiteral("囲碁"), QStringLiteral("釣り")}}});
-        VoiceMenuContext ctx{*settings, *config, *speech, help, view, messages, screenReaders, urlOpener, sound, web, inet,
+        VoiceMenuContext ctx{*settings, *config, *speech, help, view, messages, screenReaders, urlOpener, sound, *http, inet,
                              dir.path(), path(QStringLiteral("help.txt")), QStringLiteral("https://home.test/"),
                              dir.path(), QString()};
         menu = std::make_unique<VoiceMenu>(ctx);

@@ -1,0 +1,303 @@
+// Browsing by voice against the sample service: categories, boards, threads, bookmarks,
+// deletion, search, and the same again offline from the logs.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "support/SampleBbs.h"
+#include "support/VoiceMenuHarness.h"
+
+namespace {
+
+class BrowseTest : public ::testing::Test {
+protected:
+    static SampleBbs *bbs;
+    VoiceMenuHarness h;
+    CHttp real{h.dir.path()};
+
+    static void SetUpTestSuite() { bbs = new SampleBbs; }
+    static void TearDownTestSuite()
+    {
+        delete bbs;
+        bbs = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(bbs->isRunning());
+        ASSERT_TRUE(bbs->setMode(QStringLiteral("normal")));
+        h.http = &real;
+        h.settings->store().setValue(QStringLiteral("Config/BoardListUrl"), bbs->boardMenuUrl());
+        ASSERT_TRUE(h.start());
+        ASSERT_TRUE(m().Get_Online());
+    }
+    VoiceMenu &m() { return *h.menu; }
+
+    // Selects the item whose text is `text` (or begins with it) and enters it.
+    void enterItem(const QString &text)
+    {
+        for (int i = 1; i <= m().Get_ItemNum(); ++i) {
+            if (m().Get_Item(i) == text || m().Get_Item(i).contains(text)) {
+                m().Select_(i, true);
+                m().Entry();
+                return;
+            }
+        }
+        FAIL() << "no item " << text.toStdString() << " in menu " << m().Get_MenuNo();
+    }
+    void openBoard(const QString &category, const QString &board)
+    {
+        m().JumpCategory();
+        enterItem(category);
+        enterItem(board);
+        ASSERT_EQ(m().Get_MenuNo(), 34);
+    }
+    QString logOf(const QString &category, const QString &board, const QString &key) const
+    {
+        return h.dir.filePath(category + QLatin1Char('/') + board + QLatin1Char('/') + key + QStringLiteral(".log"));
+    }
+};
+
+SampleBbs *BrowseTest::bbs = nullptr;
+
+TEST_F(BrowseTest, FromCategoriesToAThreadAndBack)
+{
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    EXPECT_EQ(h.last(), QStringLiteral("スレッド選択メニューです"));
+    EXPECT_EQ(m().Get_ItemNum(), 7);
+    m().Select_(1, true);
+    // Spoken from the fourth character after the "/" of "000/016 ".
+    EXPECT_EQ(h.last(), QStringLiteral("1, 【総合】料理の質問と雑談スレ(未読16)"));
+    EXPECT_EQ(m().Get_ThreadName(), QStringLiteral("【総合】料理の質問と雑談スレ"));
+
+    const int before = h.control.spoken.size();
+    m().Entry();
+    ASSERT_EQ(m().Get_MenuNo(), 35);
+    EXPECT_EQ(h.control.spoken.mid(before), (QStringList{QStringLiteral("読み込み中です"), QStringLiteral("メッセージ数は16です。")}));
+    EXPECT_TRUE(m().IsReadable());
+    EXPECT_EQ(m().Get_ItemNum(), 16);
+    EXPECT_TRUE(QFile::exists(logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000001"))));
+    bool machi = true;
+    EXPECT_TRUE(m().Get_ThreadURL(machi).endsWith(QStringLiteral("/test/read.cgi/cook/1103000001")));
+    EXPECT_FALSE(machi);
+
+    m().GoBack();
+    EXPECT_EQ(h.last(), QStringLiteral("読み上げ停止"));
+    m().Select_(3, true); // a message: header and body
+    EXPECT_EQ(m().Get_Index(), 3);
+    m().GoBack();
+    EXPECT_EQ(m().Get_MenuNo(), 34);
+    EXPECT_EQ(m().Get_Index(), 1);
+    EXPECT_TRUE(m().Get_Item(1).startsWith(QStringLiteral("003/016 "))) << m().Get_Item(1).toStdString();
+}
+
+TEST_F(BrowseTest, ThousandMessageThreadAndMachiBoard)
+{
+    openBoard(QStringLiteral("趣味"), QStringLiteral("鉄道"));
+    m().Select_(1, true);
+    // A four-digit total: spoken from its last digit.
+    EXPECT_EQ(h.last(), QStringLiteral("1,0 鉄道の思い出を語るスレ(未読1000)"));
+    m().Entry();
+    EXPECT_EQ(h.last(), QStringLiteral("メッセージ数は1000です。"));
+
+    openBoard(QStringLiteral("まちＢＢＳ"), QStringLiteral("関東"));
+    EXPECT_EQ(m().Get_ItemNum(), 5);
+    bool machi = false;
+    EXPECT_TRUE(m().Get_BoardUrl(machi).endsWith(QStringLiteral("/kanto/")));
+    EXPECT_TRUE(machi);
+}
+
+TEST_F(BrowseTest, BookmarksAreAddedOpenedMovedAndDeleted)
+{
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    for (int t = 1; t <= 3; ++t) {
+        m().Select_(t, true);
+        m().Special();
+        EXPECT_EQ(h.last(), QStringLiteral("ブックマークに登録しました。"));
+    }
+    m().Special();
+    EXPECT_EQ(h.last(), QStringLiteral("そのスレッドは既にブックマーク登録しています。"));
+    m().GoBack();
+    m().Special();
+    EXPECT_EQ(h.last(), QStringLiteral("板ブックマークに登録しました。"));
+    m().Special();
+    EXPECT_EQ(h.last(), QStringLiteral("その板は既に板ブックマークに登録しています。"));
+    m().GoMain();
+    m().Special(); // outside its menus: nothing
+    EXPECT_EQ(m().Get_Text(), QString());
+
+    m().JumpBookmark();
+    ASSERT_EQ(m().Get_ItemNum(), 3);
+    EXPECT_EQ(m().Get_Item(1), QStringLiteral("料理板のスレッド, 【総合】料理の質問と雑談スレ"));
+    m().Select_(3, true);
+    EXPECT_TRUE(m().Move_BM(1));
+    EXPECT_EQ(h.last(), QStringLiteral("一番下に移動"));
+    EXPECT_TRUE(m().Move_BM(-10));
+    EXPECT_EQ(h.last(), QStringLiteral("一番上に移動"));
+    EXPECT_EQ(m().Get_Index(), 1);
+    const QString moved = m().Get_Item(1);
+    EXPECT_TRUE(m().Move_BM(1));
+    EXPECT_EQ(h.last(), QStringLiteral("2番目に移動"));
+    EXPECT_EQ(m().Get_Item(2), moved);
+
+    m().Select_(1, true);
+    m().Entry();
+    ASSERT_EQ(m().Get_MenuNo(), 35);
+    EXPECT_EQ(h.last(), QStringLiteral("メッセージ数は16です。"));
+
+    m().JumpBookmark();
+    m().Select_(3, true);
+    m().Delete();
+    EXPECT_EQ(h.last(), QStringLiteral("指定のブックマークを削除しました。"));
+    EXPECT_EQ(m().Get_MenuNo(), 2);
+    EXPECT_EQ(m().Get_ItemNum(), 2);
+    EXPECT_EQ(m().Get_Index(), 2);
+
+    m().JumpItaBookmark();
+    m().Select_(1, true);
+    m().Entry();
+    EXPECT_EQ(m().Get_MenuNo(), 34);
+    EXPECT_FALSE(m().Move_BM(1)); // not in a bookmark menu
+}
+
+TEST_F(BrowseTest, BookmarkedThreadThatLeftTheBoardCannotBeOpened)
+{
+    h.menu->bmlist().Add(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("もうないスレ"), QStringLiteral("1103099999"));
+    m().JumpBookmark();
+    m().Select_(1, true);
+    m().Entry();
+    EXPECT_EQ(h.last(), QStringLiteral("指定のスレッドのダウンロードに失敗しました。"));
+    EXPECT_EQ(m().Get_MenuNo(), 2);
+    EXPECT_GT(m().Get_CategoryIdx(), 0);
+    EXPECT_GT(m().Get_BoardIdx(), 0);
+}
+
+TEST_F(BrowseTest, DeletingLogsAndPruningThreadsThatLeft)
+{
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    m().Select_(2, true);
+    m().Delete(); // never opened: no log, nothing said
+    const QString logDir = h.dir.filePath(QStringLiteral("生活/料理"));
+    m().Entry();
+    m().GoBack();
+    m().GoBack();
+    const QString log = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000600"));
+    ASSERT_TRUE(QFile::exists(log));
+    m().Select_(2, true);
+    m().Delete();
+    EXPECT_EQ(h.last(), QStringLiteral("スレッドデータを削除しました。"));
+    EXPECT_FALSE(QFile::exists(log));
+
+    // A thread that leaves the board loses its log when the list is built again.
+    m().Select_(3, true);
+    m().Entry();
+    m().GoBack();
+    m().GoBack();
+    const QString third = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103001200"));
+    ASSERT_TRUE(QFile::exists(third));
+    ASSERT_TRUE(bbs->dropThread(QStringLiteral("cook"), QStringLiteral("1103001200")));
+    m().GoBack();
+    enterItem(QStringLiteral("料理"));
+    EXPECT_FALSE(QFile::exists(third));
+
+    // The whole board's logs.
+    m().Select_(1, true);
+    m().Entry();
+    m().GoBack();
+    m().GoBack();
+    m().GoBack();
+    ASSERT_EQ(m().Get_MenuNo(), 33);
+    m().Delete();
+    EXPECT_EQ(h.last(), QStringLiteral("指定の板の全スレッドデータを削除しました。"));
+    EXPECT_TRUE(QDir(logDir).entryList({QStringLiteral("*.log")}).isEmpty());
+    EXPECT_TRUE(QFile::exists(logDir + QStringLiteral("/thread.list")));
+}
+
+TEST_F(BrowseTest, SearchingAThreadListAndAThread)
+{
+    openBoard(QStringLiteral("趣味"), QStringLiteral("読書"));
+    h.view.findAnswer = QStringLiteral("__escape_cancel__");
+    m().find();
+    EXPECT_EQ(h.last(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(m().Get_MenuNo(), 34);
+
+    h.view.findAnswer = QStringLiteral("存在しない言葉");
+    m().find();
+    EXPECT_EQ(h.last(), QStringLiteral("見つかりません"));
+    EXPECT_EQ(m().Get_MenuNo(), 34);
+
+    // Every thread item holds "/"; the search for it is literal.
+    h.view.findAnswer = QStringLiteral("/");
+    m().find();
+    EXPECT_EQ(h.last(), QStringLiteral("15件です"));
+    ASSERT_EQ(m().Get_MenuNo(), 36);
+    m().Select_(2, true);
+    EXPECT_TRUE(h.last().startsWith(QStringLiteral("2,")));
+    m().Entry(); // opens the thread of the hit
+    EXPECT_EQ(m().Get_MenuNo(), 35);
+
+    // In the thread: an empty text repeats the previous search; a dot matches only a dot.
+    h.view.findAnswer = QStringLiteral("a.b.c");
+    m().find();
+    EXPECT_EQ(h.last(), QStringLiteral("見つかりません"));
+    h.view.findAnswer = QString();
+    m().find();
+    EXPECT_EQ(h.last(), QStringLiteral("見つかりません"));
+}
+
+TEST_F(BrowseTest, RomajiSearchThroughMigemo)
+{
+    h.view.migemo = true;
+    h.view.migemoAnswers[QStringLiteral("ryouri")] = QStringLiteral("(ryouri|料理|りょうり)|:-)\n");
+    m().JumpCategory();
+    h.view.findAnswer = QStringLiteral("ryouri");
+    m().find();
+    // One hit in the category menu: the board is selected in its category's board menu.
+    EXPECT_EQ(m().Get_MenuNo(), 33);
+    EXPECT_EQ(h.last(), QString::number(m().Get_Index()) + QStringLiteral(",料理"));
+    m().GoBack();
+    EXPECT_EQ(m().Get_MenuNo(), 1);
+}
+
+TEST_F(BrowseTest, WorksOfflineFromTheLogs)
+{
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    m().Select_(1, true);
+    m().Entry();
+    ASSERT_EQ(m().Get_MenuNo(), 35);
+
+    VoiceMenuHarness off;
+    off.inet.connected = false;
+    // Same working folder, started without a network.
+    VoiceMenuContext ctx{*off.settings, *off.config, *off.speech, off.help, off.view, off.messages, off.screenReaders,
+                         off.urlOpener, off.sound, off.web, off.inet, h.dir.path(), h.path(QStringLiteral("help.txt")),
+                         QString(), QString(), QString()};
+    VoiceMenu menu(ctx);
+    ASSERT_TRUE(menu.Initialize());
+    EXPECT_FALSE(menu.Get_Online());
+    menu.JumpCategory();
+    for (int i = 1; i <= menu.Get_ItemNum(); ++i)
+        if (menu.Get_Item(i) == QStringLiteral("生活"))
+            menu.Select_(i, true);
+    menu.Entry();
+    for (int i = 1; i <= menu.Get_ItemNum(); ++i)
+        if (menu.Get_Item(i) == QStringLiteral("料理"))
+            menu.Select_(i, true);
+    menu.Entry();
+    ASSERT_EQ(menu.Get_MenuNo(), 34);
+    EXPECT_EQ(menu.Get_ItemNum(), 1); // offline: only threads with a log
+    menu.Select_(1, true);
+    menu.Entry();
+    ASSERT_EQ(menu.Get_MenuNo(), 35);
+    EXPECT_EQ(off.last(), QStringLiteral("メッセージ数は16です。"));
+    menu.GoBack();
+    menu.GoBack();
+    menu.GoBack();
+    for (int i = 1; i <= menu.Get_ItemNum(); ++i)
+        if (menu.Get_Item(i) == QStringLiteral("ペット"))
+            menu.Select_(i, true);
+    menu.Entry();
+    EXPECT_EQ(off.last(), QStringLiteral("この板にはダウンロード済のスレッドはありません。"));
+}
+
+} // namespace
