@@ -136,6 +136,70 @@ TEST_F(MainWindowE2E, WalksTheMenuAndEndsThroughTheExitSequence)
     EXPECT_FALSE(app->mainLoop()->timerRead().isActive()); // ended: the main timer is not re-armed
 }
 
+TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    AppOptions options = Application::parseArguments(
+        {QStringLiteral("talvoro"), QStringLiteral("--workdir"), work.path(), QStringLiteral("--speech"),
+         QStringLiteral("transcript:") + transcript + QStringLiteral(":0"), QStringLiteral("--board-list-url"),
+         bbs.boardMenuUrl()});
+    app = std::make_unique<Application>(options);
+    ASSERT_TRUE(app->start());
+    QApplication::setActiveWindow(app->mainForm());
+    settle();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
+
+    const auto select = [this](const QString &text) {
+        VoiceMenu *menu = app->voiceMenu();
+        for (int i = 1; i <= menu->Get_ItemNum(); ++i) {
+            if (menu->Get_Item(i) == text) {
+                for (const QChar digit : QString::number(i))
+                    key(Qt::Key(Qt::Key_0 + digit.digitValue()));
+                app->mainLoop()->Timer_Number_Tick();
+                settle();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << text.toStdString();
+    };
+
+    key(Qt::Key_C);
+    EXPECT_EQ(lastSpoken(), QStringLiteral("カテゴリー選択メニューです"));
+    select(QStringLiteral("生活"));
+    key(Qt::Key_Right);
+    serveQueue();
+    select(QStringLiteral("料理"));
+    EXPECT_TRUE(lastSpoken().endsWith(QStringLiteral(",料理")));
+    key(Qt::Key_Right);
+    serveQueue();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(lastSpoken(), QStringLiteral("1, 【総合】料理の質問と雑談スレ(未読16)"));
+    key(Qt::Key_Return);
+    serveQueue();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("メッセージ数は16です。"));
+    EXPECT_EQ(app->mainForm()->captionText(), MainLoop::AppTitle + QStringLiteral("     【総合】料理の質問と雑談スレ"));
+    key(Qt::Key_Escape);
+    serveQueue();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("読み上げ停止"));
+    key(Qt::Key_Escape);
+    serveQueue();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
+
+    // A double enter bookmarks the thread; the bookmark menu opens it again.
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    serveQueue();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("ブックマークに登録しました。"));
+    key(Qt::Key_B);
+    key(Qt::Key_Down);
+    EXPECT_EQ(lastSpoken(), QStringLiteral("1,料理板のスレッド, 【総合】料理の質問と雑談スレ"));
+    key(Qt::Key_Right);
+    serveQueue();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("メッセージ数は16です。"));
+}
+
 TEST_F(MainWindowE2E, TypedItemNumberAndHelpKey)
 {
     startApp();
