@@ -1,22 +1,36 @@
 #include "board/CWinInetConnection.h"
 
+#include <QNetworkInformation>
 #include <QNetworkInterface>
+
+namespace {
+bool anyInterfaceUp()
+{
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &nic : interfaces) {
+        const auto flags = nic.flags();
+        if (!flags.testFlag(QNetworkInterface::IsLoopBack) && flags.testFlag(QNetworkInterface::IsUp)
+            && flags.testFlag(QNetworkInterface::IsRunning) && !nic.addressEntries().isEmpty())
+            return true;
+    }
+    return false;
+}
+} // namespace
 
 void CWinInetConnection::Refresh()
 {
     m_offline = false;
-    m_connected = false;
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &nic : interfaces) {
-        const auto flags = nic.flags();
-        if (flags.testFlag(QNetworkInterface::IsLoopBack) || !flags.testFlag(QNetworkInterface::IsUp)
-            || !flags.testFlag(QNetworkInterface::IsRunning))
-            continue;
-        if (!nic.addressEntries().isEmpty()) {
-            m_connected = true;
-            return;
-        }
-    }
+    // An interface that is up answers at once; otherwise the system's network information
+    // decides, and when it knows nothing (no such service, or only the loopback, where the
+    // bundled sample service lives) the program counts as connected.
+    m_connected = true;
+    if (anyInterfaceUp())
+        return;
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
+        return;
+    const QNetworkInformation *info = QNetworkInformation::instance();
+    if (info && info->supports(QNetworkInformation::Feature::Reachability))
+        m_connected = info->reachability() != QNetworkInformation::Reachability::Disconnected;
 }
 
 bool CWinInetConnection::SetGlobalOnline()

@@ -1,5 +1,7 @@
 #include "shell/MainLoop.h"
 
+#include "board/ThreadData.h"
+
 #include "menu/CSettings.h"
 #include "menu/VoiceMenu.h"
 #include "platform/Migemo.h"
@@ -112,9 +114,7 @@ void MainLoop::updateCounters(int current, int total)
 
 bool MainLoop::threadHasMoreMessages() const
 {
-    // While reading, the menu index is the thread's read position and the items are its
-    // loaded messages, so this is the thread data's "message after the current one".
-    return VMenu.Get_MenuNo() == 35 && VMenu.Get_Index() < VMenu.Get_ItemNum();
+    return VMenu.IsReady() && VMenu.tdata().Have_Message();
 }
 
 void MainLoop::Timer_Read_Tick()
@@ -130,8 +130,8 @@ void MainLoop::Timer_Read_Tick()
         m_busy = false;
     }
     if (VMenu.IsReadable()) {
-        // The read position and the loaded count of the open thread (see threadHasMoreMessages).
-        updateCounters(VMenu.Get_Index(), VMenu.Get_ItemNum());
+        const ThreadData &thread = VMenu.tdata();
+        updateCounters(thread.Get_MessageCurrentNum(), thread.Get_MessageLoadedNum());
     }
     if (VMenu.IsReading() || VMenu.IsHelpReading()) {
         if (!text_expanded) {
@@ -331,9 +331,8 @@ QString MainLoop::Get_Url(bool &machibbs, bool &suretate)
         suretate = true;
         return VMenu.Get_BoardUrl(machibbs);
     case 35:
-        // The thread's address comes from the voice menu's thread data, which does not
-        // offer it yet; until it does, a reply has no address.
-        return QString();
+        suretate = false;
+        return VMenu.Get_ThreadURL(machibbs);
     default:
         return QString();
     }
