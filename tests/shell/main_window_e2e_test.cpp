@@ -277,6 +277,20 @@ TEST(ProgramProcess, StartsOnlineFromTheSampleServiceThenOfflineFromItsCopy)
               QStringLiteral("Talvoroを起動しました、保存してある板リストを読み込みました。"));
 }
 
+TEST(ProgramProcess, WorkingFolderThatCannotBeWrittenStillSpeaks)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    QTemporaryDir home;
+    QTemporaryDir base;
+    // A folder below a plain file can be neither made nor written (even by root).
+    QFile blocker(base.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(firstSpokenLine(base.filePath(QStringLiteral("file/work")), home.path(), bbs.boardMenuUrl()),
+              QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
+}
+
 TEST(ProgramProcess, VersionAndHelp)
 {
     QProcess program;
