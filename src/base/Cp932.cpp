@@ -2,6 +2,8 @@
 
 #include "IcuConverter.h"
 
+#include <vector>
+
 namespace
 {
 
@@ -23,6 +25,61 @@ QChar fromIcu(QChar c)
     }
 }
 
+bool isSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// The bytes of every BMP character from U+0080 on (surrogates excluded), taken from the converter
+// once: the converter is stateless for these, so a table gives its exact output per character.
+// A code up to 0xFF is one byte; above, a lead byte (0x81 or more) and a trail byte.
+class EncodeTable
+{
+public:
+    EncodeTable()
+    {
+        // Each character followed by LF, converted in one call: LF is never part of a
+        // character's bytes (trail bytes are 0x40 or more), so it marks where each one ends.
+        QString all;
+        all.reserve(2 * 0x10000);
+        for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+            if (isSurrogate(char16_t(c)))
+                continue;
+            all += QChar(char16_t(c));
+            all += QLatin1Char('\n');
+        }
+        IcuConverter icu("windows-31j");
+        const QByteArray bytes = icu.fromUnicode(all);
+        m_codes.assign(0x10000 - 0x80, 0);
+        qsizetype pos = 0;
+        for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+            if (isSurrogate(char16_t(c)))
+                continue;
+            const qsizetype end = bytes.indexOf('\n', pos);
+            if (end < 0 || end - pos < 1 || end - pos > 2) {
+                m_codes.clear(); // not what the table assumes: the converter does all the work
+                return;
+            }
+            const auto first = uchar(bytes.at(pos));
+            m_codes[c - 0x80] = end - pos == 1 ? first : char16_t(first << 8 | uchar(bytes.at(pos + 1)));
+            pos = end + 1;
+        }
+    }
+
+    bool isValid() const { return !m_codes.empty(); }
+    // c is 0x80 or more and not a surrogate.
+    char16_t code(char16_t c) const { return m_codes[c - 0x80]; }
+
+private:
+    std::vector<char16_t> m_codes;
+};
+
+const EncodeTable &encodeTable()
+{
+    static const EncodeTable table;
+    return table;
+}
+
 bool hasSwappedControl(const QString &text)
 {
     for (QChar c : text) {
@@ -37,9 +94,10 @@ bool hasSwappedControl(const QString &text)
 
 QByteArray Cp932::encode(const QString &text)
 {
-    // Code page 932 keeps every ASCII code as itself, so ASCII runs are copied and only the
-    // other runs go through the converter (most of the program's files are ASCII).
+    // Code page 932 keeps every ASCII code as itself, so ASCII runs are copied; other BMP
+    // characters come from the table, and only surrogates (never encodable) go through the converter.
     IcuConverter &icu = converter();
+    const EncodeTable &table = encodeTable();
     QByteArray out(icu.maxBytes(text.size()), Qt::Uninitialized);
     char *dst = out.data();
     char *const end = dst + out.size();
@@ -49,8 +107,16 @@ QByteArray Cp932::encode(const QString &text)
     while (i < n) {
         while (i < n && chars[i] < 0x80)
             *dst++ = char(chars[i++]);
+        if (table.isValid()) {
+            for (; i < n && chars[i] >= 0x80 && !isSurrogate(chars[i]); ++i) {
+                const char16_t code = table.code(chars[i]);
+                if (code > 0xFF)
+                    *dst++ = char(code >> 8);
+                *dst++ = char(code & 0xFF);
+            }
+        }
         qsizetype j = i;
-        while (j < n && chars[j] >= 0x80)
+        while (j < n && chars[j] >= 0x80 && (!table.isValid() || isSurrogate(chars[j])))
             ++j;
         if (j > i)
             dst += icu.fromUnicodeInto(QStringView(chars + i, j - i), dst, end - dst);

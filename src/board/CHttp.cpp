@@ -184,8 +184,10 @@ QString CHttp::Get2(const QString &url, const QString &referer, QString &locatio
                                  .filePath(QStringLiteral("html.txt"));
     QFile::remove(htmlPath);
     QFile html(htmlPath);
-    if (html.open(QIODevice::WriteOnly))
-        html.write(Cp932::encode(text) + "\r\n");
+    if (html.open(QIODevice::WriteOnly)) {
+        html.write(Cp932::encode(text)); // written apart from the line end: no copy of a whole page
+        html.write("\r\n");
+    }
     return text;
 }
 

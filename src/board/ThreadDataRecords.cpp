@@ -15,8 +15,6 @@ const QString Br = QStringLiteral("<br>");
 // Settings that select a header part when they hold "0".
 enum ReadSetting { ReadName = 4, ReadMail = 5, ReadDate = 6, ReadId = 8, ReadHost = 9, ReadNumber = 10 };
 
-const QString FieldSeparator = QStringLiteral("<>");
-
 // The body's entities, as if replaced one after the other over the whole text in the order
 // "&gt;", "&lt;", "&nbsp;", "&amp;", "&quot;", "&reg;" (exact case). One pass does the same: an
 // "&" that "&amp;" leaves behind can still begin "&quot;" or "&reg;", but no earlier entity.
@@ -66,6 +64,28 @@ QString decodeEntities(const QString &body)
     return out;
 }
 
+// Whether text holds needle (lower-case ASCII) in any case; no other character folds to an
+// ASCII letter, so this is what a case-insensitive QString::contains finds, without its cost.
+bool containsAsciiNoCase(QStringView text, QLatin1StringView needle)
+{
+    const qsizetype m = needle.size();
+    const char16_t *c = text.utf16();
+    for (qsizetype i = 0; i + m <= text.size(); ++i) {
+        qsizetype k = 0;
+        while (k < m) {
+            char16_t u = c[i + k];
+            if (u >= u'A' && u <= u'Z')
+                u = char16_t(u + 32);
+            if (u != char16_t(needle.at(k).unicode()))
+                break;
+            ++k;
+        }
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
 QString bodyOnOneLine(const QString &body)
 {
     QString text = body;
@@ -77,14 +97,18 @@ QString bodyOnOneLine(const QString &body)
 MessageRecord ThreadData::convertDatLine(const QString &line)
 {
     // Five fields separated by "<>": name, mail, date and ID, body, title.
+    // The "<>" are found in one walk (a two-character QString search costs more per call).
     qsizetype bounds[5];
-    qsizetype from = 0;
     int separators = 0;
-    for (qsizetype at = line.indexOf(FieldSeparator); at >= 0; at = line.indexOf(FieldSeparator, from)) {
+    const char16_t *c = QStringView(line).utf16();
+    const qsizetype n = line.size();
+    for (qsizetype at = 0; at + 1 < n; ++at) {
+        if (c[at] != u'<' || c[at + 1] != u'>')
+            continue;
         if (separators == 4)
             return MessageRecord();
         bounds[separators++] = at;
-        from = at + 2;
+        ++at;
     }
     if (separators != 4)
         return MessageRecord();
@@ -113,14 +137,14 @@ MessageRecord ThreadData::convertDatLine(const QString &line)
     const QList<Regex::Match> dates = date.execute(dateAndId);
     if (!dates.isEmpty())
         rec.date = dates.first().groups.value(0);
-    if (dateAndId.contains(QLatin1String("ID:"), Qt::CaseInsensitive)) {
+    if (containsAsciiNoCase(dateAndId, QLatin1String("id:"))) {
         const QList<Regex::Match> ids = id.execute(dateAndId);
         if (!ids.isEmpty())
             rec.id = ids.first().groups.value(1);
     }
 
     QString body = field(3);
-    if (body.contains(QLatin1String("<a "), Qt::CaseInsensitive))
+    if (containsAsciiNoCase(body, QLatin1String("<a ")))
         body = link.replace(body, QStringLiteral("$1"));
     rec.body = decodeEntities(body);
     return rec;

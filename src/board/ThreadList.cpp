@@ -1,10 +1,10 @@
 #include "board/ThreadList.h"
 
 #include "base/LineFile.h"
-#include "base/Regex.h"
 #include "base/SafePath.h"
 #include "board/BookmarkList.h"
 #include "board/CHttp.h"
+#include "board/SubjectLineMatcher.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,12 +16,8 @@ const QString ListFile = QStringLiteral("thread.list");
 const QString IndexFile = QStringLiteral("thread.idx");
 const QString MachiMark = QStringLiteral("まちＢＢＳ");
 
-// key.dat<>title (count) for 2ch, key.cgi,title(count) for まちＢＢＳ.
-const QString SubjectLine
-    = QStringLiteral("^(.*)\\.(dat|cgi)(<>|,)(.*)[<\\(（]([0-9]{1,4})[>\\)）]$");
-
 // Only spaces count as surrounding a title.
-QString trimSpaces(const QString &text)
+QStringView trimSpaces(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -29,7 +25,16 @@ QString trimSpaces(const QString &text)
         ++begin;
     while (end > begin && text.at(end - 1) == QLatin1Char(' '))
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
+}
+
+// 1 to 4 ASCII digits, as the subject line gives them.
+qint16 shortDigits(QStringView digits)
+{
+    int value = 0;
+    for (const QChar c : digits)
+        value = value * 10 + (c.unicode() - u'0');
+    return qint16(value);
 }
 
 // A decimal that fits the 16-bit counts of the files.
@@ -128,24 +133,24 @@ void ThreadList::addDroppedBookmarks(const BookmarkList &bmlist)
 
 QList<ThreadEntry> ThreadList::ParseSubjectText(const QString &text)
 {
-    const Regex line(SubjectLine);
     QList<ThreadEntry> threads;
     threads.reserve(text.count(QLatin1Char('\n')));
+    const QStringView all(text);
     // The piece after the last line feed is never a line, even when it is not empty.
     qsizetype start = 0;
     for (qsizetype end = text.indexOf(QLatin1Char('\n')); end >= 0;
          start = end + 1, end = text.indexOf(QLatin1Char('\n'), start)) {
-        // The piece is matched in place; the groups taken from it are copies.
-        const QString piece = QString::fromRawData(text.constData() + start, end - start);
-        const QList<Regex::Match> found = line.execute(piece);
-        if (found.isEmpty())
+        const QStringView piece = all.sliced(start, end - start);
+        SubjectLineParts parts;
+        if (!SubjectLineMatcher::match(piece, parts))
             continue;
-        const QStringList &groups = found.first().groups;
-        if (!SafePath::isThreadKey(groups.at(1)))
+        QString key = parts.key(piece).toString();
+        if (!SafePath::isThreadKey(key))
             continue;
-        QString title = groups.at(4);
+        // Commas become "、", never spaces, so trimming first gives the same title.
+        QString title = trimSpaces(parts.title(piece)).toString();
         title.replace(QLatin1Char(','), QStringLiteral("、"));
-        threads.append(ThreadEntry { groups.at(1), trimSpaces(title), groups.at(5).toShort() });
+        threads.append(ThreadEntry { std::move(key), std::move(title), shortDigits(parts.count(piece)) });
     }
     return threads;
 }
@@ -160,14 +165,22 @@ bool ThreadList::Save_ThreadList() const
 {
     if (m_folder.isEmpty())
         return false;
-    QStringList lines;
-    lines.reserve(m_threads.size());
+    // One text for the whole file, the same bytes as writing each line with its CR LF.
+    QString text;
+    qsizetype size = 0;
+    for (const ThreadEntry &thread : m_threads)
+        size += thread.key.size() + thread.title.size() + 10;
+    text.reserve(size);
     for (const ThreadEntry &thread : m_threads) {
-        lines.append(thread.key + QLatin1Char(',') + thread.title + QLatin1Char(',')
-                     + QString::number(thread.count));
+        text += thread.key;
+        text += QLatin1Char(',');
+        text += thread.title;
+        text += QLatin1Char(',');
+        text += QString::number(thread.count);
+        text += QLatin1String("\r\n");
     }
     // A copy of subject.txt: the next download makes it again.
-    return LineFile::writeLines(boardFile(ListFile), lines, LineFile::Sync::Cached);
+    return LineFile::writeText(boardFile(ListFile), text, LineFile::Sync::Cached);
 }
 
 bool ThreadList::ParseListLine(const QString &line, ThreadEntry &entry, bool &bad_count)
@@ -207,14 +220,16 @@ bool ThreadList::Load_ThreadList(bool offline)
 
 bool ThreadList::ParseIndexLine(const QString &line, ReadIndexEntry &entry)
 {
-    const QStringList fields = line.split(QLatin1Char(','));
-    if (fields.size() != 2)
+    // Exactly two comma-separated fields.
+    const qsizetype comma = line.indexOf(QLatin1Char(','));
+    if (comma < 0 || line.indexOf(QLatin1Char(','), comma + 1) >= 0)
         return false;
-    qint16 position = 0;
+    bool ok = false;
+    qint16 position = QStringView(line).sliced(comma + 1).toShort(&ok);
     // A position that is not a number, or a negative one, reads as nothing read yet.
-    if (!readShort(fields.at(1), position) || position < 0)
+    if (!ok || position < 0)
         position = 0;
-    entry = ReadIndexEntry { fields.at(0), position };
+    entry = ReadIndexEntry { line.left(comma), position };
     return true;
 }
 

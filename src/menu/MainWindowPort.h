@@ -17,6 +17,8 @@ public:
     virtual void setMaximized(bool maximized) = 0;
     // Progress bar width as a fraction of the message box (0 hides it).
     virtual void setProgress(double fraction) = 0;
+    // The message box: its text and highlighted range.
+    virtual void setMessageText(const QString &text, int sel_start, int sel_len) = 0;
     // Number of lines in the item list and its selected line (0-based).
     virtual int listCount() const = 0;
     virtual void setListSelection(int row) = 0;

@@ -234,6 +234,7 @@ void VoiceMenu::Select_(int menu_delta, bool absolute)
     if (m_menu == 35 && m_tdata && m_tdata->Get_MessageLoadedNum() > 0) {
         // Moves the thread's read position and says that message (header and body).
         m_text = m_tdata->Get_Message(menu_delta);
+        prepareCurrentMessage();
         m_idx = m_tdata->Get_MessageCurrentNum();
         if (m_reading_on && Read_Message(true))
             return;

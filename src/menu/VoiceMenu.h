@@ -11,6 +11,7 @@
 #include "board/LogManager.h"
 #include "board/ThreadData.h"
 #include "board/ThreadList.h"
+#include "text/CMessageData.h"
 
 class CHttp;
 class CWinInetConnection;
@@ -131,6 +132,7 @@ public:
     const ThreadData &tdata() const { return *m_tdata; }
     BookmarkList &bmlist() { return *m_bmlist; }
     BookmarkItaList &bmitalist() { return *m_bmitalist; }
+    const CMessageData &mdata() const { return m_mdata; }
     void setOffline(bool offline) { m_offline = offline; }
 
 private:
@@ -147,6 +149,8 @@ private:
     // Content menus: boards, threads, messages, bookmarks, search.
     void buildContentItems();
     bool enterContent(int k);
+    void prepareCurrentMessage();
+    void Open_Link(const QString &text, int line_type);
     void openBoard();
     bool openBoardAt(int c, int b);
     void openThread(int t, bool withFailureText);
@@ -175,6 +179,7 @@ private:
     std::unique_ptr<BookmarkList> m_bmlist;
     std::unique_ptr<BookmarkItaList> m_bmitalist;
     std::unique_ptr<LogManager> m_logman;
+    CMessageData m_mdata;
 
     int m_menu = -1;
     int m_idx = 0;

@@ -98,12 +98,14 @@ bool VoiceMenu::enterContent(int k)
         openThread(k, true);
         return true;
     case 35:
-        if (!m_reading_on) {
+        if (m_reading_on) {
+            // The part just read: its link or mail address is opened.
+            Open_Link(QString(m_last_sentence).remove(QStringLiteral("\r\n")).trimmed(), m_last_line_type);
+        } else {
             m_reading_on = true;
             m_text = QStringLiteral("読み上げ開始");
             m_tdata->Rewind_Index();
         }
-        // While reading, enter opens the link or address being read (with the reading actions).
         return true;
     case 36:
         return enterSearchHit(k);

@@ -428,6 +428,16 @@ void MainForm::setMessageText(const QString &text, int sel_start, int sel_len)
     Text_Msg->setTextCursor(cursor);
 }
 
+void MainForm::setMessageSelection(int sel_start, int sel_len)
+{
+    ensureWidgets();
+    const int size = int(Text_Msg->toPlainText().size());
+    QTextCursor cursor = Text_Msg->textCursor();
+    cursor.setPosition(qBound(0, sel_start, size));
+    cursor.setPosition(qBound(0, sel_start + sel_len, size), QTextCursor::KeepAnchor);
+    Text_Msg->setTextCursor(cursor);
+}
+
 void MainForm::setMessageExpanded(bool expanded)
 {
     ensureWidgets();

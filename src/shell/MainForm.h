@@ -56,6 +56,7 @@ public:
     void setSpeakingIndicator(bool speaking) override;
     void fillTree() override;
     void setMessageText(const QString &text, int sel_start, int sel_len) override;
+    void setMessageSelection(int sel_start, int sel_len) override;
     void setMessageExpanded(bool expanded) override;
     void scrollMessageBox(bool pageDown) override;
     void setFaceVisible(bool visible) override;

@@ -361,10 +361,12 @@ void MainLoop::onResize(Qt::WindowStates state)
 void MainLoop::onAudioStarted()
 {
     if (VMenu.IsReading() && VMenu.IsReadable()) {
-        // The part being spoken is highlighted from the prepared message's part positions;
-        // until the voice menu hands them out, nothing is highlighted.
-        m_sel_start = 0;
-        m_sel_len = 0;
+        // The part being heard is highlighted in the message box.
+        qint32 start = 0, length = 0;
+        VMenu.mdata().Get_OrgMessagePos(start, length);
+        m_sel_start = start;
+        m_sel_len = length;
+        m_view.setMessageSelection(m_sel_start, m_sel_len);
     } else {
         const bool face = m_settings.Get_(CSettings::font_size) == QLatin1String("11");
         m_view.setFaceVisible(face);

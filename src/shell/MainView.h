@@ -18,8 +18,9 @@ public:
     // Fills the tree of categories and boards from the voice menu's board list.
     virtual void fillTree() = 0;
 
-    // The message box: its text and highlighted range; enlarged over the list while reading.
-    virtual void setMessageText(const QString &text, int sel_start, int sel_len) = 0;
+    // The message box (its text is set through MainWindowPort): the highlighted range, and
+    // enlarged over the list while reading.
+    virtual void setMessageSelection(int sel_start, int sel_len) = 0;
     virtual void setMessageExpanded(bool expanded) = 0;
     virtual void scrollMessageBox(bool pageDown) = 0;
     // Shows the speaking face beside the message box (only at the default font size).

@@ -1,4 +1,5 @@
 #include "base/Cp932.h"
+#include "base/IcuConverter.h"
 #include "qt_print.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,30 @@ TEST(Cp932, InvalidBytesDecodeToReplacementCharacters)
         SCOPED_TRACE(c.bytes.toHex().toStdString());
         EXPECT_EQ(Cp932::decode(c.bytes), c.text);
     }
+}
+
+// Every BMP character, alone and between others, encodes as the converter itself encodes it,
+// including the duplicates of the NEC and IBM rows, unmappable characters and surrogates.
+TEST(Cp932, EncodesEveryCharacterAsTheConverter)
+{
+    IcuConverter icu("windows-31j");
+    ASSERT_TRUE(icu.isValid());
+    QString all;
+    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+        all += QChar(char16_t(c));
+        if (c % 7 == 0)
+            all += QLatin1Char('a');
+    }
+    EXPECT_EQ(Cp932::encode(all), icu.fromUnicode(all));
+    const QString edges[] = {
+        QString::fromUtf16(u"\xD83D\xDE00あ"), // a pair: one character, one "?"
+        QString::fromUtf16(u"あ\xD83D"), // a lone high surrogate at the end
+        QString::fromUtf16(u"\xDE00\xD83Dい"), // reversed pair
+        QString::fromUtf16(u"\xD83D" u"a\xDE00"), // a pair split by ASCII
+        QString::fromUtf16(u"\xFFFD\xFFFE\xFFFF\x80\xA5\x203E"),
+    };
+    for (const QString &text : edges)
+        EXPECT_EQ(Cp932::encode(text), icu.fromUnicode(text)) << text.toStdString();
 }
 
 TEST(Cp932, ByteLength)

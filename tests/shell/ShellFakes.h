@@ -56,6 +56,11 @@ public:
         selStart = start;
         selLen = len;
     }
+    void setMessageSelection(int start, int len) override
+    {
+        selStart = start;
+        selLen = len;
+    }
     void setMessageExpanded(bool expanded) override
     {
         calls << (expanded ? QStringLiteral("expand") : QStringLiteral("shrink"));

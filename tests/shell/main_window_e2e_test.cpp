@@ -148,7 +148,12 @@ TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
     ASSERT_TRUE(app->start());
     QApplication::setActiveWindow(app->mainForm());
     settle();
-    EXPECT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
+    {
+        QFile html(work.filePath(QStringLiteral("html.txt")));
+        html.open(QIODevice::ReadOnly);
+        ASSERT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"))
+            << "online " << app->voiceMenu()->Get_Online() << " html.txt: " << html.read(300).toStdString();
+    }
 
     const auto select = [this](const QString &text) {
         VoiceMenu *menu = app->voiceMenu();
@@ -195,9 +200,11 @@ TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
     key(Qt::Key_B);
     key(Qt::Key_Down);
     EXPECT_EQ(lastSpoken(), QStringLiteral("1,料理板のスレッド, 【総合】料理の質問と雑談スレ"));
+    const int before = int(transcriptLines(transcript).size());
     key(Qt::Key_Right);
     serveQueue();
-    EXPECT_EQ(lastSpoken(), QStringLiteral("メッセージ数は16です。"));
+    // The message count, then (once the main timer ticks) the reading of the new messages.
+    EXPECT_EQ(transcriptLines(transcript).value(before + 1), QStringLiteral("メッセージ数は16です。"));
 }
 
 TEST_F(MainWindowE2E, TypedItemNumberAndHelpKey)

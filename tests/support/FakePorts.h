@@ -24,6 +24,7 @@ public:
     void Switch_FontSize() override { calls << QStringLiteral("Switch_FontSize"); }
     void setMaximized(bool maximized) override { calls << (maximized ? QStringLiteral("maximized") : QStringLiteral("normal")); }
     void setProgress(double fraction) override { progress = fraction; }
+    void setMessageText(const QString &text, int, int) override { messageText = text; }
     int listCount() const override { return lines; }
     void setListSelection(int row) override { selectedRow = row; }
     QString lineEditDialog(const QString &caption, const QString &, const QString &preset) override
@@ -50,6 +51,7 @@ public:
     bool migemo = false;
     QMap<QString, QString> migemoAnswers;
     double progress = -1;
+    QString messageText;
     int lines = 0;
     int selectedRow = -1;
     QString dialogCaption;

@@ -1,0 +1,96 @@
+#include "board/SubjectLineMatcher.h"
+
+const QString SubjectLineMatcher::Pattern
+    = QStringLiteral("^(.*)\\.(dat|cgi)(<>|,)(.*)[<\\(（]([0-9]{1,4})[>\\)）]$");
+
+namespace
+{
+
+bool isOpening(char16_t c)
+{
+    return c == u'<' || c == u'(' || c == u'（';
+}
+
+bool isClosing(char16_t c)
+{
+    return c == u'>' || c == u')' || c == u'）';
+}
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Whether every character could be taken by ".": no CR or LF, and no unpaired surrogate (the
+// regular expression never matches across invalid UTF-16).
+bool dotTakesAll(const char16_t *c, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = c[i];
+        if (u == u'\r' || u == u'\n')
+            return false;
+        if (QChar::isHighSurrogate(u)) {
+            if (i + 1 >= n || !QChar::isLowSurrogate(c[i + 1]))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(u)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isExtension(const char16_t *c)
+{
+    return (c[0] == u'd' && c[1] == u'a' && c[2] == u't') || (c[0] == u'c' && c[1] == u'g' && c[2] == u'i');
+}
+
+} // namespace
+
+QStringList SubjectLineParts::groups(QStringView line) const
+{
+    return { line.toString(),
+        key(line).toString(),
+        line.sliced(keyLength + 1, 3).toString(),
+        line.sliced(keyLength + 4, separatorLength).toString(),
+        title(line).toString(),
+        count(line).toString() };
+}
+
+bool SubjectLineMatcher::match(QStringView line, SubjectLineParts &parts)
+{
+    const char16_t *c = line.utf16();
+    const qsizetype n = line.size();
+    if (n == 0 || !dotTakesAll(c, n) || !isClosing(c[n - 1]))
+        return false;
+
+    // The tail is fixed from the end: closing bracket, 1-4 digits, opening bracket. No other
+    // place can end the title, since a shorter digit run leaves a digit before the bracket.
+    qsizetype digits = 0;
+    while (digits < 5 && n - 2 - digits >= 0 && isDigit(c[n - 2 - digits]))
+        ++digits;
+    const qsizetype opening = n - 2 - digits;
+    if (digits == 0 || digits > 4 || opening < 0 || !isOpening(c[opening]))
+        return false;
+
+    // The greedy key: the last ".dat"/".cgi" whose separator still ends before the opening bracket.
+    for (qsizetype dot = opening - 5; dot >= 0; --dot) {
+        if (c[dot] != u'.' || !isExtension(c + dot + 1))
+            continue;
+        qsizetype separator = 0;
+        if (c[dot + 4] == u'<' && dot + 6 <= opening && c[dot + 5] == u'>')
+            separator = 2;
+        else if (c[dot + 4] == u',')
+            separator = 1;
+        else
+            continue;
+        parts.keyLength = dot;
+        parts.separatorLength = separator;
+        parts.titleStart = dot + 4 + separator;
+        parts.titleEnd = opening;
+        parts.countStart = opening + 1;
+        parts.countEnd = n - 1;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,203 @@
+#include "CMessageData.h"
+
+#include "base/Regex.h"
+#include "base/SettingsSource.h"
+#include "base/TextCompare.h"
+
+namespace
+{
+
+constexpr int Options = Regex::IgnoreCase | Regex::Global;
+
+const QString PastLastPart = QStringLiteral("これ以上の読み上げ文はありません。");
+
+// The number in the last match's first group; 0 when there is none.
+int lastNumber(const QList<Regex::Match> &matches)
+{
+    return matches.isEmpty() ? 0 : matches.constLast().groups.value(1).toInt();
+}
+
+bool isLink(const MessagePart &part)
+{
+    return part.line_type == 1 || part.line_type == 2;
+}
+
+bool isParagraphTop(const MessagePart &part)
+{
+    return part.para_top;
+}
+
+} // namespace
+
+void CMessageData::InitInstance(
+    const SettingsSource &settings, const QString &message, const QString &disp_header, const QString &read_header)
+{
+    ExitInstance();
+    m_settings = &settings;
+    prepare(message, disp_header, read_header);
+    analyseParts();
+}
+
+void CMessageData::ExitInstance()
+{
+    m_disp_parts.clear();
+    m_read_parts.clear();
+    m_parts.clear();
+    m_text.clear();
+    m_count = 0;
+    m_index = 0;
+}
+
+// Kinds, quotation levels, positions and paragraph starts of the parts; the reading texts lose
+// their markers and blanks.
+void CMessageData::analyseParts()
+{
+    static const Regex quoteStart(QStringLiteral("<&&引([0-9]{1,2})用"), Options);
+    static const Regex quoteEnd(QStringLiteral("引([0-9]{1,2})用&&>"), Options);
+    static const Regex link(QStringLiteral("<&&前([^後]+)後&&>"), Options);
+    static const Regex mail(QStringLiteral("<&&眼([^瑠]+)瑠&&>"), Options);
+    static const Regex blanks(QStringLiteral("(\r\n|[ 　\\t]*)"), Options);
+
+    const bool announce = m_settings && m_settings->Get_(17) == QLatin1String("1");
+    m_parts = QList<MessagePart>(m_count + 1);
+    int level = 0;
+    for (qint32 i = 1; i <= m_count; ++i) {
+        MessagePart &part = m_parts[i];
+        QString &display = m_disp_parts[i];
+        QString &reading = m_read_parts[i];
+        part.line_type = 0;
+        if (i == 1)
+            part.para_top = true;
+
+        const QList<Regex::Match> starts = quoteStart.execute(reading);
+        if (!starts.isEmpty()) {
+            level = lastNumber(starts);
+            part.line_type = qint16(level + 3);
+            reading = quoteStart.replace(reading, announce ? QStringLiteral("($1段目引用開始)") : QString());
+        }
+        const QList<Regex::Match> ends = quoteEnd.execute(reading);
+        if (!ends.isEmpty()) {
+            const int closed = lastNumber(ends);
+            part.line_type = qint16(closed + 3);
+            level = closed - 1;
+            reading = quoteEnd.replace(reading, announce ? QStringLiteral("($1段目引用おわり)") : QString());
+        } else if (level >= 1) {
+            part.line_type = qint16(level + 3);
+        }
+
+        if (link.test(display)) {
+            display = link.replace(display, QStringLiteral("$1"));
+            reading = link.replace(reading, QStringLiteral("$1"));
+            part.line_type = 1;
+        }
+        if (mail.test(display)) {
+            display = mail.replace(display, QStringLiteral("$1"));
+            reading = mail.replace(reading, QStringLiteral("$1"));
+            part.line_type = 2;
+        }
+
+        part.length = qint32(display.size());
+        part.start = m_parts.at(i - 1).start + m_parts.at(i - 1).length;
+        if (display.endsWith(QLatin1String("\r\n\r\n")) && i < m_count)
+            m_parts[i + 1].para_top = true;
+        reading = blanks.replace(reading, QString());
+    }
+}
+
+QString CMessageData::Get_Message(qint32 move, qint16 &line_type, bool absolute)
+{
+    qint64 index = absolute ? qint64(move) : qint64(m_index) + move;
+    if (index <= 0)
+        index = 1;
+    if (index > m_count) {
+        m_index = m_count;
+        return PastLastPart;
+    }
+    m_index = qint32(index);
+    line_type = m_parts.at(m_index).line_type;
+    return m_read_parts.at(m_index);
+}
+
+QString CMessageData::Get_OrgMessage(qint32 &idx) const
+{
+    if (idx == -1)
+        idx = m_index;
+    if (idx < 0 || idx > m_count || idx >= m_disp_parts.size())
+        return QString();
+    return m_disp_parts.at(idx);
+}
+
+void CMessageData::Get_OrgMessages(QStringList &item) const
+{
+    item = m_disp_parts.mid(1, m_count);
+}
+
+QString CMessageData::Get_OrgMessagesText() const
+{
+    return m_disp_parts.mid(1, m_count).join(QString());
+}
+
+void CMessageData::Get_OrgMessagePos(qint32 &start, qint32 &length) const
+{
+    const MessagePart part = Get_Part(m_index);
+    start = part.start;
+    length = part.length;
+}
+
+void CMessageData::Rewind_Index()
+{
+    if (m_index > 0)
+        --m_index;
+}
+
+qint32 CMessageData::nextPart(bool back_search, bool (*wanted)(const MessagePart &)) const
+{
+    if (back_search) {
+        for (qint64 i = qMin<qint64>(qint64(m_index) - 1, m_count); i >= 1; --i) {
+            if (wanted(m_parts.at(i)))
+                return qint32(i);
+        }
+        return 0;
+    }
+    for (qint64 i = qMax<qint64>(qint64(m_index) + 1, 1); i <= m_count; ++i) {
+        if (wanted(m_parts.at(i)))
+            return qint32(i);
+    }
+    return 0;
+}
+
+qint32 CMessageData::Get_NextLink(bool back_search) const
+{
+    return nextPart(back_search, isLink);
+}
+
+qint32 CMessageData::Get_NextParagraph(bool back_search) const
+{
+    return nextPart(back_search, isParagraphTop);
+}
+
+qint32 CMessageData::Get_CurrentLinePos() const
+{
+    return Get_Part(m_index).start;
+}
+
+MessagePart CMessageData::Get_Part(qint32 idx) const
+{
+    return validPart(idx) ? m_parts.at(idx) : MessagePart();
+}
+
+// Five characters typical of ASCII art, compared as text (so the half-width "\" and "^" count as
+// "＼" and "＾"), make a message art. A share-of-ideographic-spaces test is not used: the count decides.
+bool CMessageData::Check_AA(const QString &message) const
+{
+    if (!m_settings || m_settings->Get_(7) != QLatin1String("1"))
+        return false;
+    static const QString artCharacters = TextCompare::fold(QStringLiteral("￣|∧＼Д∬∀＾´｀从"));
+    const QString folded = TextCompare::fold(message);
+    int counted = 0;
+    for (const QChar c : folded) {
+        if (artCharacters.contains(c) && ++counted == 5)
+            return true;
+    }
+    return false;
+}
