@@ -32,7 +32,7 @@ bool isSurrogate(char16_t c)
 
 // The bytes of every BMP character from U+0080 on (surrogates excluded), taken from the converter
 // once: the converter is stateless for these, so a table gives its exact output per character.
-// A code up to 0xFF is one byte; above, a lead byte (0x81 or more) and a trail byte.
+// A code of 0 is no byte, up to 0xFF one byte; above, a lead byte (0x81 or more) and a trail byte.
 class EncodeTable
 {
 public:
@@ -55,13 +55,17 @@ public:
         for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
             if (isSurrogate(char16_t(c)))
                 continue;
+            // Default-ignorable characters (soft hyphen, variation selectors, ...) give no bytes.
             const qsizetype end = bytes.indexOf('\n', pos);
-            if (end < 0 || end - pos < 1 || end - pos > 2) {
+            const qsizetype length = end - pos;
+            if (end < 0 || length > 2 || (length == 1 && bytes.at(pos) == 0)) {
                 m_codes.clear(); // not what the table assumes: the converter does all the work
                 return;
             }
-            const auto first = uchar(bytes.at(pos));
-            m_codes[c - 0x80] = end - pos == 1 ? first : char16_t(first << 8 | uchar(bytes.at(pos + 1)));
+            if (length > 0) {
+                const auto first = uchar(bytes.at(pos));
+                m_codes[c - 0x80] = length == 1 ? first : char16_t(first << 8 | uchar(bytes.at(pos + 1)));
+            }
             pos = end + 1;
         }
     }
@@ -112,7 +116,8 @@ QByteArray Cp932::encode(const QString &text)
                 const char16_t code = table.code(chars[i]);
                 if (code > 0xFF)
                     *dst++ = char(code >> 8);
-                *dst++ = char(code & 0xFF);
+                if (code != 0)
+                    *dst++ = char(code & 0xFF);
             }
         }
         qsizetype j = i;

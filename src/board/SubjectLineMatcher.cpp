@@ -27,6 +27,8 @@ bool dotTakesAll(const char16_t *c, qsizetype n)
 {
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = c[i];
+        if (u > u'\r' && (u & 0xF800) != 0xD800)
+            continue; // the common case: neither a line end nor a surrogate
         if (u == u'\r' || u == u'\n')
             return false;
         if (QChar::isHighSurrogate(u)) {

@@ -1,0 +1,137 @@
+// A romaji search over a 1,000-message thread, as the voice menu runs it: the C/Migemo pattern
+// for "tetsudou" tested against every message's find text. Goal: the whole search within 50 ms.
+#include "RatioReporter.h"
+#include "base/ConfigStore.h"
+#include "base/Cp932.h"
+#include "base/Regex.h"
+#include "base/SettingsSource.h"
+#include "board/BoardList.h"
+#include "board/CHttp.h"
+#include "board/ThreadData.h"
+#include "platform/Migemo.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace
+{
+
+constexpr int MessageCount = 1000;
+constexpr double GoalMs = 50.0;
+const QString Romaji = QStringLiteral("tetsudou");
+
+// Shift_JIS thread file of about 500 bytes a message, "鉄道" in every name.
+QByteArray threadFile()
+{
+    QString text;
+    for (int n = 1; n <= MessageCount; ++n) {
+        text += QStringLiteral(u"名無しさん＠鉄道好き<>%1<>2005/03/17(木) 12:%2:%3 ID:Ab%4Cd<> "
+                               u"<a href=\"../test/read.cgi/train/1106000600/%5\" target=\"_blank\">&gt;&gt;%5</a> "
+                               u"その路線なら昔よく乗ったよ。朝の快速は混んでたけど、車窓から見える川の景色が好きだった。 <br> "
+                               u"&gt; 終点まで行くと駅前に古い食堂があって &amp; そこの定食が安かった <br> "
+                               u"今はもう建て替えられたらしいね。写真はこっち http://example.jp/photo/%1.jpg <br> "
+                               u"ｷﾀ━━━(ﾟ∀ﾟ)━━━!! 来週また乗りに行く予定。<>%6\n")
+                    .arg(n % 3 == 0 ? QStringLiteral("sage") : QString())
+                    .arg(n / 60 % 60, 2, 10, QLatin1Char('0'))
+                    .arg(n % 60, 2, 10, QLatin1Char('0'))
+                    .arg(n, 4, 10, QLatin1Char('0'))
+                    .arg(n > 1 ? n - 1 : 1)
+                    .arg(n == 1 ? QStringLiteral("鉄道の思い出を語るスレ") : QString());
+    }
+    return Cp932::encode(text);
+}
+
+class BytesHttp : public CHttp
+{
+public:
+    BytesHttp(const QString &workdir, const QByteArray &bytes)
+        : CHttp(workdir)
+        , m_bytes(bytes)
+    {
+    }
+    QByteArray Get_Binary2(const QString &url, const QString &, QString &location_url) override
+    {
+        location_url = url;
+        return m_bytes;
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+class ReadAll : public SettingsSource
+{
+public:
+    QString Get_(int) const override { return QStringLiteral("0"); }
+};
+
+// The pattern the voice menu would search with: C/Migemo's answer cleaned as it cleans it, or
+// the literal word when there is no dictionary.
+QString searchPattern(const QString &workdir, bool &fromMigemo)
+{
+    Migemo migemo;
+    fromMigemo = false;
+    if (migemo.open(Migemo::findDictionary(workdir))) {
+        QString pattern = migemo.query(Romaji);
+        while (!pattern.isEmpty() && pattern.back().isSpace())
+            pattern.chop(1);
+        pattern.remove(QStringLiteral("|:-)"));
+        if (!pattern.isEmpty() && Regex(pattern).isValid()) {
+            fromMigemo = true;
+            return pattern;
+        }
+    }
+    return Regex::escape(Romaji);
+}
+
+void romajiSearch(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QSettings qsettings(dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat);
+    ConfigStore config(qsettings);
+    BoardList boards(config, dir.path());
+    BytesHttp http(dir.path(), threadFile());
+    ReadAll settings;
+    ThreadData thread(dir.path());
+    thread.InitInstance(boards, http, QStringLiteral("t"),
+                        QStringLiteral("http://bbs.example/test/read.cgi/train/1106000600"),
+                        QStringLiteral("趣味\\鉄道"), MessageCount, settings, false);
+    if (thread.Get_MessageLoadedNum() != MessageCount) {
+        state.SkipWithError("the thread did not open with 1000 messages");
+        return;
+    }
+    bool fromMigemo = false;
+    const QString patternText = searchPattern(dir.path(), fromMigemo);
+    if (!fromMigemo)
+        std::printf("no C/Migemo dictionary: searching for the literal \"%s\"\n", qPrintable(Romaji));
+    const Regex pattern(patternText);
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (int i = 1; i <= thread.Get_MessageLoadedNum(); ++i) {
+            int idx = i;
+            if (pattern.test(thread.Get_FindMessage(idx, false)))
+                ++hits;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+    state.counters["pattern_chars"] = double(patternText.size());
+}
+BENCHMARK(romajiSearch)->Name("romaji_search")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return runWithRatios(argc, argv, [](const RatioReporter &r) {
+        const auto found = r.times.find("romaji_search");
+        if (found != r.times.end())
+            std::printf("romaji search over %d messages: %.2f ms (goal <= %.0f ms)\n", MessageCount,
+                        found->second, GoalMs);
+    });
+}
