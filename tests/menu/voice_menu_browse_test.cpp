@@ -301,3 +301,107 @@ TEST_F(BrowseTest, WorksOfflineFromTheLogs)
 }
 
 } // namespace
+
+namespace {
+
+// Reading aloud: the reading tick speaks the new messages part by part.
+class ReadingTest : public BrowseTest {
+protected:
+    // One main-timer tick after the speech has finished; returns what it said (empty: nothing).
+    QString tick()
+    {
+        h.finishSpeech();
+        const int before = h.control.spoken.size();
+        m().Read_Message(false);
+        return h.control.spoken.size() > before ? h.control.spoken.last() : QString();
+    }
+    // Ticks until reading ends; the texts said, in order.
+    QStringList readToTheEnd()
+    {
+        QStringList said;
+        for (int i = 0; i < 5000 && m().IsReadable(); ++i) {
+            const QString text = tick();
+            if (!text.isEmpty())
+                said << text;
+        }
+        return said;
+    }
+    void openCookThread(int t)
+    {
+        openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+        m().Select_(t, true);
+        m().Entry();
+        ASSERT_EQ(m().Get_MenuNo(), 35);
+    }
+};
+
+TEST_F(ReadingTest, NewMessagesAreReadPartByPartThenTheEnd)
+{
+    openCookThread(1);
+    const QStringList said = readToTheEnd();
+    ASSERT_GE(said.size(), 17);
+    EXPECT_EQ(said.last(), QStringLiteral("読み上げ完了"));
+    EXPECT_FALSE(m().IsReadable());
+    EXPECT_EQ(m().tdata().Get_MessageCurrentNum(), 16);
+    for (const QString &part : said) {
+        EXPECT_FALSE(part.contains(QLatin1Char('\n')) || part.contains(QStringLiteral("&rr;"))) << part.toStdString();
+    }
+    // A link part is spoken higher (pitch level 5 + 2 of 0..100).
+    EXPECT_TRUE(h.control.spokenPitch.contains(70));
+
+    // Opened again: nothing new.
+    m().GoBack();
+    m().Select_(1, true);
+    m().Entry();
+    EXPECT_EQ(tick(), QStringLiteral("新着メッセージはありません"));
+    EXPECT_FALSE(m().IsReadable());
+
+    // Enter with reading off reads the current message again from its first part.
+    m().Entry();
+    EXPECT_EQ(h.last(), QStringLiteral("読み上げ開始"));
+    EXPECT_TRUE(m().IsReadable());
+    EXPECT_FALSE(tick().isEmpty());
+    EXPECT_EQ(m().tdata().Get_MessageCurrentNum(), 16);
+}
+
+TEST_F(ReadingTest, JumpsByParagraphAndLinkAndOpeningALink)
+{
+    openCookThread(1);
+    tick(); // the first part of message 1
+    m().Jump_NextParagraph(false);
+    const QString next = tick();
+    EXPECT_TRUE(next.contains(QStringLiteral("文スキップ、"))) << next.toStdString();
+
+    m().Jump_NextLink(false);
+    const QString link = tick();
+    EXPECT_TRUE(m().mdata().Get_Part(m().mdata().Get_Index()).line_type == 1) << link.toStdString();
+    m().Entry(); // while reading: opens the link just read
+    ASSERT_EQ(h.urlOpener.opened.size(), 1);
+    EXPECT_TRUE(h.urlOpener.opened[0].startsWith(QStringLiteral("http"))) << h.urlOpener.opened[0].toStdString();
+    EXPECT_EQ(h.sound.played.size(), 1);
+    EXPECT_FALSE(m().IsReadable());
+}
+
+TEST_F(ReadingTest, AllBookmarkedThreadsOneAfterAnother)
+{
+    EXPECT_EQ(m().Run_AllRead(0), 0); // no bookmarks: nothing
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    for (int t : {1, 2}) {
+        m().Select_(t, true);
+        m().Special();
+    }
+    int pos = m().Run_AllRead(0);
+    EXPECT_EQ(pos, 1);
+    EXPECT_EQ(m().Get_MenuNo(), 2);
+    EXPECT_EQ(h.last(), QStringLiteral("料理板のスレッド, 【総合】料理の質問と雑談スレ"));
+    m().Entry();
+    ASSERT_EQ(m().Get_MenuNo(), 35);
+    readToTheEnd();
+    pos = m().Run_AllRead(pos);
+    EXPECT_EQ(pos, 2);
+    EXPECT_EQ(m().Run_AllRead(-1), 0);
+    EXPECT_EQ(h.last(), QStringLiteral("全ブックマークスレッドを読み上げ完了"));
+    EXPECT_FALSE(m().IsAllRead());
+}
+
+} // namespace
