@@ -205,6 +205,15 @@ TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
     serveQueue();
     // The message count, then (once the main timer ticks) the reading of the new messages.
     EXPECT_EQ(transcriptLines(transcript).value(before + 1), QStringLiteral("メッセージ数は16です。"));
+
+    // The main timer chains the parts to the end of speech until the thread is read.
+    for (int i = 0; i < 2000 && lastSpoken() != QStringLiteral("読み上げ完了"); ++i) {
+        settle();
+        app->mainLoop()->Timer_Read_Tick();
+    }
+    EXPECT_EQ(lastSpoken(), QStringLiteral("読み上げ完了"));
+    EXPECT_GT(transcriptLines(transcript).size(), before + 20);
+    EXPECT_FALSE(app->mainForm()->messageText().isEmpty());
 }
 
 TEST_F(MainWindowE2E, TypedItemNumberAndHelpKey)
