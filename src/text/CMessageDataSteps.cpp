@@ -3,7 +3,6 @@
 #include "CMessageData.h"
 
 #include "base/Regex.h"
-#include <QDebug> // JDEBUG
 
 namespace
 {
@@ -40,6 +39,8 @@ QString trimmedSpaces(const QString &text)
 void CMessageData::prepare(const QString &message, const QString &disp_header, const QString &read_header)
 {
     static const Regex lineBreaks(QStringLiteral("(\r\n|\r|\n)"), Options);
+    // Blank lines may hold either quotation mark, full-width "＞" as much as ">", and a blank part may
+    // hold level markers on both sides of each line break.
     static const Regex blankTail(QStringLiteral("\r\n(\r\n|[>＞ 　\\t])+$"), Options);
     static const Regex link(
         QStringLiteral("(^|[^前])((s?h?t?tps?|ftp):\\/\\/[-_.!~*'a-zA-Z0-9;/?:@&=+$,%#]+)([^後]|$)"), Options);
@@ -90,7 +91,6 @@ void CMessageData::prepare(const QString &message, const QString &disp_header, c
     d = textAfterQuote.replace(d, QStringLiteral("$1$2\r\n\r\n$4"));
 
     QString r = Mark_QuoteLevels(d);
-    if (qEnvironmentVariableIsSet("JDEBUG")) qDebug().noquote() << "JDEBUG-Q\nD" << d << "\nR" << r; // JDEBUG
     d.remove(QStringLiteral("&numref;"));
     r.remove(QStringLiteral("&numref;"));
     for (QString *text : { &d, &r }) {
@@ -98,7 +98,8 @@ void CMessageData::prepare(const QString &message, const QString &disp_header, c
         *text = emptyLines.replace(*text, QStringLiteral("\r\n\r\n&rr;"));
     }
 
-    // The header part is never joined to the message, even when one of the headers is empty.
+    // A join never starts at the boundary in front of the header, so an empty reading header keeps
+    // its part in step with the display.
     d = Boundary + d;
     r = Boundary + r;
     for (QString *text : { &d, &r })
@@ -111,7 +112,6 @@ void CMessageData::prepare(const QString &message, const QString &disp_header, c
         *text = lastBoundary.replace(*text, QString());
     }
 
-    if (qEnvironmentVariableIsSet("JDEBUG")) qDebug().noquote() << "JDEBUG-F\nD" << d << "\nR" << r; // JDEBUG
     m_disp_parts = d.split(Boundary);
     m_read_parts = r.split(Boundary);
     m_count = qint32(m_disp_parts.size() - 1);

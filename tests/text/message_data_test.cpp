@@ -1,60 +1,438 @@
+#include "base/Regex.h"
 #include "base/SettingsSource.h"
 #include "text/CMessageData.h"
 
 #include <gtest/gtest.h>
-#include <QFile>
+
+#include <QStringList>
+
 #include <cstdio>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <vector>
 
-namespace {
-class Settings : public SettingsSource {
-public:
-    QString aa = "0", quote = "0";
-    QString Get_(int idx) const override { return idx == 7 ? aa : idx == 17 ? quote : QStringLiteral("0"); }
-};
-QString vis(QString s) { s.replace("\r", "\\r"); s.replace("\n", "\\n"); return s; }
-}
-
-TEST(Explore, Dump)
+namespace
 {
-    QFile f(qEnvironmentVariable("EXPLORE"));
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QStringList cases = QString::fromUtf8(f.readAll()).split("\n=====\n");
-    for (QString c : cases) {
-        Settings s; s.quote = "1";
-        QString rh = "読みヘッダ";
-        if (c.startsWith("EMPTYRH:")) { c = c.mid(8); rh = ""; }
-        c.replace("<br>", "\r\n    ");
-        CMessageData m; m.InitInstance(s, c.trimmed(), "ヘッダ", rh);
-        std::printf("### %s\n", qPrintable(vis(c.trimmed())));
-        for (int i = 1; i <= m.Get_MessageMaxNum(); ++i) {
-            qint32 k = i; qint16 lt = -1;
-            QString disp = m.Get_OrgMessage(k);
-            QString rd = m.Get_Message(i, lt, true);
-            MessagePart p = m.Get_Part(i);
-            std::printf("  %d [%d,%d] lt=%d top=%d D=\"%s\" R=\"%s\"\n", i, p.start, p.length, lt, p.para_top,
-                qPrintable(vis(disp)), qPrintable(vis(rd)));
+
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"';
+    for (const QChar c : s) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+            *os << char(c.unicode());
+        } else {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04X", unsigned(c.unicode()));
+            *os << buffer;
         }
     }
+    *os << '"';
 }
 
-TEST(Explore, Raw)
+class Settings : public SettingsSource
 {
-    QFile f(qEnvironmentVariable("EXPLORE_RAW"));
-    if (!f.open(QIODevice::ReadOnly)) return;
-    QByteArray b = f.readAll();
-    Settings s; s.aa = (b[0] & 1) ? "1" : "0"; s.quote = (b[0] & 2) ? "1" : "0";
-    QByteArray rest = b.mid(1);
-    QString text = (b[0] & 4) ? QString(reinterpret_cast<const QChar *>(rest.constData()), rest.size() / 2) : QString::fromUtf8(rest);
-    QStringList fields = text.split(QChar(0x1F));
-    QString body = fields.value(0), dh = fields.value(1), rh = fields.size() > 2 ? fields.value(2) : dh;
-    CMessageData m; m.InitInstance(s, body, dh, rh);
-    std::printf("### B=\"%s\" DH=\"%s\" RH=\"%s\"\n", qPrintable(vis(body)), qPrintable(vis(dh)), qPrintable(vis(rh)));
-    for (int i = 1; i <= m.Get_MessageMaxNum(); ++i) {
-        qint32 k = i; qint16 lt = -1;
-        QString disp = m.Get_OrgMessage(k);
-        QString rd = m.Get_Message(i, lt, true);
-        MessagePart p = m.Get_Part(i);
-        std::printf("  %d [%d,%d] lt=%d top=%d D=\"%s\" R=\"%s\"\n", i, p.start, p.length, lt, p.para_top,
-            qPrintable(vis(disp)), qPrintable(vis(rd)));
+public:
+    QString aa = QStringLiteral("0");
+    QString quote = QStringLiteral("0");
+    QString Get_(int idx) const override
+    {
+        return idx == 7 ? aa : idx == 17 ? quote : QStringLiteral("0");
+    }
+};
+
+const QString DispHeader = QStringLiteral("1 名無しさん 2005/03/17(木) 12:34:56");
+const QString ReadHeader = QStringLiteral("1 名無しさん");
+const QString PastLastPart = QStringLiteral("これ以上の読み上げ文はありません。");
+
+// A body as the thread data hands it over: each "<br>" becomes CR LF and four spaces.
+QString body(const char *withBr)
+{
+    return QString::fromUtf8(withBr).replace(QStringLiteral("<br>"), QStringLiteral("\r\n    "));
+}
+
+struct Part {
+    QString display;
+    QString reading;
+    int line_type;
+    bool para_top;
+    bool operator==(const Part &) const = default;
+};
+
+void PrintTo(const Part &p, std::ostream *os)
+{
+    *os << "{";
+    PrintTo(p.display, os);
+    *os << ", ";
+    PrintTo(p.reading, os);
+    *os << ", " << p.line_type << ", " << (p.para_top ? "top" : "-") << "}";
+}
+
+// Every part as the reading actions see it; leaves the current part where it was.
+std::vector<Part> partsOf(CMessageData &m)
+{
+    const qint32 index = m.Get_Index();
+    std::vector<Part> parts;
+    for (qint32 i = 1; i <= m.Get_MessageMaxNum(); ++i) {
+        qint32 idx = i;
+        qint16 lineType = -1;
+        const QString reading = m.Get_Message(i, lineType, true);
+        parts.push_back({ m.Get_OrgMessage(idx), reading, lineType, m.Get_Part(i).para_top });
+    }
+    m.Set_Index(index);
+    return parts;
+}
+
+// What a part says, without what the reading drops from the display (quotation marks, blanks,
+// line breaks) and without the quotation-level announcements.
+QString spoken(const QString &text)
+{
+    static const Regex layout(QStringLiteral("[>＞ 　\\t\\r\\n]|\\([0-9]{1,2}段目引用(開始|おわり)\\)"), Regex::Global);
+    return layout.replace(text, QString());
+}
+
+// The rules every prepared message keeps: the parts tile the display text, the header part begins
+// a paragraph, reading texts are fit for speech, and each part (but an ASCII-art notice) reads
+// what it shows.
+void expectSound(CMessageData &m, const QString &dispHeader = DispHeader)
+{
+    const std::vector<Part> parts = partsOf(m);
+    ASSERT_GE(parts.size(), 1u);
+    EXPECT_EQ(m.Get_Part(1).start, 0);
+    EXPECT_TRUE(m.Get_Part(1).para_top);
+    EXPECT_TRUE(parts.front().display.startsWith(dispHeader + QStringLiteral("\r\n\r\n")));
+    qint32 at = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "part " << i + 1);
+        const Part &p = parts[i];
+        const MessagePart record = m.Get_Part(qint32(i + 1));
+        EXPECT_EQ(record.start, at);
+        EXPECT_EQ(record.length, p.display.size());
+        at += record.length;
+        for (const char *marker : { "&rr;", "&numref;", "<&&", "&&>" })
+            EXPECT_FALSE(p.reading.contains(QLatin1String(marker))) << marker;
+        for (const QChar c : { u'\r', u'\n', u' ', u'　', u'\t' })
+            EXPECT_FALSE(p.reading.contains(c)) << int(c.unicode());
+        if (i > 0 && p.reading != QStringLiteral("アスキーアートです")) {
+            EXPECT_EQ(spoken(p.reading), spoken(p.display));
+        }
+    }
+    EXPECT_EQ(m.Get_OrgMessagesText().size(), at);
+}
+
+struct Case {
+    const char *name;
+    QString message;
+    std::vector<Part> parts; // after the header part
+    const char *aa = "0";
+    const char *quote = "1";
+    QString readHeader = ReadHeader;
+};
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MessageParts : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(MessageParts, AreCutMarkedAndKept)
+{
+    const Case &c = GetParam();
+    Settings settings;
+    settings.aa = QString::fromLatin1(c.aa);
+    settings.quote = QString::fromLatin1(c.quote);
+    CMessageData m;
+    m.InitInstance(settings, c.message, DispHeader, c.readHeader);
+
+    QString readHeader = c.readHeader;
+    std::vector<Part> expected { { DispHeader + QStringLiteral("\r\n\r\n"), readHeader.remove(u' '), 0, true } };
+    expected.insert(expected.end(), c.parts.begin(), c.parts.end());
+    EXPECT_EQ(partsOf(m), expected);
+    expectSound(m);
+}
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// The quotation-level announcements for the levels from..to, in that order.
+QString announced(int from, int to, const char *what)
+{
+    QString text;
+    for (int level = from;; level += from < to ? 1 : -1) {
+        text += QStringLiteral("(%1段目引用%2)").arg(level).arg(QString::fromUtf8(what));
+        if (level == to)
+            return text;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ordinary, MessageParts,
+    ::testing::Values(
+        Case { "empty_message_is_the_header_alone", QString(), {} },
+        Case { "lines_without_full_stop_are_parts", body("一行目<br>二行目<br>三行目"),
+            { { "一行目", "一行目", 0, true }, { "\r\n二行目", "二行目", 0, false },
+                { "\r\n三行目", "三行目", 0, false } } },
+        Case { "sentences_and_paragraphs_decimal_stays_whole",
+            body("今日は晴れ。明日は雨！<br><br><br><br>次の段落。1．5倍です"),
+            { { "今日は晴れ。", "今日は晴れ。", 0, true }, { "明日は雨！\r\n\r\n", "明日は雨！", 0, false },
+                { "次の段落。", "次の段落。", 0, true }, { "1．5倍です", "1．5倍です", 0, false } } },
+        Case { "reply_references_are_no_quotations", body(">>12<br>それな<br>＞＞１２ だよね"),
+            { { ">>12", ">>12", 0, true }, { "\r\nそれな", "それな", 0, false },
+                { "\r\n＞＞１２ だよね", "＞＞１２だよね", 0, false } } },
+        Case { "quotation_announced", body("> 引用です<br>本文です"),
+            { { "> 引用です\r\n\r\n", "(1段目引用開始)引用です(1段目引用おわり)", 4, true },
+                { "本文です", "本文です", 0, true } } },
+        Case { "quotation_not_announced", body("> 引用です<br>本文です"),
+            { { "> 引用です\r\n\r\n", "引用です", 4, true }, { "本文です", "本文です", 0, true } }, "0", "0" },
+        Case { "nested_quotation_closes_inner_first", body("本文です<br>> 引用一<br>>> 引用二<br>本文に戻る"),
+            { { "本文です\r\n\r\n", "本文です", 0, true }, { "> 引用一", "(1段目引用開始)引用一", 4, true },
+                { "\r\n>> 引用二\r\n\r\n", "(2段目引用開始)引用二(2段目引用おわり)(1段目引用おわり)", 4, false },
+                { "本文に戻る", "本文に戻る", 0, true } } },
+        Case { "quotation_to_the_end_stays_open", body("本文です<br>> 引用が最後まで<br>> 続く"),
+            { { "本文です\r\n\r\n", "本文です", 0, true },
+                { "> 引用が最後まで", "(1段目引用開始)引用が最後まで", 4, true },
+                { "\r\n> 続く", "続く", 4, false } } },
+        Case { "reference_inside_quotation_keeps_its_marks", body(">>>12 それ<br>本文"),
+            { { ">>>12 それ\r\n\r\n", "(1段目引用開始)>>12それ(1段目引用おわり)", 4, true },
+                { "本文", "本文", 0, true } } },
+        Case { "links_and_mail_addresses_are_parts",
+            body("見て ttp://example.jp/a?b=1 これ。メールは foo@bar.jp まで。"),
+            { { "見て ", "見て", 0, true }, { "ttp://example.jp/a?b=1", "ttp://example.jp/a?b=1", 1, false },
+                { " これ。", "これ。", 0, false }, { "メールは ", "メールは", 0, false },
+                { "foo@bar.jp", "foo@bar.jp", 2, false }, { " まで。", "まで。", 0, false } } },
+        Case { "at_sign_in_a_link_path_is_no_mail_address", body("URLは http://a.jp/x@y.jp/zz です。"),
+            { { "URLは ", "URLは", 0, true }, { "http://a.jp/x@y.jp/zz", "http://a.jp/x@y.jp/zz", 1, false },
+                { " です。", "です。", 0, false } } },
+        Case { "link_inside_quotation_is_a_link", body("> http://a.jp/<br>本文"),
+            { { "> ", "(1段目引用開始)", 4, true }, { "http://a.jp/", "http://a.jp/", 1, false },
+                { "\r\n\r\n", "(1段目引用おわり)", 4, false }, { "本文", "本文", 0, true } } },
+        Case { "five_art_characters_are_art", QStringLiteral("（　´∀｀）\n∀∀∀∀"),
+            { { "（　´∀｀）\n∀∀∀∀", "アスキーアートです", 0, true } }, "1" },
+        Case { "art_characters_compare_as_text", QStringLiteral("＾^＾^^"),
+            { { "＾^＾^^", "アスキーアートです", 0, true } }, "1" },
+        Case { "four_art_characters_are_read", QStringLiteral("∀∀∀∀"), { { "∀∀∀∀", "∀∀∀∀", 0, true } }, "1" },
+        Case { "art_test_off", QStringLiteral("∀∀∀∀∀"), { { "∀∀∀∀∀", "∀∀∀∀∀", 0, true } }, "0" }));
+
+// Inputs where the plain pipeline lost or garbled text; each part must read what it shows.
+INSTANTIATE_TEST_SUITE_P(Mended, MessageParts,
+    ::testing::Values(
+        Case { "full_width_quotation_mark_line_is_blank", body("＞ 一行目<br>＞<br>＞ 二行目。"),
+            { { "＞ 一行目\r\n＞\r\n", "(1段目引用開始)一行目", 4, true }, { "＞ 二行目。", "二行目。", 4, false } } },
+        Case { "full_width_mark_alone_between_sentences", body("本文。<br>＞<br>続き。"),
+            { { "本文。\r\n\r\n＞\r\n\r\n", "本文。", 0, true }, { "続き。", "続き。", 0, true } } },
+        Case { "marks_only_line_opens_no_block", body("> 引用<br>>><br>> 引用二"),
+            { { "> 引用\r\n>>", "(1段目引用開始)引用", 4, true }, { "\r\n> 引用二", "引用二", 4, false } } },
+        Case { "empty_reading_header_keeps_the_header_part", body("本文です<br>二行目"),
+            { { "本文です", "本文です", 0, true }, { "\r\n二行目", "二行目", 0, false } }, "0", "1", QString() },
+        Case { "two_mail_like_pieces_in_a_link", body("http://a.jp/x@y.jp/zz@w.jp"),
+            { { "", "", 0, true }, { "http://a.jp/x@y.jp/zz@w.jp", "http://a.jp/x@y.jp/zz@w.jp", 1, false } } },
+        Case { "end_markers_after_a_line_break_in_a_blank_part", body(">>>>>>>`>>>>>><br>>>>> ><br>>>x>><br>>>yy"),
+            { { ">>>>>>>`>>>>>>\r\n>>>> >", announced(1, 7, "開始") + QStringLiteral("`>>>>>>") + announced(7, 5, "おわり"),
+                  8, true },
+                { "\r\n>>x>>", announced(4, 3, "おわり") + QStringLiteral("x>>"), 6, false },
+                { "\r\n>>yy", "yy", 5, false } } }));
+
+// A level that needs three digits: levels above 99 are read within level 99.
+TEST(MessageData, QuotationDeeperThanTheHighestLevelIsReadAtThatLevel)
+{
+    QString text;
+    for (int depth = 1; depth <= 150; ++depth)
+        text += QString(depth, u'>') + QStringLiteral(" 深さ%1\r\n").arg(depth);
+    Settings settings;
+    settings.quote = QStringLiteral("1");
+    CMessageData m;
+    m.InitInstance(settings, text, DispHeader, ReadHeader);
+    expectSound(m);
+    int deepest = 0;
+    QString all;
+    for (const Part &p : partsOf(m)) {
+        deepest = std::max(deepest, p.line_type);
+        all += p.reading;
+    }
+    EXPECT_EQ(deepest, 3 + CMessageData::MaxQuoteLevel);
+    EXPECT_TRUE(all.contains(QStringLiteral("(99段目引用開始)深さ99深さ100")));
+    EXPECT_TRUE(all.contains(QStringLiteral("深さ150")));
+    EXPECT_FALSE(all.contains(QStringLiteral("100段目")));
+}
+
+TEST(MessageData, FallbackReadsTheMessageWithoutLineBreaks)
+{
+    // A name holding the boundary text splits only the display: the message is read whole.
+    const QString dispHeader = QStringLiteral("1 名&rr;前");
+    const QString message = QStringLiteral("一行目\n二行目\r> 三行目");
+    Settings settings;
+    CMessageData m;
+    m.InitInstance(settings, message, dispHeader, QStringLiteral("1\n名前"));
+    const std::vector<Part> expected { { dispHeader + CrLf + CrLf, QStringLiteral("1名前"), 0, true },
+        { message, QStringLiteral("一行目二行目>三行目"), 0, true } };
+    EXPECT_EQ(partsOf(m), expected);
+    expectSound(m, dispHeader);
+}
+
+// Hostile bodies: prepared completely, every rule kept, nothing dropped from the reading.
+struct Hostile {
+    const char *name;
+    std::function<QString()> make;
+};
+
+void PrintTo(const Hostile &h, std::ostream *os)
+{
+    *os << h.name;
+}
+
+class HostileMessage : public ::testing::TestWithParam<Hostile>
+{
+};
+
+TEST_P(HostileMessage, IsPreparedSoundly)
+{
+    const QString text = GetParam().make();
+    for (const char *art : { "0", "1" }) {
+        SCOPED_TRACE(art);
+        Settings settings;
+        settings.aa = QString::fromLatin1(art);
+        settings.quote = QStringLiteral("1");
+        CMessageData m;
+        m.InitInstance(settings, text, DispHeader, ReadHeader);
+        EXPECT_GE(m.Get_MessageMaxNum(), 2);
+        expectSound(m);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, HostileMessage,
+    ::testing::Values(
+        Hostile { "message_of_100KB",
+            [] {
+                QString t;
+                while (t.size() < 100 * 1024)
+                    t += QStringLiteral("晴れ。http://example.jp/a?b=1 と a@b.jp を見て。\r\n> 引用\r\n>> 二重 ∀\r\n");
+                return t;
+            } },
+        Hostile { "lines_5000",
+            [] {
+                QString t;
+                for (int i = 0; i < 5000; ++i)
+                    t += QStringLiteral("行%1\r\n").arg(i);
+                return t;
+            } },
+        Hostile { "marks_10000", [] { return QString(10000, u'>'); } },
+        Hostile { "marks_10000_between_lines",
+            [] { return QStringLiteral("本文\r\n") + QString(10000, u'＞') + QStringLiteral("\r\n本文"); } },
+        Hostile { "marks_10000_before_text", [] { return QString(10000, u'>') + QStringLiteral("本文"); } },
+        Hostile { "mixed_line_breaks",
+            [] { return QStringLiteral("一\r二\n三\r\n> 四\r\r>> 五\n\n六。七\r\n"); } },
+        Hostile { "lone_surrogates",
+            [] {
+                return QStringLiteral("前") + QChar(0xD800) + QStringLiteral("\r\n> ") + QChar(0xDC00)
+                    + QStringLiteral("後。http://a.jp/") + QChar(0xDBFF) + QStringLiteral("x");
+            } },
+        Hostile { "nul_characters",
+            [] { return QStringLiteral("a") + QChar(0) + QStringLiteral("\r\n>") + QChar(0) + QStringLiteral("b。"); } }));
+
+// Moving through the parts.
+class Reading : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // 1 header, 2 text, 3 link, 4 text, 5 quotation (paragraph), 6 mail, 7 quotation, 8 text (paragraph)
+        m.InitInstance(settings, body("見て http://a.jp/ です。<br>> 引用 a@b.jp です。<br>本文。"), DispHeader, ReadHeader);
+        ASSERT_EQ(m.Get_MessageMaxNum(), 8);
+    }
+    Settings settings;
+    CMessageData m;
+};
+
+TEST_F(Reading, WalksThePartsAndStopsAfterTheLast)
+{
+    EXPECT_EQ(m.Get_Index(), 0);
+    EXPECT_TRUE(m.Have_Message());
+    qint16 lineType = -1;
+    EXPECT_EQ(m.Get_Message(0, lineType, true), QStringLiteral("1名無しさん"));
+    EXPECT_EQ(m.Get_MessageCurrentNum(), 1);
+    EXPECT_EQ(m.Get_Message(2, lineType, false), QStringLiteral("http://a.jp/"));
+    EXPECT_EQ(lineType, 1);
+    EXPECT_EQ(m.Get_Message(-10, lineType, false), QStringLiteral("1名無しさん"));
+    EXPECT_EQ(m.Get_Index(), 1);
+    EXPECT_EQ(m.Get_Message(8, lineType, true), QStringLiteral("本文。"));
+    EXPECT_FALSE(m.Have_Message());
+    lineType = 42;
+    EXPECT_EQ(m.Get_Message(1, lineType, false), PastLastPart);
+    EXPECT_EQ(lineType, 42);
+    EXPECT_EQ(m.Get_Index(), 8);
+    EXPECT_EQ(m.Get_Message(std::numeric_limits<qint32>::max(), lineType, false), PastLastPart);
+    EXPECT_EQ(m.Get_Index(), 8);
+}
+
+TEST_F(Reading, FindsLinksAndParagraphsButNeverTheCurrentPart)
+{
+    struct Search {
+        qint32 from;
+        bool back;
+        qint32 link;
+        qint32 paragraph;
+    };
+    for (const Search &s : { Search { 0, false, 3, 1 }, Search { 3, false, 6, 5 }, Search { 6, false, 0, 8 },
+             Search { 8, false, 0, 0 }, Search { 8, true, 6, 5 }, Search { 6, true, 3, 5 },
+             Search { 3, true, 0, 2 }, Search { 1, true, 0, 0 }, Search { 99, true, 6, 8 } }) {
+        SCOPED_TRACE(::testing::Message() << s.from << (s.back ? " back" : " forward"));
+        m.Set_Index(s.from);
+        EXPECT_EQ(m.Get_NextLink(s.back), s.link);
+        EXPECT_EQ(m.Get_NextParagraph(s.back), s.paragraph);
+    }
+}
+
+TEST_F(Reading, ReportsPositionsAndDisplayTexts)
+{
+    qint32 start = -1;
+    qint32 length = -1;
+    m.Get_OrgMessagePos(start, length);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(m.Get_CurrentLinePos(), 0);
+
+    m.Set_Index(3);
+    m.Get_OrgMessagePos(start, length);
+    const QString whole = m.Get_OrgMessagesText();
+    EXPECT_EQ(whole.mid(start, length), QStringLiteral("http://a.jp/"));
+    EXPECT_EQ(m.Get_CurrentLinePos(), start);
+
+    qint32 idx = -1;
+    EXPECT_EQ(m.Get_OrgMessage(idx), QStringLiteral("http://a.jp/"));
+    EXPECT_EQ(idx, 3);
+    idx = 9;
+    EXPECT_EQ(m.Get_OrgMessage(idx), QString());
+    QStringList items;
+    m.Get_OrgMessages(items);
+    ASSERT_EQ(items.size(), 8);
+    EXPECT_EQ(items.at(2), QStringLiteral("http://a.jp/"));
+    EXPECT_EQ(items.join(QString()), whole);
+    EXPECT_TRUE(whole.startsWith(DispHeader));
+}
+
+TEST_F(Reading, RewindsAndClears)
+{
+    m.Set_Index(2);
+    m.Rewind_Index();
+    EXPECT_EQ(m.Get_Index(), 1);
+    m.Rewind_Index();
+    m.Rewind_Index();
+    EXPECT_EQ(m.Get_Index(), 0);
+
+    m.Set_Index(4);
+    m.InitInstance(settings, QStringLiteral("次の本文"), DispHeader, ReadHeader);
+    EXPECT_EQ(m.Get_Index(), 0);
+    EXPECT_EQ(m.Get_MessageMaxNum(), 2);
+
+    m.ExitInstance();
+    EXPECT_EQ(m.Get_MessageMaxNum(), 0);
+    EXPECT_EQ(m.Get_Index(), 0);
+    EXPECT_FALSE(m.Have_Message());
+    EXPECT_EQ(m.Get_OrgMessagesText(), QString());
+    qint16 lineType = 7;
+    EXPECT_EQ(m.Get_Message(1, lineType, false), PastLastPart);
+    EXPECT_EQ(m.Get_Index(), 0);
+}
+
+} // namespace

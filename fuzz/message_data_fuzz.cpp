@@ -1,0 +1,124 @@
+// Message preparation on arbitrary input: the first byte chooses settings 7 and 17 and whether the
+// rest is UTF-16 (so lone surrogates occur) or UTF-8; the text is cut at U+001F into body, display
+// header and reading header. The parts must tile the display text, the header must be part 1 and
+// begin a paragraph, reading texts must be fit for speech, and each part must read what it shows.
+#include "base/SettingsSource.h"
+#include "text/CMessageData.h"
+
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+void checkAt(bool condition, int line)
+{
+    if (!condition) {
+        std::fprintf(stderr, "check failed at line %d\n", line);
+        std::abort();
+    }
+}
+#define check(condition) checkAt((condition), __LINE__)
+
+class Settings : public SettingsSource
+{
+public:
+    QString aa;
+    QString quote;
+    QString Get_(int idx) const override
+    {
+        return idx == 7 ? aa : idx == 17 ? quote : QStringLiteral("0");
+    }
+};
+
+const QString PastLastPart = QStringLiteral("これ以上の読み上げ文はありません。");
+
+// Every marker holds "&&", "&rr;" or "&numref;".
+bool holdsMarkerText(const QString &text)
+{
+    for (const char *marker : { "&&", "&rr;", "&numref;" }) {
+        if (text.contains(QLatin1String(marker)))
+            return true;
+    }
+    return false;
+}
+
+// What a part says, without the characters that the reading drops or the display keeps for layout.
+QString spoken(QString text)
+{
+    for (const QChar c : { u'>', u'＞', u' ', u'　', u'\t', u'\r', u'\n' })
+        text.remove(c);
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    Settings settings;
+    settings.aa = (data[0] & 1) ? QStringLiteral("1") : QStringLiteral("0");
+    settings.quote = (data[0] & 2) ? QStringLiteral("1") : QStringLiteral("0");
+    const char *rest = reinterpret_cast<const char *>(data + 1);
+    const qsizetype restSize = qsizetype(size - 1);
+    const QString text = (data[0] & 4) ? QString(reinterpret_cast<const QChar *>(rest), restSize / 2)
+                                       : QString::fromUtf8(rest, restSize);
+    const QStringList fields = text.split(QChar(0x1F));
+    const QString body = fields.value(0);
+    const QString dispHeader = fields.value(1);
+    const QString readHeader = fields.size() > 2 ? fields.value(2) : dispHeader;
+
+    CMessageData m;
+    m.InitInstance(settings, body, dispHeader, readHeader);
+    const qint32 count = m.Get_MessageMaxNum();
+    check(count >= 1);
+    check(m.Get_Index() == 0);
+
+    // The parts tile the display text; the header is part 1 and begins a paragraph.
+    qint32 at = 0;
+    for (qint32 i = 1; i <= count; ++i) {
+        qint32 idx = i;
+        const MessagePart part = m.Get_Part(i);
+        check(part.start == at);
+        check(part.length == m.Get_OrgMessage(idx).size());
+        check(part.line_type == 0 || part.line_type == 1 || part.line_type == 2
+            || (part.line_type >= 4 && part.line_type <= 3 + CMessageData::MaxQuoteLevel));
+        at += part.length;
+    }
+    check(m.Get_OrgMessagesText().size() == at);
+    check(m.Get_Part(1).para_top);
+    qint32 one = 1;
+    check(m.Get_OrgMessage(one).startsWith(dispHeader + QStringLiteral("\r\n\r\n")));
+
+    // Reading every part in order.
+    // Text that looks like a marker once blanks, line breaks or quotation marks are gone is the
+    // poster's own and may be read as it is.
+    const bool markersFromInput = holdsMarkerText(spoken(text));
+    const bool art = m.Check_AA(body);
+    qint32 fetched = 0;
+    while (m.Have_Message()) {
+        qint16 lineType = -1;
+        const QString reading = m.Get_Message(1, lineType, false);
+        ++fetched;
+        check(m.Get_Index() == fetched);
+        check(lineType == m.Get_Part(fetched).line_type);
+        for (const QChar c : { u'\r', u'\n', u' ', u'　', u'\t' })
+            check(!reading.contains(c));
+        if (!markersFromInput) {
+            check(!holdsMarkerText(reading));
+            qint32 idx = fetched;
+            if (fetched > 1 && !art && settings.quote != QLatin1String("1"))
+                check(spoken(reading) == spoken(m.Get_OrgMessage(idx)));
+        }
+    }
+    check(fetched == count);
+    qint16 lineType = -1;
+    check(m.Get_Message(1, lineType, false) == PastLastPart);
+    check(m.Get_Index() == count && lineType == -1);
+    return 0;
+}
