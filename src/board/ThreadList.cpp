@@ -1,5 +1,6 @@
 #include "board/ThreadList.h"
 
+#include "base/Cp932.h"
 #include "base/LineFile.h"
 #include "base/SafePath.h"
 #include "board/BookmarkList.h"
@@ -7,7 +8,11 @@
 #include "board/SubjectLineMatcher.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -37,22 +42,68 @@ qint16 shortDigits(QStringView digits)
     return qint16(value);
 }
 
-// A decimal that fits the 16-bit counts of the files.
-bool readShort(const QString &text, qint16 &value)
+// A decimal that fits the 16-bit counts of the files, as QStringView::toShort reads it.
+bool readShort(QStringView text, qint16 &value)
 {
+    // Plain digits, the usual form, are read here; any other form goes to Qt.
+    if (!text.isEmpty() && text.size() <= 5) {
+        int number = 0;
+        bool digits = true;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < u'0' || u > u'9') {
+                digits = false;
+                break;
+            }
+            number = number * 10 + (u - u'0');
+        }
+        if (digits && number <= 32767) {
+            value = qint16(number);
+            return true;
+        }
+    }
     bool ok = false;
     value = text.toShort(&ok);
     return ok;
 }
 
-// value (not negative) with at least three digits.
-void appendThreeDigits(QString &out, int value)
+// Writes value in decimal, at least min_digits long (zeros in front), as QString::number does
+// for min_digits 1; returns the end of what was written.
+char16_t *writeNumber(char16_t *out, int value, int min_digits = 1)
 {
-    if (value < 100)
-        out += QLatin1Char('0');
-    if (value < 10)
-        out += QLatin1Char('0');
-    out += QString::number(value);
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    if (value < 0)
+        *out++ = u'-';
+    char16_t digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    while (n < min_digits)
+        digits[n++] = u'0';
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+char16_t *writeText(char16_t *out, QStringView text)
+{
+    std::memcpy(out, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    return out + text.size();
+}
+
+// The key and position of one "thread.idx" line; false when it does not split into two fields.
+bool splitIndexLine(QStringView line, QStringView &key, qint16 &position)
+{
+    const qsizetype comma = line.indexOf(QChar(u','));
+    if (comma < 0 || line.indexOf(QChar(u','), comma + 1) >= 0)
+        return false;
+    // A position that is not a number, or a negative one, reads as nothing read yet.
+    if (!readShort(line.sliced(comma + 1), position) || position < 0)
+        position = 0;
+    key = line.first(comma);
+    return true;
 }
 
 } // namespace
@@ -134,7 +185,8 @@ void ThreadList::addDroppedBookmarks(const BookmarkList &bmlist)
 QList<ThreadEntry> ThreadList::ParseSubjectText(const QString &text)
 {
     QList<ThreadEntry> threads;
-    threads.reserve(text.count(QLatin1Char('\n')));
+    const char16_t *chars = reinterpret_cast<const char16_t *>(text.utf16());
+    threads.reserve(std::count(chars, chars + text.size(), u'\n'));
     const QStringView all(text);
     // The piece after the last line feed is never a line, even when it is not empty.
     qsizetype start = 0;
@@ -148,8 +200,10 @@ QList<ThreadEntry> ThreadList::ParseSubjectText(const QString &text)
         if (!SafePath::isThreadKey(key))
             continue;
         // Commas become "、", never spaces, so trimming first gives the same title.
-        QString title = trimSpaces(parts.title(piece)).toString();
-        title.replace(QLatin1Char(','), QStringLiteral("、"));
+        const QStringView titleView = trimSpaces(parts.title(piece));
+        QString title = titleView.toString();
+        if (titleView.contains(QChar(u',')))
+            title.replace(QLatin1Char(','), QStringLiteral("、"));
         threads.append(ThreadEntry { std::move(key), std::move(title), shortDigits(parts.count(piece)) });
     }
     return threads;
@@ -166,19 +220,23 @@ bool ThreadList::Save_ThreadList() const
     if (m_folder.isEmpty())
         return false;
     // One text for the whole file, the same bytes as writing each line with its CR LF.
-    QString text;
+    // A line is at most its key and title, two commas, six characters of count and CR LF.
     qsizetype size = 0;
     for (const ThreadEntry &thread : m_threads)
         size += thread.key.size() + thread.title.size() + 10;
-    text.reserve(size);
+    QString text(size, Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = begin;
     for (const ThreadEntry &thread : m_threads) {
-        text += thread.key;
-        text += QLatin1Char(',');
-        text += thread.title;
-        text += QLatin1Char(',');
-        text += QString::number(thread.count);
-        text += QLatin1String("\r\n");
+        out = writeText(out, thread.key);
+        *out++ = u',';
+        out = writeText(out, thread.title);
+        *out++ = u',';
+        out = writeNumber(out, thread.count);
+        *out++ = u'\r';
+        *out++ = u'\n';
     }
+    text.truncate(out - begin);
     // A copy of subject.txt: the next download makes it again.
     return LineFile::writeText(boardFile(ListFile), text, LineFile::Sync::Cached);
 }
@@ -190,7 +248,7 @@ bool ThreadList::ParseListLine(const QString &line, ThreadEntry &entry, bool &ba
     if (fields.size() != 3 || !SafePath::isThreadKey(fields.at(0)))
         return false;
     qint16 count = 0;
-    if (!readShort(fields.at(2), count)) {
+    if (!readShort(QStringView(fields.at(2)), count)) {
         bad_count = true;
         return false;
     }
@@ -220,16 +278,11 @@ bool ThreadList::Load_ThreadList(bool offline)
 
 bool ThreadList::ParseIndexLine(const QString &line, ReadIndexEntry &entry)
 {
-    // Exactly two comma-separated fields.
-    const qsizetype comma = line.indexOf(QLatin1Char(','));
-    if (comma < 0 || line.indexOf(QLatin1Char(','), comma + 1) >= 0)
+    QStringView key;
+    qint16 position = 0;
+    if (!splitIndexLine(line, key, position))
         return false;
-    bool ok = false;
-    qint16 position = QStringView(line).sliced(comma + 1).toShort(&ok);
-    // A position that is not a number, or a negative one, reads as nothing read yet.
-    if (!ok || position < 0)
-        position = 0;
-    entry = ReadIndexEntry { line.left(comma), position };
+    entry = ReadIndexEntry { key.toString(), position };
     return true;
 }
 
@@ -240,20 +293,33 @@ int ThreadList::Load_Index()
     if (m_folder.isEmpty())
         return 0;
     const QString path = boardFile(IndexFile);
-    if (!QFileInfo::exists(path)) {
-        LineFile::appendLines(path, {});
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(path))
+            LineFile::appendLines(path, {});
         return 0;
     }
-    QStringList lines;
-    LineFile::readLines(path, lines);
-    for (const QString &line : std::as_const(lines)) {
-        ReadIndexEntry entry;
-        if (line.isEmpty() || !ParseIndexLine(line, entry))
-            continue;
-        m_index.append(entry);
-        if (!m_first_position.contains(entry.key)) // a repeated key keeps its first line
-            m_first_position.insert(entry.key, entry.position);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return 0;
+    // The lines end in CR LF, LF or CR; empty lines are skipped, so every CR and LF ends a piece.
+    const QString text = Cp932::decode(bytes);
+    const char16_t *const chars = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    for (qsizetype start = 0; start < n;) {
+        qsizetype end = start;
+        while (end < n && chars[end] != u'\r' && chars[end] != u'\n')
+            ++end;
+        QStringView key;
+        qint16 position = 0;
+        if (end > start && splitIndexLine(QStringView(chars + start, end - start), key, position))
+            m_index.append(ReadIndexEntry { key.toString(), position });
+        start = end + 1;
     }
+    // A repeated key keeps its first line: going backwards, the first line is inserted last.
+    m_first_position.reserve(m_index.size());
+    for (auto it = m_index.crbegin(); it != m_index.crend(); ++it)
+        m_first_position.insert(it->key, it->position);
     return int(m_index.size());
 }
 
@@ -313,28 +379,40 @@ QStringList ThreadList::Get_ThreadNames()
     QStringList items;
     items.reserve(m_threads.size() + 1);
     items.append(QString());
+    // "read/count title", the numbers of three digits at least, with "(未読n)" while unread
+    // messages remain; a thread that fell off the server shows "---" and "(DAT落ち)".
+    static constexpr char16_t Dropped[] = u"--- ";
+    static constexpr char16_t DroppedEnd[] = u"(DAT落ち)";
+    static constexpr char16_t Unread[] = u"(未読";
     for (const ThreadEntry &thread : std::as_const(m_threads)) {
         const int read = m_first_position.value(thread.key, 0);
         const int count = thread.count;
-        QString item;
-        item.reserve(thread.title.size() + 24);
-        appendThreeDigits(item, read);
-        item += QLatin1Char('/');
+        // Up to 6 characters per number; the head and tail are built here, the title copied between.
+        char16_t head[16];
+        char16_t tail[16];
+        char16_t *headEnd = writeNumber(head, read, 3);
+        *headEnd++ = u'/';
+        char16_t *tailEnd = tail;
         if (count < 0) {
-            item += QStringLiteral("--- ");
-            item += thread.title;
-            item += QStringLiteral("(DAT落ち)");
+            headEnd = writeText(headEnd, Dropped);
+            tailEnd = writeText(tailEnd, DroppedEnd);
         } else {
-            appendThreeDigits(item, count);
-            item += QLatin1Char(' ');
-            item += thread.title;
+            headEnd = writeNumber(headEnd, count, 3);
+            *headEnd++ = u' ';
             if (read < count) {
-                item += QStringLiteral("(未読");
-                item += QString::number(count - read);
-                item += QLatin1Char(')');
+                tailEnd = writeText(tailEnd, Unread);
+                tailEnd = writeNumber(tailEnd, count - read);
+                *tailEnd++ = u')';
             }
         }
-        items.append(item);
+        const qsizetype headSize = headEnd - head;
+        const qsizetype tailSize = tailEnd - tail;
+        QString item(headSize + thread.title.size() + tailSize, Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(item.data());
+        out = writeText(out, QStringView(head, headSize));
+        out = writeText(out, thread.title);
+        writeText(out, QStringView(tail, tailSize));
+        items.append(std::move(item));
     }
     return items;
 }

@@ -286,8 +286,10 @@ void MainLoop::Timer_AllRead_Tick()
         break;
     case 3:
         if (menu == 35 || menu == 2) {
-            // Back in the bookmarks, or the end-of-thread notice is being spoken.
-            if (menu == 2 || (!m_speech.m_SpeechDone && !threadHasMoreMessages() && !VMenu.IsReadable()))
+            // Back in the bookmarks, or the thread has been read. Whether its end notice is still
+            // being spoken does not matter (state 0 waits for the speech): a notice shorter than
+            // one tick would otherwise leave the run waiting for ever.
+            if (menu == 2 || (!threadHasMoreMessages() && !VMenu.IsReadable()))
                 allread_state = 0;
         } else {
             allread_state = 4;
