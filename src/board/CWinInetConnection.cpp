@@ -1,7 +1,10 @@
 #include "board/CWinInetConnection.h"
 
+#include <QLoggingCategory>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
+
+Q_LOGGING_CATEGORY(lcConnection, "talvoro.connection", QtWarningMsg)
 
 namespace {
 bool anyInterfaceUp()
@@ -9,6 +12,7 @@ bool anyInterfaceUp()
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &nic : interfaces) {
         const auto flags = nic.flags();
+        qCDebug(lcConnection) << nic.name() << flags << nic.addressEntries().size();
         if (!flags.testFlag(QNetworkInterface::IsLoopBack) && flags.testFlag(QNetworkInterface::IsUp)
             && flags.testFlag(QNetworkInterface::IsRunning) && !nic.addressEntries().isEmpty())
             return true;
@@ -29,6 +33,8 @@ void CWinInetConnection::Refresh()
     if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
         return;
     const QNetworkInformation *info = QNetworkInformation::instance();
+    qCDebug(lcConnection) << "network information" << (info ? info->backendName() : QString())
+                          << (info ? int(info->reachability()) : -1);
     if (info && info->supports(QNetworkInformation::Feature::Reachability))
         m_connected = info->reachability() != QNetworkInformation::Reachability::Disconnected;
 }

@@ -216,6 +216,69 @@ TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
     EXPECT_FALSE(app->mainForm()->messageText().isEmpty());
 }
 
+TEST_F(MainWindowE2E, ReadsAllBookmarkedThreadsAndJumpsByParagraph)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    AppOptions options = Application::parseArguments(
+        {QStringLiteral("talvoro"), QStringLiteral("--workdir"), work.path(), QStringLiteral("--speech"),
+         QStringLiteral("transcript:") + transcript + QStringLiteral(":0"), QStringLiteral("--board-list-url"),
+         bbs.boardMenuUrl()});
+    app = std::make_unique<Application>(options);
+    ASSERT_TRUE(app->start());
+    QApplication::setActiveWindow(app->mainForm());
+    settle();
+    VoiceMenu *menu = app->voiceMenu();
+    ASSERT_TRUE(menu->Get_Online());
+
+    // Two threads of the 園芸 board bookmarked (9 and 14 messages).
+    const auto enterNamed = [&](const QString &text) {
+        for (int i = 1; i <= menu->Get_ItemNum(); ++i) {
+            if (menu->Get_Item(i) == text) {
+                menu->Select_(i, true);
+                menu->Entry();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << text.toStdString();
+    };
+    menu->JumpCategory();
+    enterNamed(QStringLiteral("趣味"));
+    enterNamed(QStringLiteral("園芸"));
+    ASSERT_EQ(menu->Get_MenuNo(), 34);
+    for (int t : {1, 2}) {
+        menu->Select_(t, true);
+        menu->Special();
+    }
+
+    // A paragraph jump while a thread is read: the next part starts with the skip.
+    menu->Select_(1, true);
+    menu->Entry();
+    ASSERT_EQ(menu->Get_MenuNo(), 35);
+    settle();
+    app->mainLoop()->Timer_Read_Tick();
+    settle();
+    key(Qt::Key_Space);
+    app->mainLoop()->Timer_Read_Tick();
+    settle();
+    EXPECT_TRUE(lastSpoken().contains(QStringLiteral("文スキップ、")) || lastSpoken().startsWith(QStringLiteral("これより")))
+        << lastSpoken().toStdString();
+
+    // All bookmarked threads, one after another, from the bookmark menu with "A".
+    key(Qt::Key_B);
+    key(Qt::Key_A);
+    EXPECT_TRUE(app->mainLoop()->timerAllRead().isActive());
+    for (int i = 0; i < 5000 && lastSpoken() != QStringLiteral("全ブックマークスレッドを読み上げ完了"); ++i) {
+        settle();
+        app->mainLoop()->Timer_AllRead_Tick();
+        settle();
+        app->mainLoop()->Timer_Read_Tick();
+    }
+    EXPECT_EQ(lastSpoken(), QStringLiteral("全ブックマークスレッドを読み上げ完了"));
+    const QStringList lines = transcriptLines(transcript);
+    EXPECT_GE(lines.count(QStringLiteral("読み上げ完了")) + lines.count(QStringLiteral("新着メッセージはありません")), 2);
+}
+
 TEST_F(MainWindowE2E, TypedItemNumberAndHelpKey)
 {
     startApp();
