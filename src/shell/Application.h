@@ -63,6 +63,7 @@ public:
     VoiceMenu *voiceMenu() const { return m_vmenu.get(); }
     CSettings *settings() const { return m_settings.get(); }
     SpeechControl *speechControl() const { return m_control.get(); }
+    Speech *speech() const { return m_speech.get(); }
     QString workdir() const { return m_workdir; }
 
 private:
