@@ -192,6 +192,8 @@ bool Application::start()
         m_loop->OnKeyEvent(key, down, extension, alt, cancel);
     });
     m_form->attach(m_loop.get(), m_vmenu.get(), m_hook.get());
+    if (m_options.onTerminate)
+        m_form->setTerminate(m_options.onTerminate);
 
     // C/Migemo with the working folder's dictionary, else the system's; MainLoop probes it.
     m_loop->setMigemoDictionary(Migemo::findDictionary(m_workdir));

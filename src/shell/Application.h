@@ -40,6 +40,8 @@ struct AppOptions {
     QString helpText;
     // Makes the speech engine instead of --speech (benchmarks and tests measure through it).
     std::function<std::unique_ptr<SpeechControl>()> speechFactory;
+    // Runs instead of ending the event loop when the exit sequence ends the program (tests).
+    std::function<void()> onTerminate;
 };
 
 // The program's single owner: settings, speech, voice menu, main window and its logic,

@@ -24,6 +24,31 @@ namespace {
 const QString PlacementGroup = QStringLiteral("FormLocation/MainForm/");
 const QColor ActiveBorder(180, 180, 180);
 
+// The message box holds "\r\n" as one line break: a position in the text becomes a position
+// in the box, and back.
+int boxPosition(const QString &text, int pos)
+{
+    int box = 0;
+    for (int i = 0; i < pos && i < text.size(); ++i) {
+        if (!(text[i] == QLatin1Char('\n') && i > 0 && text[i - 1] == QLatin1Char('\r')))
+            ++box;
+    }
+    return box;
+}
+
+int textPosition(const QString &text, int box)
+{
+    int i = 0;
+    for (int seen = 0; i < text.size() && seen < box; ++i) {
+        if (!(text[i] == QLatin1Char('\n') && i > 0 && text[i - 1] == QLatin1Char('\r')))
+            ++seen;
+    }
+    // A position just after "\r" stands for the whole "\r\n".
+    if (i > 0 && i < text.size() && text[i - 1] == QLatin1Char('\r') && text[i] == QLatin1Char('\n'))
+        ++i;
+    return i;
+}
+
 int digits(int n)
 {
     return QString::number(n).size();
@@ -421,11 +446,9 @@ void MainForm::fillTree()
 void MainForm::setMessageText(const QString &text, int sel_start, int sel_len)
 {
     ensureWidgets();
+    m_messageText = text;
     Text_Msg->setPlainText(text);
-    QTextCursor cursor = Text_Msg->textCursor();
-    cursor.setPosition(qBound(0, sel_start, int(text.size())));
-    cursor.setPosition(qBound(0, sel_start + sel_len, int(text.size())), QTextCursor::KeepAnchor);
-    Text_Msg->setTextCursor(cursor);
+    setMessageSelection(sel_start, sel_len);
 }
 
 void MainForm::setMessageSelection(int sel_start, int sel_len)
@@ -433,8 +456,8 @@ void MainForm::setMessageSelection(int sel_start, int sel_len)
     ensureWidgets();
     const int size = int(Text_Msg->toPlainText().size());
     QTextCursor cursor = Text_Msg->textCursor();
-    cursor.setPosition(qBound(0, sel_start, size));
-    cursor.setPosition(qBound(0, sel_start + sel_len, size), QTextCursor::KeepAnchor);
+    cursor.setPosition(qBound(0, boxPosition(m_messageText, sel_start), size));
+    cursor.setPosition(qBound(0, boxPosition(m_messageText, sel_start + sel_len), size), QTextCursor::KeepAnchor);
     Text_Msg->setTextCursor(cursor);
 }
 
@@ -542,7 +565,10 @@ void MainForm::savePlacement()
 
 void MainForm::terminate()
 {
-    QCoreApplication::exit(0);
+    if (m_terminate)
+        m_terminate();
+    else
+        QCoreApplication::exit(0);
 }
 
 QStringList MainForm::listLines() const
@@ -556,6 +582,15 @@ QStringList MainForm::listLines() const
 QString MainForm::messageText() const
 {
     return Text_Msg ? Text_Msg->toPlainText() : QString();
+}
+
+QPair<int, int> MainForm::messageSelection() const
+{
+    if (!Text_Msg)
+        return {0, 0};
+    const QTextCursor cursor = Text_Msg->textCursor();
+    const int start = textPosition(m_messageText, cursor.selectionStart());
+    return {start, textPosition(m_messageText, cursor.selectionEnd()) - start};
 }
 
 void MainForm::showEvent(QShowEvent *event)

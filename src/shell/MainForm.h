@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPalette>
+#include <functional>
 
 #include "shell/MainView.h"
 
@@ -28,6 +29,8 @@ public:
 
     // The logic and the voice menu exist after the window (they need it as their view).
     void attach(MainLoop *loop, VoiceMenu *vmenu, KeyHook *hook);
+    // What ending the program does; by default the event loop ends.
+    void setTerminate(std::function<void()> terminate) { m_terminate = std::move(terminate); }
     // Restores the last placement ("FormLocation/MainForm") and applies the colour scheme.
     void restorePlacement();
 
@@ -75,6 +78,7 @@ public:
     // For tests: the visible texts.
     QStringList listLines() const;
     QString messageText() const;
+    QPair<int, int> messageSelection() const; // start and length
     QString captionText() const { return windowTitle(); }
 
 protected:
@@ -115,4 +119,6 @@ private:
     int tree_board = 0;
     bool m_expanded = false;
     int m_progressWidth = -1;
+    QString m_messageText;
+    std::function<void()> m_terminate; // as given, with its "\r\n" line breaks
 };

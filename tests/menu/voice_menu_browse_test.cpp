@@ -405,3 +405,30 @@ TEST_F(ReadingTest, AllBookmarkedThreadsOneAfterAnother)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReadingTest, ReloadingTheThreadAndTheThreadList)
+{
+    openCookThread(1);
+    readToTheEnd();
+    m().Reload(false);
+    EXPECT_EQ(h.control.spoken.value(h.control.spoken.size() - 1), QStringLiteral("リロードします"));
+    EXPECT_EQ(m().Get_MenuNo(), 35);
+    EXPECT_EQ(m().Get_Index(), 16);
+    EXPECT_TRUE(m().IsReadable());
+    EXPECT_EQ(tick(), QStringLiteral("新着メッセージはありません"));
+
+    m().GoBack();
+    const int before = h.control.spoken.size();
+    m().Reload(true); // silent: nothing said
+    EXPECT_EQ(h.control.spoken.size(), before);
+    ASSERT_TRUE(bbs->setMode(QStringLiteral("empty"), QStringLiteral("/cook/subject.txt")));
+    m().Reload(false);
+    EXPECT_EQ(h.control.spoken.mid(before),
+              (QStringList{QStringLiteral("リロードします"), QStringLiteral("スレッドリストのダウンロードに失敗しました。")}));
+    EXPECT_EQ(m().Get_MenuNo(), 34);
+    EXPECT_EQ(m().Get_Index(), 0);
+}
+
+} // namespace

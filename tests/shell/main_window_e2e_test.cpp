@@ -14,6 +14,7 @@
 #include "shell/Application.h"
 #include "shell/MainForm.h"
 #include "shell/MainLoop.h"
+#include "speech/Speech.h"
 #include "support/SampleBbs.h"
 
 namespace {
@@ -35,6 +36,7 @@ protected:
     QTemporaryDir work;
     QString transcript;
     std::unique_ptr<Application> app;
+    bool terminated = false;
 
     void SetUp() override
     {
@@ -54,6 +56,8 @@ protected:
              QStringLiteral("transcript:") + transcript + QStringLiteral(":0"), QStringLiteral("--board-list-url"),
              RefusedUrl});
         ASSERT_TRUE(options.error.isEmpty());
+        // Ending the event loop would end every later nested loop of this test program too.
+        options.onTerminate = [this] { terminated = true; };
         app = std::make_unique<Application>(options);
         ASSERT_TRUE(app->start());
         QApplication::setActiveWindow(app->mainForm());
@@ -134,6 +138,7 @@ TEST_F(MainWindowE2E, WalksTheMenuAndEndsThroughTheExitSequence)
     EXPECT_EQ(stored.value(QStringLiteral("Config/Setting1")).toString(), QStringLiteral("9"));
     EXPECT_TRUE(stored.contains(QStringLiteral("FormLocation/MainForm/WindowState")));
     EXPECT_FALSE(app->mainLoop()->timerRead().isActive()); // ended: the main timer is not re-armed
+    EXPECT_TRUE(terminated);
 }
 
 TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
@@ -206,11 +211,22 @@ TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
     // The message count, then (once the main timer ticks) the reading of the new messages.
     EXPECT_EQ(transcriptLines(transcript).value(before + 1), QStringLiteral("メッセージ数は16です。"));
 
-    // The main timer chains the parts to the end of speech until the thread is read.
+    // The main timer chains the parts to the end of speech until the thread is read; the part
+    // being spoken is highlighted in the message box.
+    // (The real main timer may also tick in between; the highlight then shows an earlier part.)
+    int highlighted = 0;
     for (int i = 0; i < 2000 && lastSpoken() != QStringLiteral("読み上げ完了"); ++i) {
-        settle();
         app->mainLoop()->Timer_Read_Tick();
+        QCoreApplication::processEvents(); // the engine's audio start for the part just handed over
+        if (app->voiceMenu()->IsReading()) {
+            qint32 start = 0, length = 0;
+            app->voiceMenu()->mdata().Get_OrgMessagePos(start, length);
+            if (length > 0 && app->mainForm()->messageSelection() == qMakePair(int(start), int(length)))
+                ++highlighted;
+        }
+        settle();
     }
+    EXPECT_GT(highlighted, 5);
     EXPECT_EQ(lastSpoken(), QStringLiteral("読み上げ完了"));
     EXPECT_GT(transcriptLines(transcript).size(), before + 20);
     EXPECT_FALSE(app->mainForm()->messageText().isEmpty());
