@@ -432,3 +432,42 @@ TEST_F(ReadingTest, ReloadingTheThreadAndTheThreadList)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReadingTest, LineJumpsMoveOnePartBackOrForward)
+{
+    openCookThread(1);
+    tick(); // part 1
+    const int first = m().mdata().Get_Index();
+    m().Jump_NextLine(true); // back from the first part: the second part comes next
+    tick();
+    EXPECT_EQ(m().mdata().Get_Index(), 2);
+    m().Jump_NextLine(false); // forward from part 2: part 3
+    tick();
+    EXPECT_EQ(m().mdata().Get_Index(), 3);
+    m().Jump_NextLine(true); // back from part 3: part 2
+    tick();
+    EXPECT_EQ(m().mdata().Get_Index(), 2);
+    EXPECT_EQ(first, 1);
+}
+
+TEST_F(BrowseTest, DeletingABookmarkFoundBySearch)
+{
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    for (int t : {1, 2, 3}) {
+        m().Select_(t, true);
+        m().Special();
+    }
+    m().JumpBookmark();
+    h.view.findAnswer = QStringLiteral("料理板");
+    m().find();
+    ASSERT_EQ(m().Get_MenuNo(), 36);
+    EXPECT_EQ(h.last(), QStringLiteral("3件です"));
+    m().Select_(2, true);
+    m().Delete();
+    EXPECT_EQ(h.last(), QStringLiteral("指定のブックマークを削除しました。"));
+    EXPECT_EQ(m().bmlist().Get_Num(), 2);
+}
+
+} // namespace
