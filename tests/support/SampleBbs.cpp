@@ -37,7 +37,8 @@ SampleBbs::SampleBbs() : m_process(std::make_unique<QProcess>())
 {
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->start(QStringLiteral("python3"),
-                     {scriptPath(), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")});
+                     {scriptPath(), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
+                      QStringLiteral("--exit-with-parent")});
     if (!m_process->waitForStarted(StartTimeoutMs))
         return;
     // The first line is "PORT <n>".

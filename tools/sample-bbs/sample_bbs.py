@@ -292,6 +292,8 @@ def parse_args(argv):
     p.add_argument("--mode", default="normal", choices=sorted(MODES), help="failure switch at start")
     p.add_argument("--mode-path", default="", help="apply the switch only to paths with this prefix")
     p.add_argument("--delay", type=int, default=SLOW_DELAY_MS, help="milliseconds per piece for 'slow'")
+    p.add_argument("--exit-with-parent", action="store_true",
+                   help="stop when the process that started it ends (tests)")
     args = p.parse_args(argv)
     if args.bind != BIND_ADDRESS:
         p.error(f"refusing to listen on {args.bind}: only {BIND_ADDRESS} is allowed")
@@ -305,6 +307,16 @@ def main(argv=None):
     server = Server(args.port, Switches(args.mode, args.mode_path, args.delay), args.quiet)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     print(f"PORT {server.server_address[1]}", flush=True)
+    if args.exit_with_parent:
+        parent = os.getppid()
+
+        def watch_parent():
+            # A test program that was killed must not leave its service behind.
+            while not server.stopping.wait(0.5):
+                if os.getppid() != parent:
+                    server.shutdown()
+                    return
+        threading.Thread(target=watch_parent, daemon=True).start()
     try:
         server.serve_forever()
     except KeyboardInterrupt:
