@@ -46,9 +46,13 @@ void QtSpeechControl::addEngine(const QString &name)
             onEngineState(state);
     });
 
-    // availableVoices() lists the voices of the current locale only.
+    // availableVoices() lists the voices of the current locale only. Only Japanese voices are
+    // offered: the program reads Japanese text, and a synthesiser may bring thousands of others,
+    // which would make the start slow and the engine menu endless.
     const QLocale original = tts->locale();
     for (const QLocale &locale : tts->availableLocales()) {
+        if (locale.language() != QLocale::Japanese)
+            continue;
         tts->setLocale(locale);
         for (const QVoice &voice : tts->availableVoices()) {
             const bool known = std::any_of(m_voices.cbegin(), m_voices.cend(),
