@@ -7,8 +7,10 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -26,15 +28,34 @@ public:
         }
     }
 
+    // Adjusted real time per iteration of `name`, in its own unit; nothing when it was not run.
+    std::optional<double> timeOf(const std::string &name) const
+    {
+        const auto it = times.find(name);
+        if (it == times.end())
+            return std::nullopt;
+        return it->second;
+    }
+
     // Prints "ratio A / B = r (goal <= g)"; nothing when either was not run.
     void printRatio(const std::string &measured, const std::string &baseline, double goal) const
     {
-        const auto m = times.find(measured);
-        const auto b = times.find(baseline);
-        if (m == times.end() || b == times.end() || b->second <= 0)
+        const auto m = timeOf(measured);
+        const auto b = timeOf(baseline);
+        if (!m || !b || *b <= 0)
             return;
-        std::printf("ratio %s / %s = %.2f (goal <= %.2f)\n", measured.c_str(), baseline.c_str(),
-                    m->second / b->second, goal);
+        std::printf("ratio %s / %s = %.2f (goal <= %.2f)\n", measured.c_str(), baseline.c_str(), *m / *b, goal);
+    }
+
+    // Prints "<label>: <time> <unitAndGoal>" with `decimals` places, for a goal that is a fixed
+    // time rather than a baseline; nothing when `name` was not run.
+    void printTime(const std::string &name, const std::string &label, int decimals,
+                   const std::string &unitAndGoal) const
+    {
+        const auto t = timeOf(name);
+        if (!t)
+            return;
+        std::printf("%s: %.*f %s\n", label.c_str(), decimals, *t, unitAndGoal.c_str());
     }
 
     std::map<std::string, double> times; // adjusted real time per iteration, by function name

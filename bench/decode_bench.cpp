@@ -1,18 +1,13 @@
 // Decoding a 1 MB Shift_JIS page: PageDecoder (UTF-8 test, encoding detection, decoding) against
 // ICU converting the same bytes with the encoding known in advance.
 // Goal: decodePage within 1.5x of the direct conversion; the ratio is printed at the end.
+#include "RatioReporter.h"
 #include "base/Cp932.h"
 #include "base/IcuConverter.h"
 #include "board/JapaneseDecoder.h"
 #include "board/PageDecoder.h"
 
-#include <benchmark/benchmark.h>
 #include <unicode/ucnv.h>
-
-#include <cstdio>
-#include <map>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -112,42 +107,11 @@ void icuKnownEncoding(benchmark::State &state)
 }
 BENCHMARK(icuKnownEncoding)->Name("ucnv_toUChars_windows31j")->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    explicit RatioReporter(OutputOptions options)
-        : ConsoleReporter(options)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run> &reports) override
-    {
-        ConsoleReporter::ReportRuns(reports);
-        for (const Run &run : reports) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-                                                   : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto baseline = reporter.times.find("ucnv_toUChars_windows31j");
-    const auto measured = reporter.times.find("PageDecoder_decodePage");
-    if (baseline == reporter.times.end() || measured == reporter.times.end() || baseline->second <= 0)
-        return 0;
-    std::printf("ratio PageDecoder_decodePage / ucnv_toUChars_windows31j = %.2f (goal <= 1.50)\n",
-        measured->second / baseline->second);
-    return 0;
+    return runWithRatios(argc, argv, [](const RatioReporter &r) {
+        r.printRatio("PageDecoder_decodePage", "ucnv_toUChars_windows31j", 1.5);
+    });
 }

@@ -92,8 +92,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     return runWithRatios(argc, argv, [](const RatioReporter &r) {
-        const auto t = r.times.find("audioStopToNextPart");
-        if (t != r.times.end())
-            std::printf("audio stop to the next part: %.1f us per part (goal < 1000 us)\n", t->second);
+        r.printTime("audioStopToNextPart", "audio stop to the next part", 1, "us per part (goal < 1000 us)");
     });
 }

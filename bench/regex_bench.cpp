@@ -1,14 +1,9 @@
 // Regex::replace against calling PCRE2 directly, on a typical message with links.
 // Goal: Regex within 2x of pcre2_substitute on the same pattern; the ratio is printed at the end.
+#include "RatioReporter.h"
 #include "base/PcreCode.h"
 #include "base/Regex.h"
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <map>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -85,46 +80,12 @@ void pcre2Substitute(benchmark::State &state)
 }
 BENCHMARK(pcre2Substitute)->Name("pcre2_substitute_direct");
 
-// Prints as usual and keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    explicit RatioReporter(OutputOptions options)
-        : ConsoleReporter(options)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run> &reports) override
-    {
-        ConsoleReporter::ReportRuns(reports);
-        for (const Run &run : reports) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    // Colours only on a terminal, so a saved report stays readable.
-    RatioReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-                                                   : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto baseline = reporter.times.find("pcre2_substitute_direct");
-    if (baseline == reporter.times.end() || baseline->second <= 0)
-        return 0;
-    for (const char *name : { "Regex_replace", "Regex_construct_and_replace" }) {
-        const auto it = reporter.times.find(name);
-        if (it != reporter.times.end())
-            std::printf("ratio %s / pcre2_substitute_direct = %.2f (goal <= 2.00)\n", name,
-                it->second / baseline->second);
-    }
-    return 0;
+    return runWithRatios(argc, argv, [](const RatioReporter &r) {
+        for (const char *name : { "Regex_replace", "Regex_construct_and_replace" })
+            r.printRatio(name, "pcre2_substitute_direct", 2.0);
+    });
 }

@@ -129,9 +129,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     return runWithRatios(argc, argv, [](const RatioReporter &r) {
-        const auto found = r.times.find("romaji_search");
-        if (found != r.times.end())
-            std::printf("romaji search over %d messages: %.2f ms (goal <= %.0f ms)\n", MessageCount,
-                        found->second, GoalMs);
+        r.printTime("romaji_search", "romaji search over " + std::to_string(MessageCount) + " messages", 2,
+                    "ms (goal <= " + std::to_string(int(GoalMs)) + " ms)");
     });
 }

@@ -1,6 +1,5 @@
 // Start-up to the greeting, and a key press to the item's text, as handed to the speech engine.
 // Baseline: an empty Qt main window shown the same way (offscreen). Prints the ratios at the end.
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,8 +9,8 @@
 #include <QTest>
 #include <chrono>
 #include <cstdio>
-#include <map>
 
+#include "RatioReporter.h"
 #include "base/LineFile.h"
 #include "platform/TranscriptSpeechControl.h"
 #include "shell/Application.h"
@@ -144,35 +143,17 @@ BENCHMARK(BM_EmptyWindowProcess)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_TalvoroProcessToGreeting)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_KeyDownToSpeech)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 
-// Keeps each run's mean time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.iterations > 0)
-                means[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> means;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto get = [&](const char *name) { return reporter.means[std::string(name) + "/iterations:20/manual_time"]; };
-    const double window = get("BM_EmptyWindowProcess");
-    const double startup = get("BM_TalvoroProcessToGreeting");
-    if (window > 0)
-        std::printf("ratio startup-to-greeting / empty window: %.2f (goal <= 1.5)\n", startup / window);
-    const double key = reporter.means["BM_KeyDownToSpeech/iterations:500/manual_time"];
-    std::printf("key press to speech: %.3f us (goal < 1000 us)\n", key);
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(argc, argv, [](const RatioReporter &r) {
+        const auto window = r.timeOf("BM_EmptyWindowProcess");
+        const auto startup = r.timeOf("BM_TalvoroProcessToGreeting");
+        if (window && startup && *window > 0)
+            std::printf("ratio startup-to-greeting / empty window: %.2f (goal <= 1.5)\n", *startup / *window);
+        r.printTime("BM_KeyDownToSpeech", "key press to speech", 3, "us (goal < 1000 us)");
+    });
 }

@@ -1,6 +1,7 @@
 // Building the thread menu of a 1,000-thread board: the downloaded subject.txt text parsed,
 // "thread.list" rewritten, "thread.idx" read and the menu texts made, against only decoding the
 // board's subject.txt bytes. Goal: the menu within 3x of the decoding; the ratio is printed at the end.
+#include "RatioReporter.h"
 #include "base/Cp932.h"
 #include "board/BookmarkList.h"
 #include "board/CHttp.h"
@@ -10,13 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <map>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -113,42 +107,11 @@ void parseSubject(benchmark::State &state)
 }
 BENCHMARK(parseSubject)->Name("ThreadList_parse")->Unit(benchmark::kMicrosecond);
 
-// Prints as usual and keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    explicit RatioReporter(OutputOptions options)
-        : ConsoleReporter(options)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run> &reports) override
-    {
-        ConsoleReporter::ReportRuns(reports);
-        for (const Run &run : reports) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-                                                   : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto baseline = reporter.times.find("PageDecoder_subject");
-    const auto measured = reporter.times.find("ThreadList_menu");
-    if (baseline == reporter.times.end() || measured == reporter.times.end() || baseline->second <= 0)
-        return 0;
-    std::printf("ratio ThreadList_menu / PageDecoder_subject = %.2f (goal <= 3.00)\n",
-                measured->second / baseline->second);
-    return 0;
+    return runWithRatios(argc, argv, [](const RatioReporter &r) {
+        r.printRatio("ThreadList_menu", "PageDecoder_subject", 3.0);
+    });
 }

@@ -1,6 +1,7 @@
 // Opening a 1,000-message thread of about 500 KB from the downloaded bytes (decoding, converting
 // every line, rewriting the log, reading the log and the read index) against decoding the same
 // bytes alone. Goal: opening within 4x of decoding; the ratio is printed at the end.
+#include "RatioReporter.h"
 #include "base/ConfigStore.h"
 #include "base/Cp932.h"
 #include "base/SettingsSource.h"
@@ -12,13 +13,6 @@
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <map>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -110,43 +104,12 @@ void decodeOnly(benchmark::State &state)
 }
 BENCHMARK(decodeOnly)->Name("PageDecoder_decodePage")->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    explicit RatioReporter(OutputOptions options)
-        : ConsoleReporter(options)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run> &reports) override
-    {
-        ConsoleReporter::ReportRuns(reports);
-        for (const Run &run : reports) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-                                                   : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto baseline = reporter.times.find("PageDecoder_decodePage");
-    const auto measured = reporter.times.find("ThreadData_InitInstance");
-    if (baseline == reporter.times.end() || measured == reporter.times.end() || baseline->second <= 0)
-        return 0;
-    std::printf("ratio ThreadData_InitInstance / PageDecoder_decodePage = %.2f (goal <= 4.00)\n",
-        measured->second / baseline->second);
-    return 0;
+    return runWithRatios(argc, argv, [](const RatioReporter &r) {
+        r.printRatio("ThreadData_InitInstance", "PageDecoder_decodePage", 4.0);
+    });
 }

@@ -15,20 +15,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+
+#include "FuzzSupport.h" // last: `check` is a macro that Qt headers must not see
 
 namespace
 {
-
-void checkAt(bool condition, int line)
-{
-    if (!condition) {
-        std::fprintf(stderr, "check failed at line %d\n", line);
-        std::abort();
-    }
-}
-#define check(condition) checkAt((condition), __LINE__)
 
 class TextHttp : public CHttp
 {

@@ -14,21 +14,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
+
+#include "FuzzSupport.h" // last: `check` is a macro that Qt headers must not see
 
 namespace
 {
-
-void checkAt(bool condition, int line)
-{
-    if (!condition) {
-        std::fprintf(stderr, "check failed at line %d\n", line);
-        std::abort();
-    }
-}
-#define check(condition) checkAt((condition), __LINE__)
 
 // Reading settings from the input's first byte, one bit per header part.
 class BitSettings : public SettingsSource

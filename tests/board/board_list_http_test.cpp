@@ -11,7 +11,7 @@
 #include "base/LineFile.h"
 #include "board/BoardList.h"
 #include "board/CHttp.h"
-#include "support/SampleBbs.h"
+#include "support/SampleBbsSuite.h"
 
 namespace {
 
@@ -20,28 +20,22 @@ const QString NotConnected = QStringLiteral("インターネットに接続さ�
 const QString BadUrl = QStringLiteral("板リストのURLが不正のため終了します、ソフト作者にご連絡ください。");
 const QString CannotCut = QStringLiteral("板リストの読み込みに失敗しました、プログラムのバージョンアップが必要です。");
 
-class BoardListHttpTest : public ::testing::Test {
+class BoardListHttpTest : public SampleBbsSuite {
 protected:
-    static SampleBbs *bbs;
     QTemporaryDir dir;
     std::unique_ptr<QSettings> qsettings;
     std::unique_ptr<ConfigStore> config;
     CHttp http{dir.path()};
 
-    static void SetUpTestSuite() { bbs = new SampleBbs; }
-    static void TearDownTestSuite()
-    {
-        delete bbs;
-        bbs = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(bbs->isRunning());
-        ASSERT_TRUE(bbs->setMode(QStringLiteral("normal")));
+        SampleBbsSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         qsettings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat);
         config = std::make_unique<ConfigStore>(*qsettings);
-        config->setValue(QStringLiteral("Config/BoardListUrl"), bbs->boardMenuUrl());
-        config->setValue(QStringLiteral("Config/BoardListFallbackUrl"), bbs->url(QStringLiteral("/bbsmenu-url.txt")));
+        config->setValue(QStringLiteral("Config/BoardListUrl"), s_bbs->boardMenuUrl());
+        config->setValue(QStringLiteral("Config/BoardListFallbackUrl"), s_bbs->url(QStringLiteral("/bbsmenu-url.txt")));
         http.InitInstance(QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) "), QString(), 5000, 5000, 5000);
     }
     void writeSavedList()
@@ -66,7 +60,6 @@ protected:
     }
 };
 
-SampleBbs *BoardListHttpTest::bbs = nullptr;
 
 TEST_F(BoardListHttpTest, DownloadsParsesExcludesAndSaves)
 {
@@ -85,7 +78,7 @@ TEST_F(BoardListHttpTest, DownloadsParsesExcludesAndSaves)
         EXPECT_FALSE(boards.contains(QStringLiteral("TOPページ")));
         EXPECT_FALSE(boards.contains(QStringLiteral("電波2ch")));
         for (int b = 1; b < boards.size(); ++b)
-            EXPECT_TRUE(o.list->Get_BoardUrl(c, b).startsWith(bbs->baseUrl())) << o.list->Get_BoardUrl(c, b).toStdString();
+            EXPECT_TRUE(o.list->Get_BoardUrl(c, b).startsWith(s_bbs->baseUrl())) << o.list->Get_BoardUrl(c, b).toStdString();
     }
     BoardList reread(*config, dir.path());
     ASSERT_TRUE(reread.Load_BoardList());
@@ -118,7 +111,7 @@ TEST_F(BoardListHttpTest, FailureTable)
         QFile::remove(dir.filePath(QStringLiteral("board.list")));
         if (c.saved)
             writeSavedList();
-        ASSERT_TRUE(bbs->setMode(QString::fromLatin1(c.mode), QStringLiteral("/bbsmenu.html")));
+        ASSERT_TRUE(s_bbs->setMode(QString::fromLatin1(c.mode), QStringLiteral("/bbsmenu.html")));
         const Outcome o = start(c.offline);
         EXPECT_EQ(o.result, c.result) << c.name;
         EXPECT_EQ(o.error, c.error ? *c.error : QString()) << c.name;
@@ -126,16 +119,16 @@ TEST_F(BoardListHttpTest, FailureTable)
         if (c.result == 0) {
             EXPECT_EQ(o.list->Get_Category(1), QStringLiteral("保存")) << c.name;
         }
-        config->setValue(QStringLiteral("Config/BoardListUrl"), bbs->boardMenuUrl());
+        config->setValue(QStringLiteral("Config/BoardListUrl"), s_bbs->boardMenuUrl());
     }
 }
 
 TEST_F(BoardListHttpTest, MovedPageIsFoundThroughTheFallbackAddress)
 {
-    config->setValue(QStringLiteral("Config/BoardListUrl"), bbs->url(QStringLiteral("/old/bbsmenu.html")));
+    config->setValue(QStringLiteral("Config/BoardListUrl"), s_bbs->url(QStringLiteral("/old/bbsmenu.html")));
     const Outcome o = start();
     EXPECT_EQ(o.result, 1) << o.error.toStdString();
-    EXPECT_EQ(config->value(QStringLiteral("Config/BoardListUrl")), bbs->boardMenuUrl());
+    EXPECT_EQ(config->value(QStringLiteral("Config/BoardListUrl")), s_bbs->boardMenuUrl());
 }
 
 TEST_F(BoardListHttpTest, PageThatCannotBeCutIsRefused)
@@ -154,20 +147,20 @@ TEST_F(BoardListHttpTest, PageThatCannotBeCutIsRefused)
 
 TEST_F(BoardListHttpTest, LargeAndOddMenus)
 {
-    ASSERT_TRUE(bbs->setMode(QStringLiteral("bigmenu")));
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("bigmenu")));
     Outcome big = start();
     ASSERT_EQ(big.result, 1);
     EXPECT_GE(big.list->Get_AllBoardNum(), 10000);
     EXPECT_EQ(big.list->Get_CategoryIdx(big.list->Get_AllBoardNum()), big.list->Get_CategoryNum());
 
-    ASSERT_TRUE(bbs->setMode(QStringLiteral("titleonly")));
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("titleonly")));
     Outcome empty = start();
     EXPECT_EQ(empty.result, 1);
     EXPECT_EQ(empty.list->Get_CategoryNum(), 0);
     EXPECT_EQ(empty.list->Get_AllBoardNum(), 0);
 
     // Names that are no safe folder names are listed as they are; nothing is made of them here.
-    ASSERT_TRUE(bbs->setMode(QStringLiteral("badnames")));
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("badnames")));
     Outcome odd = start();
     ASSERT_EQ(odd.result, 1);
     EXPECT_TRUE(odd.list->Get_Categories().contains(QStringLiteral("../x")));

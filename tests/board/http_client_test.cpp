@@ -8,7 +8,7 @@
 
 #include "base/Cp932.h"
 #include "board/CHttp.h"
-#include "support/SampleBbs.h"
+#include "support/SampleBbsSuite.h"
 
 namespace {
 
@@ -16,22 +16,16 @@ const QString Agent = QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) ");
 // Nothing listens on port 1 of the loopback.
 const QString Refused = QStringLiteral("http://127.0.0.1:1/bbsmenu.html");
 
-class HttpClientTest : public ::testing::Test {
+class HttpClientTest : public SampleBbsSuite {
 protected:
-    static SampleBbs *bbs;
     QTemporaryDir work;
     CHttp http{work.path()};
 
-    static void SetUpTestSuite() { bbs = new SampleBbs; }
-    static void TearDownTestSuite()
-    {
-        delete bbs;
-        bbs = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(bbs->isRunning());
-        ASSERT_TRUE(bbs->setMode(QStringLiteral("normal")));
+        SampleBbsSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         http.InitInstance(Agent, QString(), 5000, 5000, 5000);
     }
     QByteArray get(const QString &url, QString *location = nullptr)
@@ -44,17 +38,16 @@ protected:
         EXPECT_EQ(http.Get_Progress(), 0.0f);
         return body;
     }
-    QByteArray expected(const QString &path) { return bbs->get(path).body; }
+    QByteArray expected(const QString &path) { return s_bbs->get(path).body; }
 };
 
-SampleBbs *HttpClientTest::bbs = nullptr;
 
 TEST_F(HttpClientTest, FetchesBytesAndSendsItsUserAgentAndReferer)
 {
-    const QString url = bbs->url(QStringLiteral("/bbsmenu.html"));
+    const QString url = s_bbs->url(QStringLiteral("/bbsmenu.html"));
     QString location;
     const QByteArray body = http.Get_Binary2(url, QStringLiteral("http://ref.test/x"), location);
-    const QString headers = QString::fromUtf8(bbs->get(QStringLiteral("/_control/last")).body);
+    const QString headers = QString::fromUtf8(s_bbs->get(QStringLiteral("/_control/last")).body);
     EXPECT_EQ(body, expected(QStringLiteral("/bbsmenu.html")));
     EXPECT_EQ(location, url);
     EXPECT_TRUE(headers.contains(QStringLiteral("User-Agent: ") + Agent + QLatin1Char('\n'))) << headers.toStdString();
@@ -64,7 +57,7 @@ TEST_F(HttpClientTest, FetchesBytesAndSendsItsUserAgentAndReferer)
 TEST_F(HttpClientTest, Get2DecodesAndKeepsTheLastPageInHtmlTxt)
 {
     QString location, nkf;
-    const QString text = http.Get2(bbs->boardMenuUrl(), QString(), location, nkf);
+    const QString text = http.Get2(s_bbs->boardMenuUrl(), QString(), location, nkf);
     EXPECT_EQ(nkf, QStringLiteral("s"));
     EXPECT_TRUE(text.contains(QStringLiteral("<TITLE>BBS MENU for 2ch</TITLE>")));
     EXPECT_TRUE(text.contains(QStringLiteral("まちＢＢＳ")));
@@ -81,7 +74,7 @@ TEST_F(HttpClientTest, Get2DecodesAndKeepsTheLastPageInHtmlTxt)
 TEST_F(HttpClientTest, FailuresGiveEmptyOrPartialResults)
 {
     const QByteArray menu = expected(QStringLiteral("/bbsmenu.html"));
-    const QString url = bbs->boardMenuUrl();
+    const QString url = s_bbs->boardMenuUrl();
     struct Case {
         const char *mode;
         enum { Empty, Whole, Partial, NonEmpty } result;
@@ -92,7 +85,7 @@ TEST_F(HttpClientTest, FailuresGiveEmptyOrPartialResults)
         {"redirectloop", Case::Empty}, {"slow", Case::Whole},
     };
     for (const Case &c : cases) {
-        ASSERT_TRUE(bbs->setMode(QString::fromLatin1(c.mode), QString(), 5));
+        ASSERT_TRUE(s_bbs->setMode(QString::fromLatin1(c.mode), QString(), 5));
         const QByteArray body = get(url);
         switch (c.result) {
         case Case::Empty:
@@ -118,31 +111,31 @@ TEST_F(HttpClientTest, FailuresGiveEmptyOrPartialResults)
 TEST_F(HttpClientTest, StalledServerEndsAtTheTimeOut)
 {
     http.InitInstance(Agent, QString(), 300, 300, 300);
-    ASSERT_TRUE(bbs->setMode(QStringLiteral("hang")));
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("hang")));
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(get(bbs->boardMenuUrl()).isEmpty());
+    EXPECT_TRUE(get(s_bbs->boardMenuUrl()).isEmpty());
     EXPECT_LT(clock.elapsed(), 5000);
 }
 
 TEST_F(HttpClientTest, RedirectIsFollowedAndReportedWithTheFragment)
 {
-    ASSERT_TRUE(bbs->setMode(QStringLiteral("redirect")));
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("redirect")));
     QString location;
-    const QByteArray body = get(bbs->boardMenuUrl() + QStringLiteral("#top"), &location);
+    const QByteArray body = get(s_bbs->boardMenuUrl() + QStringLiteral("#top"), &location);
     EXPECT_EQ(body, expected(QStringLiteral("/bbsmenu.html")));
-    EXPECT_EQ(location, bbs->boardMenuUrl() + QStringLiteral("?r=1#top"));
+    EXPECT_EQ(location, s_bbs->boardMenuUrl() + QStringLiteral("?r=1#top"));
 }
 
 TEST_F(HttpClientTest, ReplyLargerThanTheBoundIsCutThere)
 {
-    ASSERT_TRUE(bbs->setMode(QStringLiteral("huge")));
-    EXPECT_EQ(get(bbs->boardMenuUrl()).size(), CHttp::MaxBody);
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("huge")));
+    EXPECT_EQ(get(s_bbs->boardMenuUrl()).size(), CHttp::MaxBody);
 }
 
 TEST_F(HttpClientTest, UserInterfaceRunsAndProgressMovesDuringADownload)
 {
-    ASSERT_TRUE(bbs->setMode(QStringLiteral("slow"), QString(), 20));
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("slow"), QString(), 20));
     int ticks = 0;
     float progress = 0;
     bool downloading = false;
@@ -153,7 +146,7 @@ TEST_F(HttpClientTest, UserInterfaceRunsAndProgressMovesDuringADownload)
         downloading = downloading || http.IsDownloading();
     });
     timer.start(5);
-    EXPECT_EQ(get(bbs->boardMenuUrl()), expected(QStringLiteral("/bbsmenu.html")));
+    EXPECT_EQ(get(s_bbs->boardMenuUrl()), expected(QStringLiteral("/bbsmenu.html")));
     EXPECT_GT(ticks, 3);
     EXPECT_TRUE(downloading);
     EXPECT_GT(progress, 0.0f);
@@ -162,21 +155,21 @@ TEST_F(HttpClientTest, UserInterfaceRunsAndProgressMovesDuringADownload)
 
 TEST_F(HttpClientTest, AbortEndsTheRequestUnderWay)
 {
-    ASSERT_TRUE(bbs->setMode(QStringLiteral("hang")));
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("hang")));
     QTimer::singleShot(50, [this] { http.Abort(); });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(get(bbs->boardMenuUrl()).isEmpty());
+    EXPECT_TRUE(get(s_bbs->boardMenuUrl()).isEmpty());
     EXPECT_LT(clock.elapsed(), 4000);
 }
 
 TEST_F(HttpClientTest, ProxyFromTheSettingsCarriesTheRequest)
 {
     // The sample service answers a proxy request for any host with its own pages.
-    http.InitInstance(Agent, QStringLiteral("127.0.0.1:%1").arg(bbs->port()), 5000, 5000, 5000);
+    http.InitInstance(Agent, QStringLiteral("127.0.0.1:%1").arg(s_bbs->port()), 5000, 5000, 5000);
     const QByteArray body = get(QStringLiteral("http://board-menu.invalid/bbsmenu.html"));
     EXPECT_TRUE(body.contains("BBS MENU for 2ch"));
-    const QString headers = QString::fromUtf8(bbs->get(QStringLiteral("/_control/last")).body);
+    const QString headers = QString::fromUtf8(s_bbs->get(QStringLiteral("/_control/last")).body);
     EXPECT_TRUE(headers.contains(QStringLiteral("Request: http://board-menu.invalid/bbsmenu.html"))) << headers.toStdString();
 
     // Any scheme is spoken as HTTP: ftp on port 21, an explicit port kept.
@@ -190,14 +183,14 @@ TEST_F(HttpClientTest, ProxyFromTheSettingsCarriesTheRequest)
     };
     for (const Case &c : cases) {
         EXPECT_FALSE(get(QString::fromLatin1(c.url)).isEmpty()) << c.url;
-        const QString last = QString::fromUtf8(bbs->get(QStringLiteral("/_control/last")).body);
+        const QString last = QString::fromUtf8(s_bbs->get(QStringLiteral("/_control/last")).body);
         EXPECT_TRUE(last.contains(QString::fromLatin1(c.request))) << last.toStdString();
     }
 }
 
 TEST_F(HttpClientTest, PostSendsTheFormAndDecodesTheAnswer)
 {
-    const QString answer = http.Post(QStringLiteral("127.0.0.1:%1").arg(bbs->port()), QStringLiteral("/test/bbs.cgi"),
+    const QString answer = http.Post(QStringLiteral("127.0.0.1:%1").arg(s_bbs->port()), QStringLiteral("/test/bbs.cgi"),
                                      QString(), QStringLiteral("bbs=news&MESSAGE=%82%A0"));
     EXPECT_FALSE(answer.isEmpty());
     EXPECT_FALSE(http.IsDownloading());

@@ -1,7 +1,7 @@
 // The bundled sample service, checked over loopback HTTP: the formats the program reads and the
 // failure switches the integration tests rely on.
 #include "base/Cp932.h"
-#include "support/SampleBbs.h"
+#include "support/SampleBbsSuite.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -15,18 +15,9 @@
 namespace
 {
 
-class SampleBbsTest : public ::testing::Test
+class SampleBbsTest : public SampleBbsSuite
 {
 protected:
-    static void SetUpTestSuite() { s_bbs = std::make_unique<SampleBbs>(); }
-    static void TearDownTestSuite() { s_bbs.reset(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_bbs->isRunning()) << "could not start " << SampleBbs::scriptPath().toStdString();
-        ASSERT_TRUE(s_bbs->setMode(QStringLiteral("normal")));
-    }
-
     // A successful GET, decoded from code page 932.
     static QString fetchText(const QString &path)
     {
@@ -43,8 +34,6 @@ protected:
         result.removeLast();
         return result;
     }
-
-    static inline std::unique_ptr<SampleBbs> s_bbs;
 };
 
 TEST_F(SampleBbsTest, BoardMenuIsShiftJisWithTitleHeadingsAndLinksToThisServer)

@@ -1,23 +1,21 @@
 // Threads opened from the bundled sample service over loopback HTTP with the real client.
 #include "board/CHttp.h"
 #include "board/ThreadTestSupport.h"
-#include "support/SampleBbs.h"
+#include "support/SampleBbsSuite.h"
 
 #include <memory>
 
 namespace
 {
 
-class ThreadDataHttpTest : public ::testing::Test
+class ThreadDataHttpTest : public SampleBbsSuite
 {
 protected:
-    static void SetUpTestSuite() { s_bbs = std::make_unique<SampleBbs>(); }
-    static void TearDownTestSuite() { s_bbs.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_bbs->isRunning()) << "could not start " << SampleBbs::scriptPath().toStdString();
-        ASSERT_TRUE(s_bbs->setMode(QStringLiteral("normal")));
+        SampleBbsSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(m_dir.isValid());
         m_work = m_dir.filePath(QStringLiteral("work"));
         ASSERT_TRUE(QDir().mkpath(m_work));
@@ -56,7 +54,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    static inline std::unique_ptr<SampleBbs> s_bbs;
     QTemporaryDir m_dir;
     QString m_work;
     std::unique_ptr<QSettings> m_qsettings;

@@ -5,29 +5,23 @@
 #include <QDir>
 #include <QFile>
 
-#include "support/SampleBbs.h"
+#include "support/SampleBbsSuite.h"
 #include "support/VoiceMenuHarness.h"
 
 namespace {
 
-class BrowseTest : public ::testing::Test {
+class BrowseTest : public SampleBbsSuite {
 protected:
-    static SampleBbs *bbs;
     VoiceMenuHarness h;
     CHttp real{h.dir.path()};
 
-    static void SetUpTestSuite() { bbs = new SampleBbs; }
-    static void TearDownTestSuite()
-    {
-        delete bbs;
-        bbs = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(bbs->isRunning());
-        ASSERT_TRUE(bbs->setMode(QStringLiteral("normal")));
+        SampleBbsSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         h.http = &real;
-        h.settings->store().setValue(QStringLiteral("Config/BoardListUrl"), bbs->boardMenuUrl());
+        h.settings->store().setValue(QStringLiteral("Config/BoardListUrl"), s_bbs->boardMenuUrl());
         ASSERT_TRUE(h.start());
         ASSERT_TRUE(m().Get_Online());
     }
@@ -58,7 +52,6 @@ protected:
     }
 };
 
-SampleBbs *BrowseTest::bbs = nullptr;
 
 TEST_F(BrowseTest, FromCategoriesToAThreadAndBack)
 {
@@ -195,7 +188,7 @@ TEST_F(BrowseTest, DeletingLogsAndPruningThreadsThatLeft)
     m().GoBack();
     const QString third = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103001200"));
     ASSERT_TRUE(QFile::exists(third));
-    ASSERT_TRUE(bbs->dropThread(QStringLiteral("cook"), QStringLiteral("1103001200")));
+    ASSERT_TRUE(s_bbs->dropThread(QStringLiteral("cook"), QStringLiteral("1103001200")));
     m().GoBack();
     enterItem(QStringLiteral("料理"));
     EXPECT_FALSE(QFile::exists(third));
@@ -423,7 +416,7 @@ TEST_F(ReadingTest, ReloadingTheThreadAndTheThreadList)
     const int before = h.control.spoken.size();
     m().Reload(true); // silent: nothing said
     EXPECT_EQ(h.control.spoken.size(), before);
-    ASSERT_TRUE(bbs->setMode(QStringLiteral("empty"), QStringLiteral("/cook/subject.txt")));
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("empty"), QStringLiteral("/cook/subject.txt")));
     m().Reload(false);
     EXPECT_EQ(h.control.spoken.mid(before),
               (QStringList{QStringLiteral("リロードします"), QStringLiteral("スレッドリストのダウンロードに失敗しました。")}));
