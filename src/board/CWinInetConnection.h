@@ -3,10 +3,9 @@
 #include <QString>
 
 // The system's Internet connection state, probed once at start.
-// Connected unless the system says it is not: an interface other than the loopback that is up
-// means connected; without one, the network information service decides, and when it knows
-// nothing the answer is connected. There is no system-wide "offline mode" on this platform, so
-// it is never on and switching it online always succeeds.
+// Connected when a connection is configured: an interface other than the loopback is up and has
+// an address. There is no system-wide "offline mode" on this platform, so it is never on and
+// switching it online always succeeds.
 class CWinInetConnection {
 public:
     virtual ~CWinInetConnection() = default;
