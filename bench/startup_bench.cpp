@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +16,7 @@
 #include "RatioReporter.h"
 #include "base/LineFile.h"
 #include "platform/TranscriptSpeechControl.h"
+#include "platform/SingleInstance.h"
 #include "shell/Application.h"
 #include "shell/MainForm.h"
 #include "shell/MainLoop.h"
@@ -99,6 +103,9 @@ double timeToFirstLine(QString program, QStringList args)
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     process.kill();
     process.waitForFinished(10000);
+    // A killed program leaves its single-instance lock behind; a normal start does not meet one.
+    QFile::remove(QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+                      .filePath(SingleInstance::lockName(fixture().work.path())));
     return seconds;
 }
 
@@ -139,8 +146,8 @@ void BM_KeyDownToSpeech(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_EmptyWindowProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_TalvoroProcessToGreeting)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_EmptyWindowProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_TalvoroProcessToGreeting)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_KeyDownToSpeech)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 } // namespace
