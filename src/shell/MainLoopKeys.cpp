@@ -1,5 +1,6 @@
 // The main window's key handler: keys become voice-menu commands.
 #include "shell/MainLoop.h"
+#include "shell/VirtualKey.h"
 
 #include <QCoreApplication>
 #include <limits>
@@ -12,27 +13,7 @@
 namespace
 {
 
-enum Vk {
-    VkTab = 9,
-    VkEnter = 13,
-    VkShift = 16,
-    VkCtrl = 17,
-    VkAlt = 18,
-    VkEsc = 27,
-    VkSpace = 32,
-    VkPageUp = 33,
-    VkPageDown = 34,
-    VkEnd = 35,
-    VkHome = 36,
-    VkLeft = 37,
-    VkUp = 38,
-    VkRight = 39,
-    VkDown = 40,
-    VkKeypadPlus = 107,
-    VkKeypadMinus = 109,
-    VkF1 = 112,
-    VkSlash = 191,
-};
+using namespace VirtualKey;
 
 // The digit of a main-keyboard or keypad digit key, or -1.
 int digitOf(int vk)

@@ -1,4 +1,5 @@
 #include "shell/TerminalKeyDecoder.h"
+#include "shell/VirtualKey.h"
 
 #include <utility>
 
@@ -9,31 +10,7 @@ constexpr unsigned char Esc = 0x1B;
 // Longer parameter lists than this belong to no key.
 constexpr qsizetype MaxParams = 16;
 
-enum Vk {
-    VkBackspace = 8,
-    VkTab = 9,
-    VkEnter = 13,
-    VkEsc = 27,
-    VkSpace = 32,
-    VkPageUp = 33,
-    VkPageDown = 34,
-    VkEnd = 35,
-    VkHome = 36,
-    VkLeft = 37,
-    VkUp = 38,
-    VkRight = 39,
-    VkDown = 40,
-    VkInsert = 45,
-    VkDelete = 46,
-    VkKeypad0 = 96,
-    VkKeypadMultiply = 106,
-    VkKeypadPlus = 107,
-    VkKeypadMinus = 109,
-    VkKeypadDecimal = 110,
-    VkKeypadDivide = 111,
-    VkF1 = 112,
-    VkSlash = 191,
-};
+using namespace VirtualKey;
 
 bool isParam(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 bool isIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
