@@ -49,12 +49,13 @@ protected:
                               QStringLiteral("2,http://127.0.0.1:1/fish/,釣り")});
     }
 
-    void startApp()
+    // The program on this working folder, speaking into the transcript, with this board menu.
+    void startApp(const QString &boardListUrl = RefusedUrl)
     {
         AppOptions options = Application::parseArguments(
             {QStringLiteral("talvoro"), QStringLiteral("--workdir"), work.path(), QStringLiteral("--speech"),
              QStringLiteral("transcript:") + transcript + QStringLiteral(":0"), QStringLiteral("--board-list-url"),
-             RefusedUrl});
+             boardListUrl});
         ASSERT_TRUE(options.error.isEmpty());
         // Ending the event loop would end every later nested loop of this test program too.
         options.onTerminate = [this] { terminated = true; };
@@ -145,14 +146,7 @@ TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
 {
     SampleBbs bbs;
     ASSERT_TRUE(bbs.isRunning());
-    AppOptions options = Application::parseArguments(
-        {QStringLiteral("talvoro"), QStringLiteral("--workdir"), work.path(), QStringLiteral("--speech"),
-         QStringLiteral("transcript:") + transcript + QStringLiteral(":0"), QStringLiteral("--board-list-url"),
-         bbs.boardMenuUrl()});
-    app = std::make_unique<Application>(options);
-    ASSERT_TRUE(app->start());
-    QApplication::setActiveWindow(app->mainForm());
-    settle();
+    startApp(bbs.boardMenuUrl());
     {
         QFile html(work.filePath(QStringLiteral("html.txt")));
         html.open(QIODevice::ReadOnly);
@@ -236,14 +230,7 @@ TEST_F(MainWindowE2E, ReadsAllBookmarkedThreadsAndJumpsByParagraph)
 {
     SampleBbs bbs;
     ASSERT_TRUE(bbs.isRunning());
-    AppOptions options = Application::parseArguments(
-        {QStringLiteral("talvoro"), QStringLiteral("--workdir"), work.path(), QStringLiteral("--speech"),
-         QStringLiteral("transcript:") + transcript + QStringLiteral(":0"), QStringLiteral("--board-list-url"),
-         bbs.boardMenuUrl()});
-    app = std::make_unique<Application>(options);
-    ASSERT_TRUE(app->start());
-    QApplication::setActiveWindow(app->mainForm());
-    settle();
+    startApp(bbs.boardMenuUrl());
     VoiceMenu *menu = app->voiceMenu();
     ASSERT_TRUE(menu->Get_Online());
 
