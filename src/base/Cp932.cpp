@@ -2,6 +2,7 @@
 
 #include "IcuConverter.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -98,14 +99,26 @@ bool hasSwappedControl(const QString &text)
 
 QByteArray Cp932::encode(const QString &text)
 {
+    QByteArray out;
+    append(out, text);
+    return out;
+}
+
+void Cp932::append(QByteArray &out, QStringView text)
+{
     // Code page 932 keeps every ASCII code as itself, so ASCII runs are copied; other BMP
     // characters come from the table, and only surrogates (never encodable) go through the converter.
     IcuConverter &icu = converter();
     const EncodeTable &table = encodeTable();
-    QByteArray out(icu.maxBytes(text.size()), Qt::Uninitialized);
-    char *dst = out.data();
-    char *const end = dst + out.size();
-    const char16_t *chars = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype start = out.size();
+    const qsizetype room = icu.maxBytes(text.size());
+    if (out.capacity() < start + room)
+        out.reserve(std::max(start + room, 2 * out.capacity()));
+    out.resize(start + room);
+    char *const begin = out.data() + start;
+    char *dst = begin;
+    char *const end = begin + room;
+    const char16_t *chars = text.utf16();
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
@@ -127,8 +140,7 @@ QByteArray Cp932::encode(const QString &text)
             dst += icu.fromUnicodeInto(QStringView(chars + i, j - i), dst, end - dst);
         i = j;
     }
-    out.truncate(dst - out.data());
-    return out;
+    out.truncate(start + (dst - begin));
 }
 
 QString Cp932::decode(const QByteArray &bytes)

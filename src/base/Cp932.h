@@ -10,6 +10,8 @@ class Cp932
 {
 public:
     static QByteArray encode(const QString &text);
+    // Adds text's bytes at the end of out (no intermediate copy of the text).
+    static void append(QByteArray &out, QStringView text);
     static QString decode(const QByteArray &bytes);
     // Bytes text takes in code page 932 ("あa" takes 3).
     static qsizetype byteLength(const QString &text);

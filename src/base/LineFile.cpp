@@ -7,6 +7,8 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 bool LineFile::readLines(const QString &path, QStringList &lines)
 {
@@ -67,10 +69,23 @@ bool LineFile::writeBytes(const QString &path, const QByteArray &bytes, Sync syn
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                         | QFileDevice::ReadOther);
     file.close();
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+    if (!replaceWithoutFlush(QFile::encodeName(file.fileName()), QFile::encodeName(path)))
         return false;
     file.setAutoRemove(false);
     return true;
+}
+
+bool LineFile::replaceWithoutFlush(const QByteArray &from, const QByteArray &to)
+{
+    // A plain rename over an existing file makes ext4 start writing the new data out at once
+    // (its guard for files replaced without fsync), which costs more than the whole rewrite.
+    // Swapping the two names is just as atomic for readers; the old data then goes with its name.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+        ::unlink(from.constData());
+        return true;
+    }
+    // No old file, or a file system that cannot swap names.
+    return ::rename(from.constData(), to.constData()) == 0;
 }
 
 bool LineFile::appendLines(const QString &path, const QStringList &lines)

@@ -30,4 +30,9 @@ public:
     static bool writeBytes(const QString &path, const QByteArray &bytes, Sync sync = Sync::Durable);
     // Splits text at CR LF, LF or CR; a final line end adds no empty line.
     static QStringList splitLines(const QString &text);
+
+private:
+    // Renames from to to, replacing an existing file atomically without making the file system
+    // write the data out first; the old file is deleted.
+    static bool replaceWithoutFlush(const QByteArray &from, const QByteArray &to);
 };

@@ -88,6 +88,16 @@ TEST(Cp932, EncodesEveryCharacterAsTheConverter)
         EXPECT_EQ(Cp932::encode(text), icu.fromUnicode(text)) << text.toStdString();
 }
 
+TEST(Cp932, AppendAddsToWhatIsThere)
+{
+    QByteArray out("1,");
+    for (int i = 0; i < 200; ++i)
+        Cp932::append(out, QString::fromUtf8("板ｱa"));
+    Cp932::append(out, QStringView());
+    Cp932::append(out, QString::fromUtf16(u"\xD83D\xDE00"));
+    EXPECT_EQ(out, "1," + QByteArray("\x94\xc2\xb1" "a").repeated(200) + "?");
+}
+
 TEST(Cp932, ByteLength)
 {
     EXPECT_EQ(Cp932::byteLength(QString::fromUtf8("あa")), 3);

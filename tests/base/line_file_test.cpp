@@ -87,6 +87,25 @@ TEST_F(LineFileTest, WritesCp932WithCrLfAndReadsItBack)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList { "t.log" }); // no temporary left
 }
 
+// Both kinds of rewrite make the file when it is missing and replace it when it exists, and a
+// reader that opened the old file keeps reading the old bytes.
+TEST_F(LineFileTest, RewritesReplaceTheWholeFile)
+{
+    for (const LineFile::Sync sync : { LineFile::Sync::Durable, LineFile::Sync::Cached }) {
+        SCOPED_TRACE(sync == LineFile::Sync::Durable ? "durable" : "cached");
+        QFile::remove(path("board.list"));
+        ASSERT_TRUE(LineFile::writeText(path("board.list"), QString::fromUtf8("1\r\n板\r\n"), sync));
+        EXPECT_EQ(readBytes("board.list"), Cp932::encode(QString::fromUtf8("1\r\n板\r\n")));
+
+        QFile old(path("board.list"));
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(LineFile::writeText(path("board.list"), "2\r\n", sync));
+        EXPECT_EQ(readBytes("board.list"), QByteArray("2\r\n"));
+        EXPECT_EQ(old.readAll(), Cp932::encode(QString::fromUtf8("1\r\n板\r\n")));
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList { "board.list" });
+    }
+}
+
 TEST_F(LineFileTest, AppendAddsLinesAndCreatesTheFile)
 {
     ASSERT_TRUE(LineFile::appendLines(path("a.list"), { "one" }));
