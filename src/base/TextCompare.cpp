@@ -159,7 +159,7 @@ QString TextCompare::foldMapped(const QString &s, QList<qsizetype> *origin)
     return out;
 }
 
-QString TextCompare::fold(const QString &s)
+bool TextCompare::foldsToItself(QStringView s)
 {
     // Most texts here are kana, kanji and lower-case ASCII, which folding leaves as they are.
     for (const QChar c : s) {
@@ -167,9 +167,14 @@ QString TextCompare::fold(const QString &s)
         const bool unchanged = (u < 0x80 && !(u >= u'A' && u <= u'Z')) || (u >= 0x3001 && u <= 0x30FF)
             || (u >= 0x4E00 && u <= 0x9FFF);
         if (!unchanged)
-            return foldMapped(s, nullptr);
+            return false;
     }
-    return s;
+    return true;
+}
+
+QString TextCompare::fold(const QString &s)
+{
+    return foldsToItself(s) ? s : foldMapped(s, nullptr);
 }
 
 bool TextCompare::equal(const QString &a, const QString &b)

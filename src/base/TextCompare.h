@@ -18,6 +18,9 @@ public:
     // ASCII (U+FF01-FF5E), the ideographic space and the other width variants of U+FFE0-FFEE
     // narrowed, then case-folded. The result may be shorter than s (ｶﾞ becomes one character).
     static QString fold(const QString &s);
+    // Whether fold(s) is s itself (a quick test that may say no for some texts that do fold to
+    // themselves).
+    static bool foldsToItself(QStringView s);
 
     static bool equal(const QString &a, const QString &b);
     // Where needle first occurs in hay at or after from, compared as text; -1 when it does not.

@@ -1,6 +1,7 @@
 #include "board/BoardList.h"
 
 #include "base/ConfigStore.h"
+#include "base/Cp932.h"
 #include "base/LineFile.h"
 #include "base/SafePath.h"
 #include "base/TextCompare.h"
@@ -9,9 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 const QString BoardList::DefaultExceptCategory
     = QStringLiteral("おすすめ,特別企画,チャット,運営,ツール類,他のサイト,お絵かき");
@@ -39,40 +45,76 @@ QString valueOrDefault(ConfigStore &config, const QString &key, const QString &f
     return fallback;
 }
 
-// Whether the ASCII tag stands at c[p] (c holds n characters).
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// Whether the lower-case ASCII tag stands at c[p] in any letter case (c holds n characters).
 template <std::size_t N>
 bool tagAt(const char16_t *c, qsizetype n, qsizetype p, const char (&tag)[N])
 {
-    if (p + qsizetype(N - 1) > n)
+    if (p < 0 || p + qsizetype(N - 1) > n)
         return false;
     for (std::size_t i = 0; i + 1 < N; ++i) {
-        if (c[p + qsizetype(i)] != char16_t(tag[i]))
+        if (asciiLower(c[p + qsizetype(i)]) != char16_t(tag[i]))
             return false;
     }
     return true;
 }
 
-QString asciiLower(const QString &text)
+bool isMarkup(char16_t c)
 {
-    QString lowered(text.size(), Qt::Uninitialized);
-    const char16_t *from = reinterpret_cast<const char16_t *>(text.utf16());
-    char16_t *to = reinterpret_cast<char16_t *>(lowered.data());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        to[i] = from[i] >= u'A' && from[i] <= u'Z' ? char16_t(from[i] + 32) : from[i];
-    return lowered;
+    return c == u'<' || c == u'>' || c == u'\n';
+}
+
+// The first "<", ">" or line feed at or after i; n when there is none.
+qsizetype nextMarkup(const char16_t *c, qsizetype i, qsizetype n)
+{
+#ifdef __SSE2__
+    const __m128i lt = _mm_set1_epi16('<');
+    const __m128i gt = _mm_set1_epi16('>');
+    const __m128i lf = _mm_set1_epi16('\n');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
+        const __m128i hit
+            = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt)), _mm_cmpeq_epi16(v, lf));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return i + (std::countr_zero(unsigned(mask)) >> 1);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (isMarkup(c[i]))
+            return i;
+    }
+    return n;
 }
 
 // Exclusion entries in their folded form: a name is left out when its folded form is one of them.
-QSet<QString> foldedSet(const QStringList &entries)
+QStringList foldedList(const QStringList &entries)
 {
-    QSet<QString> set;
+    QStringList folded;
     for (const QString &entry : entries)
-        set.insert(TextCompare::fold(entry));
-    return set;
+        folded.append(TextCompare::fold(entry));
+    return folded;
+}
+
+bool isExcluded(QStringView name, const QStringList &folded)
+{
+    if (TextCompare::foldsToItself(name))
+        return folded.contains(name);
+    return folded.contains(TextCompare::fold(name.toString()));
+}
+
+void appendNumber(QByteArray &out, qsizetype number)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, end - digits);
 }
 
 // A count or category number: plain decimal, not negative.
-bool readNumber(const QString &text, int &number)
+bool readNumber(QStringView text, int &number)
 {
     bool ok = false;
     number = text.trimmed().toInt(&ok);
@@ -93,8 +135,8 @@ void BoardList::readConfig()
     m_except_category
         = valueOrDefault(m_config, KeyExceptCategory, DefaultExceptCategory).split(QLatin1Char(','));
     m_except_board = valueOrDefault(m_config, KeyExceptBoard, DefaultExceptBoard).split(QLatin1Char(','));
-    m_excluded_categories = foldedSet(m_except_category);
-    m_excluded_boards = foldedSet(m_except_board);
+    m_excluded_categories = foldedList(m_except_category);
+    m_excluded_boards = foldedList(m_except_board);
     m_board_list_url = valueOrDefault(m_config, KeyBoardListUrl, DefaultBoardListUrl);
     m_fallback_url = valueOrDefault(m_config, KeyFallbackUrl, DefaultFallbackUrl);
 }
@@ -146,112 +188,126 @@ int BoardList::InitInstance(CHttp &http, QString &error_msg, bool &offline)
     }
 }
 
+// The first place of each tag in one piece of the page; -1 where a tag is missing.
+struct BoardList::Piece {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    qsizetype bOpen = -1;
+    qsizetype bClose = -1;
+    qsizetype linkOpen = -1;
+    qsizetype linkClose = -1;
+    qsizetype firstGt = -1;
+    qsizetype targetAt = -1; // of " target=_blank>"
+    bool httpLink = false;
+};
+
 bool BoardList::Parse_BoardMenu(const QString &page)
 {
-    // The tags are searched for in a copy with ASCII letters in lower case (same positions),
-    // which is how "any case" is meant for these ASCII tags; names are cut from the page itself.
-    const QString lowered = asciiLower(page);
-    const QStringView text(page);
-    const QStringView low(lowered);
+    // Pieces end at each "<br>" and at each LF CR already in the page. The ASCII tags match in any
+    // letter case; names are cut from the page itself. One walk visits only "<", ">" and LF.
+    static constexpr char targetTag[] = " target=_blank>";
+    constexpr qsizetype targetLength = sizeof targetTag - 1;
 
     QStringList categories;
     QList<int> counts;
     QList<Board> boards;
+    boards.reserve(page.size() / 64);
     bool inKeptCategory = false;
 
-    // Pieces end at each "<br>" and at each LF CR already in the page (one walk over it).
-    const char16_t *c = low.utf16();
-    const qsizetype n = low.size();
-    qsizetype pos = 0;
-    for (qsizetype i = 0; i <= n; ++i) {
+    const char16_t *c = reinterpret_cast<const char16_t *>(page.utf16());
+    const qsizetype n = page.size();
+    Piece piece;
+    for (qsizetype i = nextMarkup(c, 0, n);; i = nextMarkup(c, i + 1, n)) {
         qsizetype separator = 0;
-        if (i == n)
+        if (i == n) {
             separator = -1;
-        else if (c[i] == u'<' && tagAt(c, n, i, "<br>"))
+        } else if (c[i] == u'\n') {
+            if (i + 1 < n && c[i + 1] == u'\r')
+                separator = 2;
+        } else if (c[i] == u'>') {
+            if (piece.firstGt < 0)
+                piece.firstGt = i;
+            if (piece.targetAt < 0 && i + 1 - targetLength >= piece.begin && tagAt(c, n, i + 1 - targetLength, targetTag))
+                piece.targetAt = i + 1 - targetLength;
+        } else if (tagAt(c, n, i, "<br>")) {
             separator = 4;
-        else if (c[i] == u'\n' && i + 1 < n && c[i + 1] == u'\r')
-            separator = 2;
+        } else if (tagAt(c, n, i, "<a href=")) {
+            if (piece.linkOpen < 0)
+                piece.linkOpen = i;
+            piece.httpLink = piece.httpLink || tagAt(c, n, i, "<a href=http:");
+        } else if (piece.bOpen < 0 && tagAt(c, n, i, "<b>")) {
+            piece.bOpen = i;
+        } else if (piece.bClose < 0 && tagAt(c, n, i, "</b>")) {
+            piece.bClose = i;
+        } else if (piece.linkClose < 0 && tagAt(c, n, i, "</a>")) {
+            piece.linkClose = i;
+        }
         if (separator == 0)
             continue;
-        if (!parsePiece(text.mid(pos, i - pos), low.mid(pos, i - pos), categories, counts, boards, inKeptCategory))
+        piece.end = i;
+        if (!parsePiece(page, piece, categories, counts, boards, inKeptCategory))
             return false;
         if (separator < 0)
             break;
-        pos = i + separator;
-        i = pos - 1;
+        piece = Piece();
+        piece.begin = i + separator;
+        i = piece.begin - 1;
     }
 
-    m_categories = categories;
-    m_board_counts = counts;
-    m_boards = boards;
+    setList(page, categories, boards);
     return true;
 }
 
-bool BoardList::parsePiece(QStringView piece, QStringView low, QStringList &categories, QList<int> &counts,
+bool BoardList::parsePiece(const QString &page, const Piece &piece, QStringList &categories, QList<int> &counts,
                            QList<Board> &boards, bool &inKeptCategory) const
 {
-    static constexpr QStringView target = u" target=_blank>";
+    static constexpr qsizetype targetLength = 15; // " target=_blank>"
 
-    // The first place of each tag, in one walk over the piece's "<".
-    qsizetype bOpen = -1, bClose = -1, linkOpen = -1, linkClose = -1, firstGt = -1, targetAt = -1;
-    bool httpLink = false;
-    const char16_t *c = low.utf16();
-    for (qsizetype p = 0; p < low.size(); ++p) {
-        if (c[p] == u'>') {
-            if (firstGt < 0)
-                firstGt = p;
-            const qsizetype from = p + 1 - target.size();
-            if (targetAt < 0 && from >= 0 && low.sliced(from, target.size()) == target)
-                targetAt = from;
-            continue;
-        }
-        if (c[p] != u'<')
-            continue;
-        const qsizetype n = low.size();
-        if (tagAt(c, n, p, "<a href=")) {
-            if (linkOpen < 0)
-                linkOpen = p;
-            httpLink = httpLink || tagAt(c, n, p, "<a href=http:");
-        } else if (bOpen < 0 && tagAt(c, n, p, "<b>")) {
-            bOpen = p;
-        } else if (bClose < 0 && tagAt(c, n, p, "</b>")) {
-            bClose = p;
-        } else if (linkClose < 0 && tagAt(c, n, p, "</a>")) {
-            linkClose = p;
-        }
-    }
-
-    if (bOpen >= 0) {
-        const qsizetype start = bOpen + 3;
-        if (bClose < start)
+    if (piece.bOpen >= 0) {
+        const qsizetype start = piece.bOpen + 3;
+        if (piece.bClose < start)
             return false; // no "</b>", or one before the "<b>"
-        const QString name = piece.mid(start, bClose - start).toString();
-        inKeptCategory = !m_excluded_categories.contains(TextCompare::fold(name));
+        const QStringView name = QStringView(page).mid(start, piece.bClose - start);
+        inKeptCategory = !isExcluded(name, m_excluded_categories);
         if (inKeptCategory) {
-            categories.append(name);
+            categories.append(name.toString());
             counts.append(0);
         }
         return true;
     }
-    if (!inKeptCategory || !httpLink)
+    if (!inKeptCategory || !piece.httpLink)
         return true;
 
-    const qsizetype s = linkOpen + 8;
-    qsizetype t = targetAt;
-    qsizetype k = target.size();
+    const qsizetype s = piece.linkOpen + 8;
+    qsizetype t = piece.targetAt;
+    qsizetype k = targetLength;
     if (t < 0) {
-        t = firstGt;
+        t = piece.firstGt;
         k = 1;
     }
-    const qsizetype e = linkClose;
+    const qsizetype e = piece.linkClose;
     if (t < s || e < t + k)
         return false; // the link cannot be cut into address and name
-    const QString name = piece.mid(t + k, e - (t + k)).toString();
-    if (m_excluded_boards.contains(TextCompare::fold(name)))
+    const qsizetype nameAt = t + k;
+    if (isExcluded(QStringView(page).mid(nameAt, e - nameAt), m_excluded_boards))
         return true;
     ++counts.last();
-    boards.append(Board{int(categories.size()), piece.mid(s, t - s).toString(), name});
+    boards.append(Board { int(categories.size()), s, t - s, nameAt, e - nameAt });
     return true;
+}
+
+void BoardList::setList(const QString &text, const QStringList &categories, const QList<Board> &boards)
+{
+    m_text = text;
+    m_categories = categories;
+    m_boards = boards;
+    // Lookups rely on the boards of one category following each other in category order.
+    m_board_counts = QList<int>(categories.size(), 0);
+    for (const Board &board : boards)
+        ++m_board_counts[board.category - 1];
+    m_first_board = QList<int>(categories.size(), 0);
+    for (qsizetype i = 1; i < m_first_board.size(); ++i)
+        m_first_board[i] = m_first_board[i - 1] + m_board_counts[i - 1];
 }
 
 bool BoardList::Load_BoardList()
@@ -259,74 +315,84 @@ bool BoardList::Load_BoardList()
     const QString path = QDir(m_workdir).filePath(BoardListFile);
     if (!QFileInfo(path).isFile())
         return false;
-    QStringList lines;
-    if (!LineFile::readLines(path, lines))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = Cp932::decode(file.readAll());
+    if (file.error() != QFileDevice::NoError)
         return false;
 
+    // Lines end at CR LF, LF or CR, as every file of the program is read.
+    const QStringView view(text);
+    qsizetype at = 0;
+    const auto nextLine = [&view, &at](QStringView &line) {
+        if (at >= view.size())
+            return false;
+        qsizetype end = at;
+        while (end < view.size() && view[end] != u'\r' && view[end] != u'\n')
+            ++end;
+        line = view.mid(at, end - at);
+        at = end < view.size() && view[end] == u'\r' && end + 1 < view.size() && view[end + 1] == u'\n' ? end + 2
+                                                                                                     : end + 1;
+        return true;
+    };
+
     // The first line must be a count; everything after it is read as far as it is readable.
+    QStringView line;
     int categoryCount = 0;
-    if (lines.isEmpty() || !readNumber(lines.first(), categoryCount))
+    if (!nextLine(line) || !readNumber(line, categoryCount))
         return false;
 
     QStringList categories;
     QList<Board> boards;
-    qsizetype line = 1;
-    for (int i = 0; i < categoryCount && line < lines.size(); ++i, ++line)
-        categories.append(lines.at(line));
+    for (int i = 0; i < categoryCount && nextLine(line); ++i)
+        categories.append(line.toString());
 
     int boardCount = 0;
-    if (categories.size() == categoryCount && line < lines.size() && readNumber(lines.at(line), boardCount)) {
-        ++line;
-        for (int i = 0; i < boardCount && line < lines.size(); ++i, ++line) {
+    if (categories.size() == categoryCount && nextLine(line) && readNumber(line, boardCount)) {
+        for (int i = 0; i < boardCount && nextLine(line); ++i) {
             // Category number, address, name: only the first two commas separate.
-            const QString &entry = lines.at(line);
-            const qsizetype c1 = entry.indexOf(QLatin1Char(','));
-            const qsizetype c2 = c1 < 0 ? -1 : entry.indexOf(QLatin1Char(','), c1 + 1);
+            const qsizetype c1 = line.indexOf(u',');
+            const qsizetype c2 = c1 < 0 ? -1 : line.indexOf(u',', c1 + 1);
             int category = 0;
-            if (c2 < 0 || !readNumber(entry.left(c1), category))
+            if (c2 < 0 || !readNumber(line.left(c1), category))
                 break; // an unreadable line ends the list
             if (category < 1 || category > categories.size())
                 continue; // a board of a category that does not exist
-            boards.append(Board { category, entry.mid(c1 + 1, c2 - c1 - 1), entry.mid(c2 + 1) });
+            const qsizetype lineAt = line.utf16() - view.utf16();
+            boards.append(Board { category, lineAt + c1 + 1, c2 - c1 - 1, lineAt + c2 + 1, line.size() - c2 - 1 });
         }
     }
 
-    // Lookups rely on the boards of one category following each other in category order.
     std::stable_sort(
         boards.begin(), boards.end(), [](const Board &a, const Board &b) { return a.category < b.category; });
-    QList<int> counts(categories.size(), 0);
-    for (const Board &board : boards)
-        ++counts[board.category - 1];
-
-    m_categories = categories;
-    m_board_counts = counts;
-    m_boards = boards;
+    setList(text, categories, boards);
     return true;
 }
 
 bool BoardList::Save_BoardList() const
 {
-    const QLatin1StringView crlf("\r\n");
-    QString text;
-    text.reserve(64 * (m_categories.size() + m_boards.size() + 2));
-    text += QString::number(m_categories.size());
-    text += crlf;
+    // Encoded piece by piece straight into the file's bytes.
+    QByteArray bytes;
+    bytes.reserve(2 * (m_text.size() + 16 * (m_categories.size() + m_boards.size())));
+    appendNumber(bytes, m_categories.size());
+    bytes += "\r\n";
     for (const QString &category : m_categories) {
-        text += category;
-        text += crlf;
+        Cp932::append(bytes, category);
+        bytes += "\r\n";
     }
-    text += QString::number(m_boards.size());
-    text += crlf;
+    appendNumber(bytes, m_boards.size());
+    bytes += "\r\n";
     for (const Board &board : m_boards) {
-        text += QString::number(board.category);
-        text += QLatin1Char(',');
-        text += board.url;
-        text += QLatin1Char(',');
-        text += board.name;
-        text += crlf;
+        appendNumber(bytes, board.category);
+        bytes += ',';
+        Cp932::append(bytes, urlOf(board));
+        bytes += ',';
+        Cp932::append(bytes, nameOf(board));
+        bytes += "\r\n";
     }
     // A copy of the page: the next download makes it again.
-    return LineFile::writeText(QDir(m_workdir).filePath(BoardListFile), text, LineFile::Sync::Cached);
+    return LineFile::writeBytes(QDir(m_workdir).filePath(BoardListFile), bytes, LineFile::Sync::Cached);
 }
 
 bool BoardList::Delete_BoardData(int category_idx, int board_idx)
@@ -376,35 +442,28 @@ int BoardList::Get_BoardNum(int category_idx) const
 
 int BoardList::boardPos(int category_idx, int idx) const
 {
-    if (idx < 1)
+    if (idx < 1 || idx > Get_BoardNum(category_idx))
         return -1;
-    int seen = 0;
-    for (qsizetype i = 0; i < m_boards.size(); ++i) {
-        if (m_boards.at(i).category == category_idx && ++seen == idx)
-            return int(i);
-    }
-    return -1;
+    return m_first_board.at(category_idx - 1) + idx - 1;
 }
 
 QString BoardList::Get_BoardName(int category_idx, int idx) const
 {
     const int pos = boardPos(category_idx, idx);
-    return pos < 0 ? QString() : m_boards.at(pos).name;
+    return pos < 0 ? QString() : nameOf(m_boards.at(pos)).toString();
 }
 
 QString BoardList::Get_BoardUrl(int category_idx, int idx) const
 {
     const int pos = boardPos(category_idx, idx);
-    return pos < 0 ? QString() : m_boards.at(pos).url;
+    return pos < 0 ? QString() : urlOf(m_boards.at(pos)).toString();
 }
 
 QStringList BoardList::Get_BoardNames(int category_idx) const
 {
     QStringList items { QString() };
-    for (const Board &board : m_boards) {
-        if (board.category == category_idx)
-            items.append(board.name);
-    }
+    for (int idx = 1; idx <= Get_BoardNum(category_idx); ++idx)
+        items.append(nameOf(m_boards.at(boardPos(category_idx, idx))).toString());
     return items;
 }
 
@@ -436,5 +495,5 @@ QString BoardList::Get_CategoryBoard(int idx) const
     if (idx < 1 || idx > m_boards.size())
         return QString();
     const Board &board = m_boards.at(idx - 1);
-    return Get_Category(board.category) + QStringLiteral("：") + board.name;
+    return Get_Category(board.category) + QStringLiteral("：") + nameOf(board).toString();
 }

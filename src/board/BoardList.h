@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -56,26 +55,38 @@ public:
     QString boardListUrl() const { return m_board_list_url; }
 
 private:
+    // A board's address and name are cut from m_text, the page or file the list was read from.
     struct Board {
         int category;
-        QString url;
-        QString name;
+        qsizetype urlAt;
+        qsizetype urlLength;
+        qsizetype nameAt;
+        qsizetype nameLength;
     };
+    struct Piece; // the tags found in one piece of a board-menu page
     void readConfig();
-    bool parsePiece(QStringView piece, QStringView low, QStringList &categories, QList<int> &counts,
+    bool parsePiece(const QString &page, const Piece &piece, QStringList &categories, QList<int> &counts,
                     QList<Board> &boards, bool &inKeptCategory) const;
+    void setList(const QString &text, const QStringList &categories, const QList<Board> &boards);
+    QStringView urlOf(const Board &board) const { return QStringView(m_text).mid(board.urlAt, board.urlLength); }
+    QStringView nameOf(const Board &board) const
+    {
+        return QStringView(m_text).mid(board.nameAt, board.nameLength);
+    }
     int boardPos(int category_idx, int idx) const; // index into m_boards, -1 if none
 
     ConfigStore &m_config;
     QString m_workdir;
     QStringList m_except_category;
     QStringList m_except_board;
-    QSet<QString> m_excluded_categories; // folded forms, for comparison as text
-    QSet<QString> m_excluded_boards;
+    QStringList m_excluded_categories; // folded forms, for comparison as text
+    QStringList m_excluded_boards;
     QString m_board_list_url;
     QString m_url_override;
     QString m_fallback_url;
+    QString m_text;             // what the boards' addresses and names are cut from
     QStringList m_categories;   // 0-based storage
     QList<int> m_board_counts;  // per category
-    QList<Board> m_boards;      // page order
+    QList<int> m_first_board;   // per category: index of its first board in m_boards
+    QList<Board> m_boards;      // page order, grouped by category
 };

@@ -368,6 +368,7 @@ TEST_F(BoardListTest, DamagedBoardListFiles)
         { "empty fields and unsafe names are kept", "2\r\n..\r\n\r\n2\r\n1,,a/b\r\n2,u,\r\n", true,
             "..{a/b<>};{<u>}" },
         { "line feeds alone", "1\nA\n1\n1,http://x/a/,a\n", true, "A{a<http://x/a/>}" },
+        { "carriage returns alone, no end on the last line", "2\rA\r\r\n1\r2,u,b", true, "A{};{b<u>}" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
