@@ -425,17 +425,19 @@ QStringList ThreadList::Get_ThreadNames()
     items.append(QString());
     // "read/count title", the numbers of three digits at least, with "(未読n)" while unread
     // messages remain; a thread that fell off the server shows "---" and "(DAT落ち)".
-    static constexpr char16_t Dropped[] = u"--- ";
-    static constexpr char16_t DroppedEnd[] = u"(DAT落ち)";
-    static constexpr char16_t Unread[] = u"(未読";
+    static constexpr QStringView Dropped = u"--- ";
+    static constexpr QStringView DroppedEnd = u"(DAT落ち)";
+    static constexpr QStringView Unread = u"(未読";
     for (const ThreadEntry &thread : std::as_const(m_threads)) {
         const int read = m_first_position.value(KeyView { thread.key }, 0);
         const int count = thread.count;
         // The text is written straight into its string, its length counted first.
         const bool dropped = count < 0;
         const bool unread = !dropped && read < count;
-        const qsizetype headSize = numberLength(read, 3) + 1 + (dropped ? 4 : numberLength(count, 3) + 1);
-        const qsizetype tailSize = dropped ? 7 : unread ? 4 + numberLength(count - read) : 0;
+        const qsizetype headSize
+            = numberLength(read, 3) + 1 + (dropped ? Dropped.size() : numberLength(count, 3) + 1);
+        const qsizetype tailSize
+            = dropped ? DroppedEnd.size() : unread ? Unread.size() + numberLength(count - read) + 1 : 0;
         QString item(headSize + thread.title.size() + tailSize, Qt::Uninitialized);
         char16_t *out = reinterpret_cast<char16_t *>(item.data());
         out = writeNumber(out, read, 3);
