@@ -12,6 +12,10 @@ public:
     static QByteArray encode(const QString &text);
     // Adds text's bytes at the end of out (no intermediate copy of the text).
     static void append(QByteArray &out, QStringView text);
+    // The most bytes units UTF-16 code units can take, with the room the converter needs.
+    static qsizetype maxBytes(qsizetype units);
+    // Writes text's bytes at dst, which has room for maxBytes(text.size()); returns their end.
+    static char *write(char *dst, QStringView text);
     static QString decode(const QByteArray &bytes);
     // Bytes text takes in code page 932 ("あa" takes 3).
     static qsizetype byteLength(const QString &text);

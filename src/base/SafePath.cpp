@@ -36,7 +36,7 @@ bool SafePath::isSafeComponent(const QString &name)
     return name.toUtf8().size() <= 255;
 }
 
-bool SafePath::isThreadKey(const QString &key)
+bool SafePath::isThreadKey(QStringView key)
 {
     if (key.isEmpty() || key.size() > 32)
         return false;

@@ -1,5 +1,11 @@
 #include "board/SubjectLineMatcher.h"
 
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 const QString SubjectLineMatcher::Pattern
     = QStringLiteral("^(.*)\\.(dat|cgi)(<>|,)(.*)[<\\(（]([0-9]{1,4})[>\\)）]$");
 
@@ -25,7 +31,22 @@ bool isDigit(char16_t c)
 // regular expression never matches across invalid UTF-16).
 bool dotTakesAll(const char16_t *c, qsizetype n)
 {
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight characters at a time while none is a control character up to CR or a surrogate;
+    // the loop below looks at the rest one by one.
+    const __m128i thirteen = _mm_set1_epi16(13);
+    const __m128i surrogateMask = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(short(0xD800));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
+        const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, thirteen), _mm_setzero_si128());
+        const __m128i pair = _mm_cmpeq_epi16(_mm_and_si128(v, surrogateMask), surrogate);
+        if (_mm_movemask_epi8(_mm_or_si128(low, pair)) != 0)
+            break;
+    }
+#endif
+    for (; i < n; ++i) {
         const char16_t u = c[i];
         if (u > u'\r' && (u & 0xF800) != 0xD800)
             continue; // the common case: neither a line end nor a surrogate
@@ -76,16 +97,16 @@ bool SubjectLineMatcher::match(QStringView line, SubjectLineParts &parts)
         return false;
 
     // The greedy key: the last ".dat"/".cgi" whose separator still ends before the opening bracket.
-    for (qsizetype dot = opening - 5; dot >= 0; --dot) {
-        if (c[dot] != u'.' || !isExtension(c + dot + 1))
-            continue;
+    const auto keyEndsAt = [&](qsizetype dot) {
+        if (!isExtension(c + dot + 1))
+            return false;
         qsizetype separator = 0;
         if (c[dot + 4] == u'<' && dot + 6 <= opening && c[dot + 5] == u'>')
             separator = 2;
         else if (c[dot + 4] == u',')
             separator = 1;
         else
-            continue;
+            return false;
         parts.keyLength = dot;
         parts.separatorLength = separator;
         parts.titleStart = dot + 4 + separator;
@@ -93,6 +114,26 @@ bool SubjectLineMatcher::match(QStringView line, SubjectLineParts &parts)
         parts.countStart = opening + 1;
         parts.countEnd = n - 1;
         return true;
+    };
+    qsizetype dot = opening - 5;
+#ifdef __SSE2__
+    // Eight places at a time, the dots among them tried from the last.
+    const __m128i dots = _mm_set1_epi16(u'.');
+    for (; dot >= 7; dot -= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + dot - 7));
+        // Two mask bits per character; the higher one of each pair is kept.
+        unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, dots))) & 0xAAAAu;
+        while (found != 0) {
+            const int high = std::bit_width(found) - 1;
+            if (keyEndsAt(dot - 7 + high / 2))
+                return true;
+            found &= ~(1u << high);
+        }
+    }
+#endif
+    for (; dot >= 0; --dot) {
+        if (c[dot] == u'.' && keyEndsAt(dot))
+            return true;
     }
     return false;
 }

@@ -69,22 +69,35 @@ bool readShort(QStringView text, qint16 &value)
 
 // Writes value in decimal, at least min_digits long (zeros in front), as QString::number does
 // for min_digits 1; returns the end of what was written.
-char16_t *writeNumber(char16_t *out, int value, int min_digits = 1)
+template <typename Char>
+Char *writeNumber(Char *out, int value, int min_digits = 1)
 {
     unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
     if (value < 0)
-        *out++ = u'-';
-    char16_t digits[12];
+        *out++ = '-';
+    Char digits[12];
     int n = 0;
     do {
-        digits[n++] = char16_t(u'0' + magnitude % 10);
+        digits[n++] = Char('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude > 0);
     while (n < min_digits)
-        digits[n++] = u'0';
+        digits[n++] = '0';
     while (n > 0)
         *out++ = digits[--n];
     return out;
+}
+
+// The length writeNumber gives.
+int numberLength(int value, int min_digits = 1)
+{
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    int n = 1;
+    while (magnitude >= 10) {
+        magnitude /= 10;
+        ++n;
+    }
+    return std::max(n, min_digits) + (value < 0 ? 1 : 0);
 }
 
 char16_t *writeText(char16_t *out, QStringView text)
@@ -96,14 +109,43 @@ char16_t *writeText(char16_t *out, QStringView text)
 // The key and position of one "thread.idx" line; false when it does not split into two fields.
 bool splitIndexLine(QStringView line, QStringView &key, qint16 &position)
 {
-    const qsizetype comma = line.indexOf(QChar(u','));
-    if (comma < 0 || line.indexOf(QChar(u','), comma + 1) >= 0)
+    const char16_t *const c = line.utf16();
+    const qsizetype n = line.size();
+    qsizetype comma = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] != u',')
+            continue;
+        if (comma >= 0)
+            return false;
+        comma = i;
+    }
+    if (comma < 0)
         return false;
     // A position that is not a number, or a negative one, reads as nothing read yet.
     if (!readShort(line.sliced(comma + 1), position) || position < 0)
         position = 0;
     key = line.first(comma);
     return true;
+}
+
+// A title as it is kept: commas become "、", the field separator of "thread.list".
+QString listTitle(QStringView title)
+{
+    QString out(title.size(), Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *src = title.utf16();
+    for (qsizetype i = 0; i < title.size(); ++i)
+        dst[i] = src[i] == u',' ? u'、' : src[i];
+    return out;
+}
+
+// Writes ASCII text one byte per character.
+char *writeAscii(char *out, QStringView text)
+{
+    const char16_t *const chars = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = char(chars[i]);
+    return out + text.size();
 }
 
 } // namespace
@@ -117,8 +159,8 @@ bool ThreadList::InitInstance(CHttp &http, const QString &board_url, const QStri
                               bool offline)
 {
     m_threads.clear();
+    m_first_position.clear(); // before the keys it points into
     m_index.clear();
-    m_first_position.clear();
     m_path = path;
 
     // The folder is "category\board"; a trailing separator is allowed.
@@ -196,15 +238,12 @@ QList<ThreadEntry> ThreadList::ParseSubjectText(const QString &text)
         SubjectLineParts parts;
         if (!SubjectLineMatcher::match(piece, parts))
             continue;
-        QString key = parts.key(piece).toString();
+        const QStringView key = parts.key(piece);
         if (!SafePath::isThreadKey(key))
             continue;
         // Commas become "、", never spaces, so trimming first gives the same title.
-        const QStringView titleView = trimSpaces(parts.title(piece));
-        QString title = titleView.toString();
-        if (titleView.contains(QChar(u',')))
-            title.replace(QLatin1Char(','), QStringLiteral("、"));
-        threads.append(ThreadEntry { std::move(key), std::move(title), shortDigits(parts.count(piece)) });
+        QString title = listTitle(trimSpaces(parts.title(piece)));
+        threads.append(ThreadEntry { key.toString(), std::move(title), shortDigits(parts.count(piece)) });
     }
     return threads;
 }
@@ -219,26 +258,30 @@ bool ThreadList::Save_ThreadList() const
 {
     if (m_folder.isEmpty())
         return false;
-    // One text for the whole file, the same bytes as writing each line with its CR LF.
-    // A line is at most its key and title, two commas, six characters of count and CR LF.
-    qsizetype size = 0;
-    for (const ThreadEntry &thread : m_threads)
-        size += thread.key.size() + thread.title.size() + 10;
-    QString text(size, Qt::Uninitialized);
-    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
-    char16_t *out = begin;
+    // The bytes of the whole file, the same as writing each line with its CR LF. Besides its
+    // title, a line is at most its key, two commas, six characters of count and CR LF.
+    qsizetype ascii = 0;
+    qsizetype titles = 0;
     for (const ThreadEntry &thread : m_threads) {
-        out = writeText(out, thread.key);
-        *out++ = u',';
-        out = writeText(out, thread.title);
-        *out++ = u',';
-        out = writeNumber(out, thread.count);
-        *out++ = u'\r';
-        *out++ = u'\n';
+        ascii += thread.key.size() + 10;
+        titles += thread.title.size();
     }
-    text.truncate(out - begin);
+    QByteArray bytes(ascii + Cp932::maxBytes(titles), Qt::Uninitialized);
+    char *const begin = bytes.data();
+    char *out = begin;
+    for (const ThreadEntry &thread : m_threads) {
+        // Keys are ASCII digits, as is the count.
+        out = writeAscii(out, thread.key);
+        *out++ = ',';
+        out = Cp932::write(out, thread.title);
+        *out++ = ',';
+        out = writeNumber(out, thread.count);
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    bytes.truncate(out - begin);
     // A copy of subject.txt: the next download makes it again.
-    return LineFile::writeText(boardFile(ListFile), text, LineFile::Sync::Cached);
+    return LineFile::writeBytes(boardFile(ListFile), bytes, LineFile::Sync::Cached);
 }
 
 bool ThreadList::ParseListLine(const QString &line, ThreadEntry &entry, bool &bad_count)
@@ -288,8 +331,8 @@ bool ThreadList::ParseIndexLine(const QString &line, ReadIndexEntry &entry)
 
 int ThreadList::Load_Index()
 {
+    m_first_position.clear(); // before the keys it points into
     m_index.clear();
-    m_first_position.clear();
     if (m_folder.isEmpty())
         return 0;
     const QString path = boardFile(IndexFile);
@@ -306,6 +349,7 @@ int ThreadList::Load_Index()
     const QString text = Cp932::decode(bytes);
     const char16_t *const chars = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype n = text.size();
+    m_index.reserve(std::count(chars, chars + n, u'\n') + 1);
     for (qsizetype start = 0; start < n;) {
         qsizetype end = start;
         while (end < n && chars[end] != u'\r' && chars[end] != u'\n')
@@ -319,7 +363,7 @@ int ThreadList::Load_Index()
     // A repeated key keeps its first line: going backwards, the first line is inserted last.
     m_first_position.reserve(m_index.size());
     for (auto it = m_index.crbegin(); it != m_index.crend(); ++it)
-        m_first_position.insert(it->key, it->position);
+        m_first_position.insert(KeyView { it->key }, it->position);
     return int(m_index.size());
 }
 
@@ -361,7 +405,7 @@ qint16 ThreadList::Get_MessageNum(int idx) const
 
 qint16 ThreadList::Get_CurrentNum(int idx) const
 {
-    return inRange(idx) ? m_first_position.value(m_threads.at(idx - 1).key, 0) : qint16(0);
+    return inRange(idx) ? m_first_position.value(KeyView { m_threads.at(idx - 1).key }, 0) : qint16(0);
 }
 
 bool ThreadList::Exist(const QString &thread_no) const
@@ -381,37 +425,37 @@ QStringList ThreadList::Get_ThreadNames()
     items.append(QString());
     // "read/count title", the numbers of three digits at least, with "(未読n)" while unread
     // messages remain; a thread that fell off the server shows "---" and "(DAT落ち)".
-    static constexpr char16_t Dropped[] = u"--- ";
-    static constexpr char16_t DroppedEnd[] = u"(DAT落ち)";
-    static constexpr char16_t Unread[] = u"(未読";
+    static constexpr QStringView Dropped = u"--- ";
+    static constexpr QStringView DroppedEnd = u"(DAT落ち)";
+    static constexpr QStringView Unread = u"(未読";
     for (const ThreadEntry &thread : std::as_const(m_threads)) {
-        const int read = m_first_position.value(thread.key, 0);
+        const int read = m_first_position.value(KeyView { thread.key }, 0);
         const int count = thread.count;
-        // Up to 6 characters per number; the head and tail are built here, the title copied between.
-        char16_t head[16];
-        char16_t tail[16];
-        char16_t *headEnd = writeNumber(head, read, 3);
-        *headEnd++ = u'/';
-        char16_t *tailEnd = tail;
-        if (count < 0) {
-            headEnd = writeText(headEnd, Dropped);
-            tailEnd = writeText(tailEnd, DroppedEnd);
-        } else {
-            headEnd = writeNumber(headEnd, count, 3);
-            *headEnd++ = u' ';
-            if (read < count) {
-                tailEnd = writeText(tailEnd, Unread);
-                tailEnd = writeNumber(tailEnd, count - read);
-                *tailEnd++ = u')';
-            }
-        }
-        const qsizetype headSize = headEnd - head;
-        const qsizetype tailSize = tailEnd - tail;
+        // The text is written straight into its string, its length counted first.
+        const bool dropped = count < 0;
+        const bool unread = !dropped && read < count;
+        const qsizetype headSize
+            = numberLength(read, 3) + 1 + (dropped ? Dropped.size() : numberLength(count, 3) + 1);
+        const qsizetype tailSize
+            = dropped ? DroppedEnd.size() : unread ? Unread.size() + numberLength(count - read) + 1 : 0;
         QString item(headSize + thread.title.size() + tailSize, Qt::Uninitialized);
         char16_t *out = reinterpret_cast<char16_t *>(item.data());
-        out = writeText(out, QStringView(head, headSize));
+        out = writeNumber(out, read, 3);
+        *out++ = u'/';
+        if (dropped) {
+            out = writeText(out, Dropped);
+        } else {
+            out = writeNumber(out, count, 3);
+            *out++ = u' ';
+        }
         out = writeText(out, thread.title);
-        writeText(out, QStringView(tail, tailSize));
+        if (dropped) {
+            writeText(out, DroppedEnd);
+        } else if (unread) {
+            out = writeText(out, Unread);
+            out = writeNumber(out, count - read);
+            *out = u')';
+        }
         items.append(std::move(item));
     }
     return items;

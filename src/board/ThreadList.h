@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class BookmarkList;
 class CHttp;
@@ -85,5 +86,21 @@ private:
     bool m_machi = false;
     QList<ThreadEntry> m_threads;
     ReadIndexTable m_index;
-    QHash<QString, qint16> m_first_position; // key -> position of its first "thread.idx" line
+    // A key of m_index, hashed by a short function of its own: keys are a few digits, for which
+    // Qt's string hash costs more than the rest of a lookup.
+    struct KeyView {
+        QStringView text;
+        friend bool operator==(KeyView a, KeyView b) noexcept { return a.text == b.text; }
+        friend size_t qHash(KeyView key, size_t seed) noexcept
+        {
+            // FNV-1a over the UTF-16 units.
+            size_t hash = seed ^ size_t(0xcbf29ce484222325ull);
+            for (const QChar c : key.text) {
+                hash ^= c.unicode();
+                hash *= size_t(0x100000001b3ull);
+            }
+            return hash;
+        }
+    };
+    QHash<KeyView, qint16> m_first_position; // key -> position of its first "thread.idx" line
 };

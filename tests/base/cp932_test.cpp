@@ -88,6 +88,22 @@ TEST(Cp932, EncodesEveryCharacterAsTheConverter)
         EXPECT_EQ(Cp932::encode(text), icu.fromUnicode(text)) << text.toStdString();
 }
 
+// ASCII-only bytes skip the converter; every ASCII byte must still read as the converter reads it.
+TEST(Cp932, AsciiDecodesAsTheConverter)
+{
+    IcuConverter icu("windows-31j");
+    ASSERT_TRUE(icu.isValid());
+    QByteArray ascii;
+    for (int b = 0; b < 0x80; ++b)
+        ascii += char(b);
+    ascii += ascii; // longer than one 64-byte block
+    // The same bytes after a non-ASCII one go through the converter.
+    const QString converted = Cp932::decode("\x82\xa0" + ascii).sliced(1);
+    EXPECT_EQ(Cp932::decode(ascii), converted);
+    EXPECT_EQ(Cp932::decode(ascii + "\x82\xa0"), converted + QString::fromUtf8("あ"));
+    EXPECT_EQ(Cp932::decode(QByteArray()), QString());
+}
+
 TEST(Cp932, AppendAddsToWhatIsThere)
 {
     QByteArray out("1,");

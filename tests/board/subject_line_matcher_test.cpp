@@ -88,4 +88,21 @@ TEST(SubjectLineMatcher, AgreesWithThePatternOnTrickyLines)
     }
 }
 
+// The matcher looks at eight characters at a time: whatever decides the match must count in
+// every place of such a block.
+TEST(SubjectLineMatcher, AgreesWithThePatternWhereverTheDecidingTextFalls)
+{
+    const QString base = QStringLiteral("1234567890.dat<>abcdefghijklmnopq.dat<>rstuvwxyz (12)");
+    const QString inserts[] = { QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\t"),
+        QString(QChar(0xD83D)), QString(QChar(0xDE00)), QString::fromUtf16(u"\xD83D\xDE00"),
+        QStringLiteral("."), QStringLiteral(".dat<>"), QStringLiteral(".cgi,"), QStringLiteral(".dat<") };
+    for (const QString &insert : inserts) {
+        for (qsizetype at = 0; at <= base.size(); ++at) {
+            const QString line = QString(base).insert(at, insert);
+            SCOPED_TRACE(line.toStdString());
+            EXPECT_EQ(matcherGroups(line), regexGroups(line));
+        }
+    }
+}
+
 } // namespace
