@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -33,7 +37,8 @@ bool isSurrogate(char16_t c)
 
 // The bytes of every BMP character from U+0080 on (surrogates excluded), taken from the converter
 // once: the converter is stateless for these, so a table gives its exact output per character.
-// A code of 0 is no byte, up to 0xFF one byte; above, a lead byte (0x81 or more) and a trail byte.
+// An entry holds the first byte in bits 0-7, the second in bits 8-15 and the count (0 to 2) in
+// bits 16-23, so that both bytes can be stored at once and the count added to the position.
 class EncodeTable
 {
 public:
@@ -51,7 +56,7 @@ public:
         }
         IcuConverter icu("windows-31j");
         const QByteArray bytes = icu.fromUnicode(all);
-        m_codes.assign(0x10000 - 0x80, 0);
+        m_entries.assign(0x10000 - 0x80, 0);
         qsizetype pos = 0;
         for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
             if (isSurrogate(char16_t(c)))
@@ -60,23 +65,23 @@ public:
             const qsizetype end = bytes.indexOf('\n', pos);
             const qsizetype length = end - pos;
             if (end < 0 || length > 2 || (length == 1 && bytes.at(pos) == 0)) {
-                m_codes.clear(); // not what the table assumes: the converter does all the work
+                m_entries.clear(); // not what the table assumes: the converter does all the work
                 return;
             }
-            if (length > 0) {
-                const auto first = uchar(bytes.at(pos));
-                m_codes[c - 0x80] = length == 1 ? first : char16_t(first << 8 | uchar(bytes.at(pos + 1)));
-            }
+            uint32_t entry = uint32_t(length) << 16;
+            for (qsizetype k = 0; k < length; ++k)
+                entry |= uint32_t(uchar(bytes.at(pos + k))) << (8 * k);
+            m_entries[c - 0x80] = entry;
             pos = end + 1;
         }
     }
 
-    bool isValid() const { return !m_codes.empty(); }
+    bool isValid() const { return !m_entries.empty(); }
     // c is 0x80 or more and not a surrogate.
-    char16_t code(char16_t c) const { return m_codes[c - 0x80]; }
+    uint32_t entry(char16_t c) const { return m_entries[c - 0x80]; }
 
 private:
-    std::vector<char16_t> m_codes;
+    std::vector<uint32_t> m_entries;
 };
 
 const EncodeTable &encodeTable()
@@ -95,6 +100,25 @@ bool hasSwappedControl(const QString &text)
     return false;
 }
 
+// Copies the ASCII units at the start of chars[0, n) to dst, eight at a time; returns how many.
+qsizetype copyAscii(const char16_t *chars, qsizetype n, char *dst)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + i), _mm_packus_epi16(units, units));
+    }
+#endif
+    for (; i < n && chars[i] < 0x80; ++i)
+        dst[i] = char(chars[i]);
+    return i;
+}
+
 } // namespace
 
 QByteArray Cp932::encode(const QString &text)
@@ -111,7 +135,8 @@ void Cp932::append(QByteArray &out, QStringView text)
     IcuConverter &icu = converter();
     const EncodeTable &table = encodeTable();
     const qsizetype start = out.size();
-    const qsizetype room = icu.maxBytes(text.size());
+    // Two bytes of slack: a table entry is stored as two bytes even when it has fewer.
+    const qsizetype room = icu.maxBytes(text.size()) + 2;
     if (out.capacity() < start + room)
         out.reserve(std::max(start + room, 2 * out.capacity()));
     out.resize(start + room);
@@ -120,21 +145,22 @@ void Cp932::append(QByteArray &out, QStringView text)
     char *const end = begin + room;
     const char16_t *chars = text.utf16();
     const qsizetype n = text.size();
+    const bool useTable = table.isValid();
     qsizetype i = 0;
     while (i < n) {
-        while (i < n && chars[i] < 0x80)
-            *dst++ = char(chars[i++]);
-        if (table.isValid()) {
+        const qsizetype ascii = copyAscii(chars + i, n - i, dst);
+        i += ascii;
+        dst += ascii;
+        if (useTable) {
             for (; i < n && chars[i] >= 0x80 && !isSurrogate(chars[i]); ++i) {
-                const char16_t code = table.code(chars[i]);
-                if (code > 0xFF)
-                    *dst++ = char(code >> 8);
-                if (code != 0)
-                    *dst++ = char(code & 0xFF);
+                const uint32_t entry = table.entry(chars[i]);
+                dst[0] = char(entry & 0xFF);
+                dst[1] = char(entry >> 8 & 0xFF);
+                dst += entry >> 16;
             }
         }
         qsizetype j = i;
-        while (j < n && chars[j] >= 0x80 && (!table.isValid() || isSurrogate(chars[j])))
+        while (j < n && chars[j] >= 0x80 && (!useTable || isSurrogate(chars[j])))
             ++j;
         if (j > i)
             dst += icu.fromUnicodeInto(QStringView(chars + i, j - i), dst, end - dst);

@@ -1,0 +1,52 @@
+#include "TextScan.h"
+
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+qsizetype TextScan::indexOf(QStringView text, char16_t c, qsizetype from)
+{
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = from < 0 ? 0 : from;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted));
+        if (mask)
+            return i + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (s[i] == c)
+            return i;
+    }
+    return -1;
+}
+
+bool TextScan::hasSurrogate(QStringView text)
+{
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Surrogates are the units whose top five bits are 11011.
+    const __m128i top = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(short(0xD800));
+    __m128i any = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        any = _mm_or_si128(any, _mm_cmpeq_epi16(_mm_and_si128(units, top), surrogate));
+    }
+    if (_mm_movemask_epi8(any))
+        return true;
+#endif
+    for (; i < n; ++i) {
+        if ((s[i] & 0xF800) == 0xD800)
+            return true;
+    }
+    return false;
+}
