@@ -1,8 +1,10 @@
 #include "board/ThreadData.h"
 
+#include "base/Cp932.h"
 #include "base/LineFile.h"
 #include "base/Regex.h"
 #include "base/SafePath.h"
+#include "base/TextScan.h"
 #include "board/BoardList.h"
 #include "board/CHttp.h"
 
@@ -29,14 +31,14 @@ QString boardDirectory(const QString &workdir, const QString &path)
     return SafePath::resolve(workdir, path);
 }
 
-// Adds a log field to line: commas as "\t1;", and no line break that would split the line (a
-// break in the body is kept as the service's "<br>").
-void appendLogField(QString &line, const QString &text, bool body)
+// Adds a log field to the log's bytes: commas as "\\t1;", and no line break that would split
+// the line (a break in the body is kept as the service's "<br>").
+void appendLogField(QByteArray &bytes, const QString &text, bool body)
 {
     const bool plain = std::none_of(text.cbegin(), text.cend(),
         [](QChar c) { return c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); });
     if (plain) {
-        line += text;
+        Cp932::append(bytes, text);
         return;
     }
     QString field = text;
@@ -45,7 +47,7 @@ void appendLogField(QString &line, const QString &text, bool body)
     field.replace(QLatin1String("\r\n"), brk);
     field.replace(QLatin1Char('\r'), brk);
     field.replace(QLatin1Char('\n'), brk);
-    line += field;
+    Cp932::append(bytes, field);
 }
 
 QString fromLogField(QString text)
@@ -69,6 +71,38 @@ bool isThreadFile(const QString &text)
     if (end < 0)
         return false;
     return QStringView(text).left(end).count(QLatin1String("<>")) == 4;
+}
+
+// Removes every "<b>" and "</b>" in any case, as a global replace of "<\\/?b>" would: the two
+// never overlap, and "b" has no case partner outside ASCII.
+void removeBold(QString &text)
+{
+    const auto boldAt = [&text](qsizetype at) -> qsizetype {
+        const QStringView rest = QStringView(text).sliced(at);
+        const qsizetype slash = rest.size() > 1 && rest[1] == u'/' ? 1 : 0;
+        if (rest.size() < slash + 3)
+            return 0;
+        const char16_t b = rest[slash + 1].unicode();
+        return (b == u'b' || b == u'B') && rest[slash + 2] == u'>' ? slash + 3 : 0;
+    };
+    qsizetype at = TextScan::indexOf(text, u'<');
+    while (at >= 0 && !boldAt(at))
+        at = TextScan::indexOf(text, u'<', at + 1);
+    if (at < 0)
+        return;
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    for (; at >= 0; at = TextScan::indexOf(text, u'<', at + 1)) {
+        const qsizetype length = boldAt(at);
+        if (!length)
+            continue;
+        out.append(QStringView(text).sliced(copied, at - copied));
+        copied = at + length;
+        at = copied - 1;
+    }
+    out.append(QStringView(text).sliced(copied));
+    text = out;
 }
 
 } // namespace
@@ -172,18 +206,16 @@ bool ThreadData::Get_DatData()
     QString text = m_http->Get2(fileUrl, QString(), location, nkf);
     if (text.isEmpty())
         return false;
-    static const Regex bold(QStringLiteral("<\\/?b>"), Regex::IgnoreCase | Regex::Global);
-    if (bold.test(text))
-        text = bold.replace(text, QString());
+    removeBold(text);
     if (!isThreadFile(text))
         return false;
 
     m_records.clear();
     // Only lines ended by a line feed count; a cut-off last line waits for the next download.
+    const QStringView all(text);
     qsizetype start = 0;
-    for (qsizetype end = text.indexOf(QLatin1Char('\n')); end >= 0;
-         end = text.indexOf(QLatin1Char('\n'), start)) {
-        m_records.append(convertDatLine(text.mid(start, end - start)));
+    for (qsizetype end = TextScan::indexOf(all, u'\n'); end >= 0; end = TextScan::indexOf(all, u'\n', start)) {
+        m_records.append(convertDatLine(all.sliced(start, end - start)));
         start = end + 1;
     }
     if (loadedCount() >= 1) {
@@ -227,26 +259,28 @@ void ThreadData::Save_Log()
     if (m_logPath.isEmpty())
         return;
     QDir().mkpath(m_boardDir);
-    QStringList lines;
-    lines.reserve(m_records.size());
+    // Encoded field by field into one buffer: the same bytes as the lines joined and encoded.
+    QByteArray bytes;
+    qsizetype units = 0;
+    for (const MessageRecord &rec : std::as_const(m_records))
+        units += rec.name.size() + rec.mail.size() + rec.date.size() + rec.body.size() + rec.id.size()
+            + rec.host.size() + 7;
+    bytes.reserve(units * 2 + 16);
     for (const MessageRecord &rec : std::as_const(m_records)) {
-        QString line;
-        line.reserve(rec.name.size() + rec.mail.size() + rec.date.size() + rec.body.size() + rec.id.size()
-            + rec.host.size() + 5);
-        appendLogField(line, rec.name, false);
-        line += QLatin1Char(',');
-        appendLogField(line, rec.mail, false);
-        line += QLatin1Char(',');
-        appendLogField(line, rec.date, false);
-        line += QLatin1Char(',');
-        appendLogField(line, rec.body, true);
-        line += QLatin1Char(',');
-        appendLogField(line, rec.id, false);
-        line += QLatin1Char(',');
-        appendLogField(line, rec.host, false);
-        lines.append(line);
+        appendLogField(bytes, rec.name, false);
+        bytes += ',';
+        appendLogField(bytes, rec.mail, false);
+        bytes += ',';
+        appendLogField(bytes, rec.date, false);
+        bytes += ',';
+        appendLogField(bytes, rec.body, true);
+        bytes += ',';
+        appendLogField(bytes, rec.id, false);
+        bytes += ',';
+        appendLogField(bytes, rec.host, false);
+        bytes += "\r\n";
     }
-    LineFile::writeLines(m_logPath, lines);
+    LineFile::writeBytes(m_logPath, bytes);
 }
 
 bool ThreadData::readIndexFile()

@@ -1,8 +1,9 @@
 // ThreadData: message records and the texts made of them.
 #include "board/ThreadData.h"
 
-#include "base/Regex.h"
 #include "base/SettingsSource.h"
+#include "base/TextScan.h"
+#include "board/DatLineMatcher.h"
 
 #include <QStringList>
 
@@ -18,38 +19,50 @@ enum ReadSetting { ReadName = 4, ReadMail = 5, ReadDate = 6, ReadId = 8, ReadHos
 // The body's entities, as if replaced one after the other over the whole text in the order
 // "&gt;", "&lt;", "&nbsp;", "&amp;", "&quot;", "&reg;" (exact case). One pass does the same: an
 // "&" that "&amp;" leaves behind can still begin "&quot;" or "&reg;", but no earlier entity.
-QString decodeEntities(const QString &body)
+// Whether text at `at` starts with the ASCII word.
+bool hasAt(QStringView text, qsizetype at, QLatin1StringView word)
 {
-    qsizetype amp = body.indexOf(QLatin1Char('&'));
+    if (at + word.size() > text.size())
+        return false;
+    const char16_t *c = text.utf16() + at;
+    for (qsizetype k = 0; k < word.size(); ++k) {
+        if (c[k] != char16_t(uchar(word.at(k).toLatin1())))
+            return false;
+    }
+    return true;
+}
+
+QString decodeEntities(QStringView text)
+{
+    qsizetype amp = TextScan::indexOf(text, u'&');
     if (amp < 0)
-        return body;
-    const QStringView text(body);
+        return text.toString();
     QString out;
-    out.reserve(body.size());
+    out.reserve(text.size());
     qsizetype done = 0;
-    for (; amp >= 0; amp = body.indexOf(QLatin1Char('&'), done)) {
+    for (; amp >= 0; amp = TextScan::indexOf(text, u'&', done)) {
         out += text.mid(done, amp - done);
-        const QStringView rest = text.mid(amp + 1);
-        if (rest.startsWith(QLatin1String("gt;"))) {
+        const qsizetype rest = amp + 1;
+        if (hasAt(text, rest, QLatin1StringView("gt;"))) {
             out += QLatin1Char('>');
             done = amp + 4;
-        } else if (rest.startsWith(QLatin1String("lt;"))) {
+        } else if (hasAt(text, rest, QLatin1StringView("lt;"))) {
             out += QLatin1Char('<');
             done = amp + 4;
-        } else if (rest.startsWith(QLatin1String("nbsp;"))) {
+        } else if (hasAt(text, rest, QLatin1StringView("nbsp;"))) {
             out += QLatin1Char(' ');
             done = amp + 6;
-        } else if (rest.startsWith(QLatin1String("quot;"))) {
+        } else if (hasAt(text, rest, QLatin1StringView("quot;"))) {
             out += QLatin1Char('"');
             done = amp + 6;
-        } else if (rest.startsWith(QLatin1String("reg;"))) {
+        } else if (hasAt(text, rest, QLatin1StringView("reg;"))) {
             done = amp + 5;
-        } else if (rest.startsWith(QLatin1String("amp;"))) {
-            const QStringView after = rest.mid(4);
-            if (after.startsWith(QLatin1String("quot;"))) {
+        } else if (hasAt(text, rest, QLatin1StringView("amp;"))) {
+            const qsizetype after = rest + 4;
+            if (hasAt(text, after, QLatin1StringView("quot;"))) {
                 out += QLatin1Char('"');
                 done = amp + 10;
-            } else if (after.startsWith(QLatin1String("reg;"))) {
+            } else if (hasAt(text, after, QLatin1StringView("reg;"))) {
                 done = amp + 9;
             } else {
                 out += QLatin1Char('&');
@@ -94,59 +107,43 @@ QString bodyOnOneLine(const QString &body)
 
 } // namespace
 
-MessageRecord ThreadData::convertDatLine(const QString &line)
+MessageRecord ThreadData::convertDatLine(QStringView line)
 {
     // Five fields separated by "<>": name, mail, date and ID, body, title.
-    // The "<>" are found in one walk (a two-character QString search costs more per call).
+    // Every "<" followed by ">" is one (two of them cannot overlap).
     qsizetype bounds[5];
     int separators = 0;
-    const char16_t *c = QStringView(line).utf16();
+    const char16_t *c = line.utf16();
     const qsizetype n = line.size();
-    for (qsizetype at = 0; at + 1 < n; ++at) {
-        if (c[at] != u'<' || c[at + 1] != u'>')
+    for (qsizetype at = TextScan::indexOf(line, u'<'); at >= 0 && at + 1 < n;
+         at = TextScan::indexOf(line, u'<', at + 1)) {
+        if (c[at + 1] != u'>')
             continue;
         if (separators == 4)
             return MessageRecord();
         bounds[separators++] = at;
-        ++at;
     }
     if (separators != 4)
         return MessageRecord();
-    const auto field = [&line, &bounds](int i) {
+    const auto field = [line, &bounds](int i) {
         const qsizetype begin = i == 0 ? 0 : bounds[i - 1] + 2;
-        return line.mid(begin, bounds[i] - begin);
+        return line.sliced(begin, bounds[i] - begin);
     };
 
     MessageRecord rec;
-    rec.name = field(0);
-    rec.mail = field(1);
-    const QString dateAndId = field(2);
+    rec.name = field(0).toString();
+    rec.mail = field(1).toString();
+    const QStringView dateAndId = field(2);
     if (dateAndId == Deleted) {
         rec.date = Deleted;
-        rec.body = field(3);
+        rec.body = field(3).toString();
         return rec;
     }
-
-    static const Regex date(
-        QStringLiteral("[0-9]{2,4}/[0-9]{2}/[0-9]{2}(\\([^)]\\)){0,1} [0-9]{2}(:[0-9]{2}){1,2}"),
-        Regex::IgnoreCase);
-    static const Regex id(QStringLiteral("ID:([^ <]{3,9})"), Regex::IgnoreCase);
-    static const Regex link(
-        QStringLiteral("<a href=\"[^\"]+[^>]+>([^<]+)<\\/a>"), Regex::IgnoreCase | Regex::Global);
-
-    const QList<Regex::Match> dates = date.execute(dateAndId);
-    if (!dates.isEmpty())
-        rec.date = dates.first().groups.value(0);
-    if (containsAsciiNoCase(dateAndId, QLatin1String("id:"))) {
-        const QList<Regex::Match> ids = id.execute(dateAndId);
-        if (!ids.isEmpty())
-            rec.id = ids.first().groups.value(1);
-    }
-
-    QString body = field(3);
-    if (containsAsciiNoCase(body, QLatin1String("<a ")))
-        body = link.replace(body, QStringLiteral("$1"));
-    rec.body = decodeEntities(body);
+    rec.date = DatLineMatcher::date(dateAndId);
+    rec.id = DatLineMatcher::id(dateAndId);
+    const QStringView body = field(3);
+    rec.body = containsAsciiNoCase(body, QLatin1String("<a ")) ? decodeEntities(DatLineMatcher::replaceLinks(body))
+                                                              : decodeEntities(body);
     return rec;
 }
 
