@@ -3,6 +3,7 @@
 #include "IcuConverter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #ifdef __SSE2__
@@ -35,13 +36,16 @@ bool isSurrogate(char16_t c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// The bytes of every BMP character from U+0080 on (surrogates excluded), taken from the converter
-// once: the converter is stateless for these, so a table gives its exact output per character.
-// An entry holds the first byte in bits 0-7, the second in bits 8-15 and the count (0 to 2) in
-// bits 16-23, so that both bytes can be stored at once and the count added to the position.
+// The bytes of every BMP character, taken from the converter once: the converter is stateless
+// for these, so a table gives its exact output per character. ASCII codes stay themselves.
+// An entry holds the bytes in its low sixteen bits, in memory order, and their count (0 to 2) in
+// bits 16-23, so that both bytes can be stored at once and the count added to the position;
+// surrogates (never encodable, left to the converter) have the entry Surrogate.
 class EncodeTable
 {
 public:
+    static constexpr uint32_t Surrogate = 3u << 16;
+
     EncodeTable()
     {
         // Each character followed by LF, converted in one call: LF is never part of a
@@ -56,7 +60,11 @@ public:
         }
         IcuConverter icu("windows-31j");
         const QByteArray bytes = icu.fromUnicode(all);
-        m_entries.assign(0x10000 - 0x80, 0);
+        m_entries.assign(0x10000, Surrogate);
+        for (int c = 0; c < 0x80; ++c) {
+            const char byte = char(c);
+            m_entries[c] = entry(&byte, 1);
+        }
         qsizetype pos = 0;
         for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
             if (isSurrogate(char16_t(c)))
@@ -68,19 +76,26 @@ public:
                 m_entries.clear(); // not what the table assumes: the converter does all the work
                 return;
             }
-            uint32_t entry = uint32_t(length) << 16;
-            for (qsizetype k = 0; k < length; ++k)
-                entry |= uint32_t(uchar(bytes.at(pos + k))) << (8 * k);
-            m_entries[c - 0x80] = entry;
+            m_entries[c] = entry(bytes.constData() + pos, length);
             pos = end + 1;
         }
     }
 
     bool isValid() const { return !m_entries.empty(); }
-    // c is 0x80 or more and not a surrogate.
-    uint32_t entry(char16_t c) const { return m_entries[c - 0x80]; }
+    // Indexed by the UTF-16 unit.
+    const uint32_t *entries() const { return m_entries.data(); }
 
 private:
+    // The bytes in memory order, so that the low sixteen bits can be stored as they are.
+    static uint32_t entry(const char *bytes, qsizetype length)
+    {
+        char pair[2] = {};
+        std::copy(bytes, bytes + length, pair);
+        uint16_t two = 0;
+        std::memcpy(&two, pair, 2);
+        return uint32_t(length) << 16 | two;
+    }
+
     std::vector<uint32_t> m_entries;
 };
 
@@ -100,23 +115,80 @@ bool hasSwappedControl(const QString &text)
     return false;
 }
 
-// Copies the ASCII units at the start of chars[0, n) to dst, eight at a time; returns how many.
-qsizetype copyAscii(const char16_t *chars, qsizetype n, char *dst)
+// Whether chars[0, 8) are all ASCII.
+bool eightAscii(const char16_t *chars)
 {
-    qsizetype i = 0;
 #ifdef __SSE2__
-    const __m128i high = _mm_set1_epi16(short(0xFF80));
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) != 0xFFFF)
-            break;
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + i), _mm_packus_epi16(units, units));
-    }
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))),
+               _mm_setzero_si128()))
+        == 0xFFFF;
+#else
+    Q_UNUSED(chars);
+    return false;
 #endif
-    for (; i < n && chars[i] < 0x80; ++i)
-        dst[i] = char(chars[i]);
-    return i;
+}
+
+// Stores eight ASCII units as bytes.
+void storeEightAscii(const char16_t *chars, char *dst)
+{
+#ifdef __SSE2__
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), _mm_packus_epi16(units, units));
+#else
+    for (int k = 0; k < 8; ++k)
+        dst[k] = char(chars[k]);
+#endif
+}
+
+// Encodes chars[0, n) into dst, which has room for the converter's most bytes for n units and
+// two more; returns the bytes written.
+qsizetype encodeChars(const char16_t *chars, qsizetype n, char *dst, qsizetype room, IcuConverter &icu,
+    const EncodeTable &table)
+{
+    char *const begin = dst;
+    char *const end = begin + room;
+    qsizetype i = 0;
+    if (!table.isValid()) {
+        // ASCII copied, everything else through the converter.
+        while (i < n) {
+            for (; i < n && chars[i] < 0x80; ++i)
+                *dst++ = char(chars[i]);
+            qsizetype j = i;
+            while (j < n && chars[j] >= 0x80)
+                ++j;
+            if (j > i)
+                dst += icu.fromUnicodeInto(QStringView(chars + i, j - i), dst, end - dst);
+            i = j;
+        }
+        return dst - begin;
+    }
+    const uint32_t *const entries = table.entries(); // held here: the byte stores may alias the table
+    while (i < n) {
+        if (i + 8 <= n && eightAscii(chars + i)) {
+            storeEightAscii(chars + i, dst);
+            i += 8;
+            dst += 8;
+            continue;
+        }
+        const qsizetype stop = std::min(n, i + 8);
+        for (; i < stop; ++i) {
+            const uint32_t entry = entries[chars[i]];
+            if (entry == EncodeTable::Surrogate)
+                break;
+            const uint16_t two = uint16_t(entry);
+            std::memcpy(dst, &two, 2);
+            dst += entry >> 16;
+        }
+        if (i == stop)
+            continue;
+        qsizetype j = i;
+        while (j < n && isSurrogate(chars[j]))
+            ++j;
+        dst += icu.fromUnicodeInto(QStringView(chars + i, j - i), dst, end - dst);
+        i = j;
+    }
+    return dst - begin;
 }
 
 } // namespace
@@ -130,43 +202,26 @@ QByteArray Cp932::encode(const QString &text)
 
 void Cp932::append(QByteArray &out, QStringView text)
 {
-    // Code page 932 keeps every ASCII code as itself, so ASCII runs are copied; other BMP
-    // characters come from the table, and only surrogates (never encodable) go through the converter.
-    IcuConverter &icu = converter();
-    const EncodeTable &table = encodeTable();
     const qsizetype start = out.size();
-    // Two bytes of slack: a table entry is stored as two bytes even when it has fewer.
-    const qsizetype room = icu.maxBytes(text.size()) + 2;
+    const qsizetype room = maxBytes(text.size());
     if (out.capacity() < start + room)
         out.reserve(std::max(start + room, 2 * out.capacity()));
     out.resize(start + room);
-    char *const begin = out.data() + start;
-    char *dst = begin;
-    char *const end = begin + room;
-    const char16_t *chars = text.utf16();
-    const qsizetype n = text.size();
-    const bool useTable = table.isValid();
-    qsizetype i = 0;
-    while (i < n) {
-        const qsizetype ascii = copyAscii(chars + i, n - i, dst);
-        i += ascii;
-        dst += ascii;
-        if (useTable) {
-            for (; i < n && chars[i] >= 0x80 && !isSurrogate(chars[i]); ++i) {
-                const uint32_t entry = table.entry(chars[i]);
-                dst[0] = char(entry & 0xFF);
-                dst[1] = char(entry >> 8 & 0xFF);
-                dst += entry >> 16;
-            }
-        }
-        qsizetype j = i;
-        while (j < n && chars[j] >= 0x80 && (!useTable || isSurrogate(chars[j])))
-            ++j;
-        if (j > i)
-            dst += icu.fromUnicodeInto(QStringView(chars + i, j - i), dst, end - dst);
-        i = j;
-    }
-    out.truncate(start + (dst - begin));
+    out.truncate(start + encodeInto(text, out.data() + start));
+}
+
+qsizetype Cp932::maxBytes(qsizetype units)
+{
+    // Two bytes of slack: a table entry is stored as two bytes even when it has fewer.
+    return converter().maxBytes(units) + 2;
+}
+
+qsizetype Cp932::encodeInto(QStringView text, char *dst)
+{
+    // Code page 932 keeps every ASCII code as itself, so ASCII runs are copied; other BMP
+    // characters come from the table, and only surrogates (never encodable) go through the converter.
+    IcuConverter &icu = converter();
+    return encodeChars(text.utf16(), text.size(), dst, icu.maxBytes(text.size()) + 2, icu, encodeTable());
 }
 
 QString Cp932::decode(const QByteArray &bytes)

@@ -1,11 +1,5 @@
 #include "TextScan.h"
 
-#include <bit>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 qsizetype TextScan::indexOf(QStringView text, char16_t c, qsizetype from)
 {
     const char16_t *s = text.utf16();
@@ -46,6 +40,31 @@ bool TextScan::hasSurrogate(QStringView text)
 #endif
     for (; i < n; ++i) {
         if ((s[i] & 0xF800) == 0xD800)
+            return true;
+    }
+    return false;
+}
+
+bool TextScan::hasAnyOf(QStringView text, char16_t a, char16_t b, char16_t c)
+{
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i va = _mm_set1_epi16(short(a));
+    const __m128i vb = _mm_set1_epi16(short(b));
+    const __m128i vc = _mm_set1_epi16(short(c));
+    __m128i any = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        any = _mm_or_si128(any,
+            _mm_or_si128(_mm_cmpeq_epi16(units, va), _mm_or_si128(_mm_cmpeq_epi16(units, vb), _mm_cmpeq_epi16(units, vc))));
+    }
+    if (_mm_movemask_epi8(any))
+        return true;
+#endif
+    for (; i < n; ++i) {
+        if (s[i] == a || s[i] == b || s[i] == c)
             return true;
     }
     return false;

@@ -107,8 +107,9 @@ QString DatLineMatcher::id(QStringView text)
         return regexGroup(IdPattern, text, 1);
     const char16_t *c = text.utf16();
     const qsizetype n = text.size();
+    // "|" 0x20 folds exactly "I" and "D" to "i" and "d".
     for (qsizetype i = 0; i + 3 <= n; ++i) {
-        if (!startsWithNoCase(c, n, i, QLatin1StringView("id:")))
+        if ((c[i] | 0x20) != u'i' || (c[i + 1] | 0x20) != u'd' || c[i + 2] != u':')
             continue;
         qsizetype end = i + 3;
         while (end < n && end - (i + 3) < 9 && c[end] != u' ' && c[end] != u'<')
@@ -128,37 +129,44 @@ QString DatLineMatcher::replaceLinks(QStringView text)
     };
     const char16_t *c = text.utf16();
     const qsizetype n = text.size();
-    qsizetype at = TextScan::indexOf(text, u'<');
-    if (at < 0)
-        return text.toString();
     if (TextScan::hasSurrogate(text))
         return fallback();
+    // Never longer than the text: written in place once the first link is found, then cut to length.
     QString out;
+    char16_t *o = nullptr;
+    const auto put = [&o](QStringView part) {
+        std::copy(part.utf16(), part.utf16() + part.size(), o);
+        o += part.size();
+    };
     qsizetype copied = 0;
-    for (; at >= 0; at = TextScan::indexOf(text, u'<', at + 1)) {
+    bool backtracks = false;
+    TextScan::forEach(text, u'<', [&](qsizetype at) -> qsizetype {
         if (!startsWithNoCase(c, n, at, opening))
-            continue;
+            return at + 1;
         // Only the first way the expression tries is followed: "[^"]+" takes every character up
         // to the next quote, "[^>]+" from there up to the next ">", and the text up to the
         // next "<" must then be followed by "</a>". Anything else would take backtracking.
         const qsizetype quote = TextScan::indexOf(text, u'"', at + opening.size());
-        if (quote <= at + opening.size())
-            return fallback();
-        const qsizetype close = TextScan::indexOf(text, u'>', quote);
-        if (close < 0)
-            return fallback();
-        const qsizetype end = TextScan::indexOf(text, u'<', close + 1);
-        if (end <= close + 1 || !startsWithNoCase(c, n, end, QLatin1StringView("</a>")))
-            return fallback();
-        if (out.isNull())
-            out.reserve(n);
-        out.append(text.sliced(copied, at - copied));
-        out.append(text.sliced(close + 1, end - close - 1));
+        const qsizetype close = quote > at + opening.size() ? TextScan::indexOf(text, u'>', quote) : -1;
+        const qsizetype end = close >= 0 ? TextScan::indexOf(text, u'<', close + 1) : -1;
+        if (end <= close + 1 || !startsWithNoCase(c, n, end, QLatin1StringView("</a>"))) {
+            backtracks = true;
+            return -1;
+        }
+        if (!o) {
+            out = QString(n, Qt::Uninitialized);
+            o = reinterpret_cast<char16_t *>(out.data());
+        }
+        put(text.sliced(copied, at - copied));
+        put(text.sliced(close + 1, end - close - 1));
         copied = end + 4;
-        at = end + 3;
-    }
-    if (out.isNull())
+        return copied;
+    });
+    if (backtracks)
+        return fallback();
+    if (!o)
         return text.toString();
-    out.append(text.sliced(copied));
+    put(text.sliced(copied));
+    out.truncate(o - reinterpret_cast<char16_t *>(out.data()));
     return out;
 }

@@ -31,14 +31,30 @@ QString boardDirectory(const QString &workdir, const QString &path)
     return SafePath::resolve(workdir, path);
 }
 
-// Adds a log field to the log's bytes: commas as "\\t1;", and no line break that would split
-// the line (a break in the body is kept as the service's "<br>").
-void appendLogField(QByteArray &bytes, const QString &text, bool body)
+// Encodes text into bytes at used, growing bytes as needed (the log is built in one buffer
+// without resizing it for each piece).
+void addText(QByteArray &bytes, qsizetype &used, QStringView text)
 {
-    const bool plain = std::none_of(text.cbegin(), text.cend(),
-        [](QChar c) { return c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); });
-    if (plain) {
-        Cp932::append(bytes, text);
+    const qsizetype room = Cp932::maxBytes(text.size());
+    if (used + room > bytes.size())
+        bytes.resize(std::max(used + room, 2 * bytes.size()));
+    used += Cp932::encodeInto(text, bytes.data() + used);
+}
+
+void addAscii(QByteArray &bytes, qsizetype &used, QLatin1StringView ascii)
+{
+    if (used + ascii.size() > bytes.size())
+        bytes.resize(std::max(used + ascii.size(), 2 * bytes.size()));
+    std::copy(ascii.begin(), ascii.end(), bytes.data() + used);
+    used += ascii.size();
+}
+
+// Adds a log field: commas as "\\t1;", and no line break that would split the line (a break in
+// the body is kept as the service's "<br>").
+void addLogField(QByteArray &bytes, qsizetype &used, const QString &text, bool body)
+{
+    if (!TextScan::hasAnyOf(text, u',', u'\r', u'\n')) {
+        addText(bytes, used, text);
         return;
     }
     QString field = text;
@@ -47,7 +63,7 @@ void appendLogField(QByteArray &bytes, const QString &text, bool body)
     field.replace(QLatin1String("\r\n"), brk);
     field.replace(QLatin1Char('\r'), brk);
     field.replace(QLatin1Char('\n'), brk);
-    Cp932::append(bytes, field);
+    addText(bytes, used, field);
 }
 
 QString fromLogField(QString text)
@@ -77,31 +93,23 @@ bool isThreadFile(const QString &text)
 // never overlap, and "b" has no case partner outside ASCII.
 void removeBold(QString &text)
 {
-    const auto boldAt = [&text](qsizetype at) -> qsizetype {
-        const QStringView rest = QStringView(text).sliced(at);
-        const qsizetype slash = rest.size() > 1 && rest[1] == u'/' ? 1 : 0;
-        if (rest.size() < slash + 3)
-            return 0;
-        const char16_t b = rest[slash + 1].unicode();
-        return (b == u'b' || b == u'B') && rest[slash + 2] == u'>' ? slash + 3 : 0;
-    };
-    qsizetype at = TextScan::indexOf(text, u'<');
-    while (at >= 0 && !boldAt(at))
-        at = TextScan::indexOf(text, u'<', at + 1);
-    if (at < 0)
-        return;
+    const char16_t *c = QStringView(text).utf16();
+    const qsizetype n = text.size();
     QString out;
-    out.reserve(text.size());
     qsizetype copied = 0;
-    for (; at >= 0; at = TextScan::indexOf(text, u'<', at + 1)) {
-        const qsizetype length = boldAt(at);
-        if (!length)
-            continue;
-        out.append(QStringView(text).sliced(copied, at - copied));
-        copied = at + length;
-        at = copied - 1;
-    }
-    out.append(QStringView(text).sliced(copied));
+    TextScan::forEach(text, u'<', [&](qsizetype at) -> qsizetype {
+        const qsizetype slash = at + 1 < n && c[at + 1] == u'/' ? 1 : 0;
+        if (at + slash + 3 > n || (c[at + slash + 1] | 0x20) != u'b' || c[at + slash + 2] != u'>')
+            return at + 1;
+        if (out.isNull())
+            out.reserve(n);
+        out.append(QStringView(c + copied, at - copied));
+        copied = at + slash + 3;
+        return copied;
+    });
+    if (out.isNull())
+        return;
+    out.append(QStringView(c + copied, n - copied));
     text = out;
 }
 
@@ -214,10 +222,11 @@ bool ThreadData::Get_DatData()
     // Only lines ended by a line feed count; a cut-off last line waits for the next download.
     const QStringView all(text);
     qsizetype start = 0;
-    for (qsizetype end = TextScan::indexOf(all, u'\n'); end >= 0; end = TextScan::indexOf(all, u'\n', start)) {
+    TextScan::forEach(all, u'\n', [&](qsizetype end) {
         m_records.append(convertDatLine(all.sliced(start, end - start)));
         start = end + 1;
-    }
+        return start;
+    });
     if (loadedCount() >= 1) {
         m_max = std::max(m_max, loadedCount());
         Save_Log();
@@ -260,26 +269,28 @@ void ThreadData::Save_Log()
         return;
     QDir().mkpath(m_boardDir);
     // Encoded field by field into one buffer: the same bytes as the lines joined and encoded.
-    QByteArray bytes;
     qsizetype units = 0;
     for (const MessageRecord &rec : std::as_const(m_records))
         units += rec.name.size() + rec.mail.size() + rec.date.size() + rec.body.size() + rec.id.size()
             + rec.host.size() + 7;
-    bytes.reserve(units * 2 + 16);
+    QByteArray bytes(Cp932::maxBytes(units), Qt::Uninitialized);
+    qsizetype used = 0;
+    const QLatin1StringView comma(",");
     for (const MessageRecord &rec : std::as_const(m_records)) {
-        appendLogField(bytes, rec.name, false);
-        bytes += ',';
-        appendLogField(bytes, rec.mail, false);
-        bytes += ',';
-        appendLogField(bytes, rec.date, false);
-        bytes += ',';
-        appendLogField(bytes, rec.body, true);
-        bytes += ',';
-        appendLogField(bytes, rec.id, false);
-        bytes += ',';
-        appendLogField(bytes, rec.host, false);
-        bytes += "\r\n";
+        addLogField(bytes, used, rec.name, false);
+        addAscii(bytes, used, comma);
+        addLogField(bytes, used, rec.mail, false);
+        addAscii(bytes, used, comma);
+        addLogField(bytes, used, rec.date, false);
+        addAscii(bytes, used, comma);
+        addLogField(bytes, used, rec.body, true);
+        addAscii(bytes, used, comma);
+        addLogField(bytes, used, rec.id, false);
+        addAscii(bytes, used, comma);
+        addLogField(bytes, used, rec.host, false);
+        addAscii(bytes, used, QLatin1StringView("\r\n"));
     }
+    bytes.truncate(used);
     LineFile::writeBytes(m_logPath, bytes);
 }
 

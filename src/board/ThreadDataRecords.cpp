@@ -7,6 +7,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 
@@ -32,49 +35,66 @@ bool hasAt(QStringView text, qsizetype at, QLatin1StringView word)
     return true;
 }
 
-QString decodeEntities(QStringView text)
+// Decodes text into out, which may be text's own first unit (nothing is written ahead of what
+// is read); returns the units written.
+qsizetype decodeEntitiesInto(QStringView text, char16_t *out)
 {
-    qsizetype amp = TextScan::indexOf(text, u'&');
-    if (amp < 0)
-        return text.toString();
-    QString out;
-    out.reserve(text.size());
+    char16_t *o = out;
+    const auto put = [&o](QStringView part) {
+        std::memmove(o, part.utf16(), size_t(part.size()) * sizeof(char16_t));
+        o += part.size();
+    };
     qsizetype done = 0;
-    for (; amp >= 0; amp = TextScan::indexOf(text, u'&', done)) {
-        out += text.mid(done, amp - done);
+    TextScan::forEach(text, u'&', [&](qsizetype amp) {
+        put(text.sliced(done, amp - done));
         const qsizetype rest = amp + 1;
         if (hasAt(text, rest, QLatin1StringView("gt;"))) {
-            out += QLatin1Char('>');
+            *o++ = u'>';
             done = amp + 4;
         } else if (hasAt(text, rest, QLatin1StringView("lt;"))) {
-            out += QLatin1Char('<');
+            *o++ = u'<';
             done = amp + 4;
         } else if (hasAt(text, rest, QLatin1StringView("nbsp;"))) {
-            out += QLatin1Char(' ');
+            *o++ = u' ';
             done = amp + 6;
         } else if (hasAt(text, rest, QLatin1StringView("quot;"))) {
-            out += QLatin1Char('"');
+            *o++ = u'"';
             done = amp + 6;
         } else if (hasAt(text, rest, QLatin1StringView("reg;"))) {
             done = amp + 5;
         } else if (hasAt(text, rest, QLatin1StringView("amp;"))) {
             const qsizetype after = rest + 4;
             if (hasAt(text, after, QLatin1StringView("quot;"))) {
-                out += QLatin1Char('"');
+                *o++ = u'"';
                 done = amp + 10;
             } else if (hasAt(text, after, QLatin1StringView("reg;"))) {
                 done = amp + 9;
             } else {
-                out += QLatin1Char('&');
+                *o++ = u'&';
                 done = amp + 5;
             }
         } else {
-            out += QLatin1Char('&');
+            *o++ = u'&';
             done = amp + 1;
         }
-    }
-    out += text.mid(done);
+        return done;
+    });
+    put(text.sliced(done));
+    return o - out;
+}
+
+// The body with its entities decoded, never longer than the body.
+QString decodeEntities(QStringView body)
+{
+    QString out(body.size(), Qt::Uninitialized);
+    out.truncate(decodeEntitiesInto(body, reinterpret_cast<char16_t *>(out.data())));
     return out;
+}
+
+// The same in place.
+void decodeEntitiesInPlace(QString &body)
+{
+    body.truncate(decodeEntitiesInto(body, reinterpret_cast<char16_t *>(body.data())));
 }
 
 // Whether text holds needle (lower-case ASCII) in any case; no other character folds to an
@@ -115,14 +135,14 @@ MessageRecord ThreadData::convertDatLine(QStringView line)
     int separators = 0;
     const char16_t *c = line.utf16();
     const qsizetype n = line.size();
-    for (qsizetype at = TextScan::indexOf(line, u'<'); at >= 0 && at + 1 < n;
-         at = TextScan::indexOf(line, u'<', at + 1)) {
-        if (c[at + 1] != u'>')
-            continue;
-        if (separators == 4)
-            return MessageRecord();
+    TextScan::forEach(line, u'<', [&](qsizetype at) -> qsizetype {
+        if (at + 1 >= n || c[at + 1] != u'>')
+            return at + 1;
+        if (separators == 5)
+            return -1;
         bounds[separators++] = at;
-    }
+        return at + 2;
+    });
     if (separators != 4)
         return MessageRecord();
     const auto field = [line, &bounds](int i) {
@@ -142,8 +162,12 @@ MessageRecord ThreadData::convertDatLine(QStringView line)
     rec.date = DatLineMatcher::date(dateAndId);
     rec.id = DatLineMatcher::id(dateAndId);
     const QStringView body = field(3);
-    rec.body = containsAsciiNoCase(body, QLatin1String("<a ")) ? decodeEntities(DatLineMatcher::replaceLinks(body))
-                                                              : decodeEntities(body);
+    if (containsAsciiNoCase(body, QLatin1String("<a "))) {
+        rec.body = DatLineMatcher::replaceLinks(body);
+        decodeEntitiesInPlace(rec.body);
+    } else {
+        rec.body = decodeEntities(body);
+    }
     return rec;
 }
 
