@@ -182,12 +182,17 @@ QString CHttp::Get2(const QString &url, const QString &referer, QString &locatio
     // "html.txt" always holds the text of the last page fetched.
     const QString htmlPath = QDir(m_workdir.isEmpty() ? QStringLiteral(".") : m_workdir)
                                  .filePath(QStringLiteral("html.txt"));
-    QFile::remove(htmlPath);
+    // Rewritten in place, then cut to the new length: cheaper than removing the file and creating
+    // it again. A file that cannot be opened so is replaced as before.
     QFile html(htmlPath);
-    if (html.open(QIODevice::WriteOnly)) {
-        html.write(Cp932::encode(text)); // written apart from the line end: no copy of a whole page
-        html.write("\r\n");
+    if (!html.open(QIODevice::ReadWrite)) {
+        QFile::remove(htmlPath);
+        if (!html.open(QIODevice::WriteOnly))
+            return text;
     }
+    qint64 written = html.write(Cp932::encode(text)); // apart from the line end: no copy of a whole page
+    written += html.write("\r\n");
+    html.resize(written);
     return text;
 }
 
