@@ -39,13 +39,11 @@ bool isSurrogate(char16_t c)
 // The bytes of every BMP character, taken from the converter once: the converter is stateless
 // for these, so a table gives its exact output per character. ASCII codes stay themselves.
 // An entry holds the bytes in its low sixteen bits, in memory order, and their count (0 to 2) in
-// bits 16-23, so that both bytes can be stored at once and the count added to the position;
-// surrogates (never encodable, left to the converter) have the entry Surrogate.
+// bits 16-23, so that both bytes can be stored at once and the count added to the position.
+// Surrogates (never encodable) are left to the converter; their entries are unused.
 class EncodeTable
 {
 public:
-    static constexpr uint32_t Surrogate = 3u << 16;
-
     EncodeTable()
     {
         // Each character followed by LF, converted in one call: LF is never part of a
@@ -60,7 +58,7 @@ public:
         }
         IcuConverter icu("windows-31j");
         const QByteArray bytes = icu.fromUnicode(all);
-        m_entries.assign(0x10000, Surrogate);
+        m_entries.assign(0x10000, 0);
         for (int c = 0; c < 0x80; ++c) {
             const char byte = char(c);
             m_entries[c] = entry(&byte, 1);
@@ -115,17 +113,26 @@ bool hasSwappedControl(const QString &text)
     return false;
 }
 
-// Whether chars[0, 8) are all ASCII.
-bool eightAscii(const char16_t *chars)
+// What eight units hold, as far as encoding goes.
+enum class Block { Ascii, Bmp, Surrogates };
+
+Block blockAt(const char16_t *chars)
 {
 #ifdef __SSE2__
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars));
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))),
-               _mm_setzero_si128()))
-        == 0xFFFF;
+    const __m128i zero = _mm_setzero_si128();
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))), zero)) == 0xFFFF)
+        return Block::Ascii;
+    const __m128i top = _mm_and_si128(units, _mm_set1_epi16(short(0xF800)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(top, _mm_set1_epi16(short(0xD800)))) ? Block::Surrogates : Block::Bmp;
 #else
-    Q_UNUSED(chars);
-    return false;
+    bool ascii = true;
+    for (int k = 0; k < 8; ++k) {
+        if (isSurrogate(chars[k]))
+            return Block::Surrogates;
+        ascii = ascii && chars[k] < 0x80;
+    }
+    return ascii ? Block::Ascii : Block::Bmp;
 #endif
 }
 
@@ -139,6 +146,15 @@ void storeEightAscii(const char16_t *chars, char *dst)
     for (int k = 0; k < 8; ++k)
         dst[k] = char(chars[k]);
 #endif
+}
+
+// Stores the table bytes of one unit that is not a surrogate; returns how many.
+uint32_t storeEntry(const uint32_t *entries, char16_t c, char *dst)
+{
+    const uint32_t entry = entries[c];
+    const uint16_t two = uint16_t(entry);
+    std::memcpy(dst, &two, 2);
+    return entry >> 16;
 }
 
 // Encodes chars[0, n) into dst, which has room for the converter's most bytes for n units and
@@ -165,21 +181,23 @@ qsizetype encodeChars(const char16_t *chars, qsizetype n, char *dst, qsizetype r
     }
     const uint32_t *const entries = table.entries(); // held here: the byte stores may alias the table
     while (i < n) {
-        if (i + 8 <= n && eightAscii(chars + i)) {
+        const Block block = i + 8 <= n ? blockAt(chars + i) : Block::Surrogates;
+        if (block == Block::Ascii) {
             storeEightAscii(chars + i, dst);
             i += 8;
             dst += 8;
             continue;
         }
-        const qsizetype stop = std::min(n, i + 8);
-        for (; i < stop; ++i) {
-            const uint32_t entry = entries[chars[i]];
-            if (entry == EncodeTable::Surrogate)
-                break;
-            const uint16_t two = uint16_t(entry);
-            std::memcpy(dst, &two, 2);
-            dst += entry >> 16;
+        if (block == Block::Bmp) {
+            for (int k = 0; k < 8; ++k)
+                dst += storeEntry(entries, chars[i + k], dst);
+            i += 8;
+            continue;
         }
+        // Up to eight units one by one; a run of surrogates goes to the converter.
+        const qsizetype stop = std::min(n, i + 8);
+        for (; i < stop && !isSurrogate(chars[i]); ++i)
+            dst += storeEntry(entries, chars[i], dst);
         if (i == stop)
             continue;
         qsizetype j = i;

@@ -21,6 +21,36 @@ qsizetype TextScan::indexOf(QStringView text, char16_t c, qsizetype from)
     return -1;
 }
 
+qsizetype TextScan::indexOfTag(QStringView text, char16_t letter, qsizetype from)
+{
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = from < 0 ? 0 : from;
+    const auto isTag = [s, letter](qsizetype at) {
+        return s[at] == u'<' && ((s[at + 1] | 0x20) == letter || s[at + 1] == u'/');
+    };
+#ifdef __SSE2__
+    const __m128i open = _mm_set1_epi16(short(u'<'));
+    const __m128i name = _mm_set1_epi16(short(letter));
+    const __m128i fold = _mm_set1_epi16(0x20);
+    const __m128i slash = _mm_set1_epi16(short(u'/'));
+    for (; i + 9 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + 1));
+        const __m128i follows
+            = _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(next, fold), name), _mm_cmpeq_epi16(next, slash));
+        const int mask = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(units, open), follows));
+        if (mask)
+            return i + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i + 1 < n; ++i) {
+        if (isTag(i))
+            return i;
+    }
+    return -1;
+}
+
 bool TextScan::hasSurrogate(QStringView text)
 {
     const char16_t *s = text.utf16();

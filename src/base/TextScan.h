@@ -17,6 +17,10 @@ public:
     static qsizetype indexOf(QStringView text, char16_t c, qsizetype from = 0);
     // Whether text holds a surrogate code unit, paired or not.
     static bool hasSurrogate(QStringView text);
+    // The first "<" at or after from that could open a tag named letter (lower-case ASCII; the
+    // next unit is that letter in either case) or close any tag (the next unit is "/"); -1 when
+    // there is none.
+    static qsizetype indexOfTag(QStringView text, char16_t letter, qsizetype from = 0);
     // Whether text holds a, b or c.
     static bool hasAnyOf(QStringView text, char16_t a, char16_t b, char16_t c);
 

@@ -97,16 +97,16 @@ void removeBold(QString &text)
     const qsizetype n = text.size();
     QString out;
     qsizetype copied = 0;
-    TextScan::forEach(text, u'<', [&](qsizetype at) -> qsizetype {
-        const qsizetype slash = at + 1 < n && c[at + 1] == u'/' ? 1 : 0;
+    for (qsizetype at = TextScan::indexOfTag(text, u'b'); at >= 0; at = TextScan::indexOfTag(text, u'b', at + 1)) {
+        const qsizetype slash = c[at + 1] == u'/' ? 1 : 0;
         if (at + slash + 3 > n || (c[at + slash + 1] | 0x20) != u'b' || c[at + slash + 2] != u'>')
-            return at + 1;
+            continue;
         if (out.isNull())
             out.reserve(n);
         out.append(QStringView(c + copied, at - copied));
         copied = at + slash + 3;
-        return copied;
-    });
+        at = copied - 1;
+    }
     if (out.isNull())
         return;
     out.append(QStringView(c + copied, n - copied));
