@@ -65,6 +65,11 @@ bool TextScan::hasSurrogate(QStringView text)
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
         any = _mm_or_si128(any, _mm_cmpeq_epi16(_mm_and_si128(units, top), surrogate));
     }
+    if (i < n && n >= 8) { // the last eight units, overlapping those already seen
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + n - 8));
+        any = _mm_or_si128(any, _mm_cmpeq_epi16(_mm_and_si128(units, top), surrogate));
+        i = n;
+    }
     if (_mm_movemask_epi8(any))
         return true;
 #endif
@@ -84,11 +89,16 @@ bool TextScan::hasAnyOf(QStringView text, char16_t a, char16_t b, char16_t c)
     const __m128i va = _mm_set1_epi16(short(a));
     const __m128i vb = _mm_set1_epi16(short(b));
     const __m128i vc = _mm_set1_epi16(short(c));
+    const auto matches = [&](const __m128i units) {
+        return _mm_or_si128(
+            _mm_cmpeq_epi16(units, va), _mm_or_si128(_mm_cmpeq_epi16(units, vb), _mm_cmpeq_epi16(units, vc)));
+    };
     __m128i any = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-        any = _mm_or_si128(any,
-            _mm_or_si128(_mm_cmpeq_epi16(units, va), _mm_or_si128(_mm_cmpeq_epi16(units, vb), _mm_cmpeq_epi16(units, vc))));
+    for (; i + 8 <= n; i += 8)
+        any = _mm_or_si128(any, matches(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i))));
+    if (i < n && n >= 8) { // the last eight units, overlapping those already seen
+        any = _mm_or_si128(any, matches(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + n - 8))));
+        i = n;
     }
     if (_mm_movemask_epi8(any))
         return true;

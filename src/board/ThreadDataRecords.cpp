@@ -83,40 +83,10 @@ qsizetype decodeEntitiesInto(QStringView text, char16_t *out)
     return o - out;
 }
 
-// The body with its entities decoded, never longer than the body.
-QString decodeEntities(QStringView body)
-{
-    QString out(body.size(), Qt::Uninitialized);
-    out.truncate(decodeEntitiesInto(body, reinterpret_cast<char16_t *>(out.data())));
-    return out;
-}
-
-// The same in place.
+// Decodes the entities of body in place (the text never grows).
 void decodeEntitiesInPlace(QString &body)
 {
     body.truncate(decodeEntitiesInto(body, reinterpret_cast<char16_t *>(body.data())));
-}
-
-// Whether text holds needle (lower-case ASCII) in any case; no other character folds to an
-// ASCII letter, so this is what a case-insensitive QString::contains finds, without its cost.
-bool containsAsciiNoCase(QStringView text, QLatin1StringView needle)
-{
-    const qsizetype m = needle.size();
-    const char16_t *c = text.utf16();
-    for (qsizetype i = 0; i + m <= text.size(); ++i) {
-        qsizetype k = 0;
-        while (k < m) {
-            char16_t u = c[i + k];
-            if (u >= u'A' && u <= u'Z')
-                u = char16_t(u + 32);
-            if (u != char16_t(needle.at(k).unicode()))
-                break;
-            ++k;
-        }
-        if (k == m)
-            return true;
-    }
-    return false;
 }
 
 QString bodyOnOneLine(const QString &body)
@@ -162,12 +132,9 @@ MessageRecord ThreadData::convertDatLine(QStringView line)
     rec.date = DatLineMatcher::date(dateAndId);
     rec.id = DatLineMatcher::id(dateAndId);
     const QStringView body = field(3);
-    if (containsAsciiNoCase(body, QLatin1String("<a "))) {
-        rec.body = DatLineMatcher::replaceLinks(body);
-        decodeEntitiesInPlace(rec.body);
-    } else {
-        rec.body = decodeEntities(body);
-    }
+    // The links first, then the entities of what is left, in one string.
+    rec.body = DatLineMatcher::replaceLinks(body);
+    decodeEntitiesInPlace(rec.body);
     return rec;
 }
 
