@@ -190,9 +190,9 @@ QString CHttp::Get2(const QString &url, const QString &referer, QString &locatio
         if (!html.open(QIODevice::WriteOnly))
             return text;
     }
-    qint64 written = html.write(Cp932::encode(text)); // apart from the line end: no copy of a whole page
-    written += html.write("\r\n");
-    html.resize(written);
+    html.write(Cp932::encode(text)); // apart from the line end: no copy of a whole page
+    html.write("\r\n");
+    html.resize(html.pos());
     return text;
 }
 

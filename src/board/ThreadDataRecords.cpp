@@ -19,9 +19,6 @@ const QString Br = QStringLiteral("<br>");
 // Settings that select a header part when they hold "0".
 enum ReadSetting { ReadName = 4, ReadMail = 5, ReadDate = 6, ReadId = 8, ReadHost = 9, ReadNumber = 10 };
 
-// The body's entities, as if replaced one after the other over the whole text in the order
-// "&gt;", "&lt;", "&nbsp;", "&amp;", "&quot;", "&reg;" (exact case). One pass does the same: an
-// "&" that "&amp;" leaves behind can still begin "&quot;" or "&reg;", but no earlier entity.
 // Whether text at `at` starts with the ASCII word.
 bool hasAt(QStringView text, qsizetype at, QLatin1StringView word)
 {
@@ -35,6 +32,9 @@ bool hasAt(QStringView text, qsizetype at, QLatin1StringView word)
     return true;
 }
 
+// The body's entities, as if replaced one after the other over the whole text in the order
+// "&gt;", "&lt;", "&nbsp;", "&amp;", "&quot;", "&reg;" (exact case). One pass does the same: an
+// "&" that "&amp;" leaves behind can still begin "&quot;" or "&reg;", but no earlier entity.
 // Decodes text into out, which may be text's own first unit (nothing is written ahead of what
 // is read); returns the units written.
 qsizetype decodeEntitiesInto(QStringView text, char16_t *out)
