@@ -5,6 +5,8 @@
 #include "base/Regex.h"
 #include "board/DatLineMatcher.h"
 
+#include "FuzzText.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,28 +19,6 @@ namespace
 const char16_t *const Alphabet[] = { u"0", u"1", u"9", u"/", u":", u" ", u"(", u")", u"木", u"ID:", u"id:",
     u"iD", u"<", u">", u"\"", u"<a href=\"", u"<A HREF=\"", u"</a>", u"</A>", u"a", u"x", u"&gt;", u"\r",
     u"\n", u"\xD83D", u"\xDE00", u"\xD83D\xDE00", u"2005/03/17", u" 12:34", u":56", u"(木)", u"ｷﾀ" };
-constexpr size_t AlphabetSize = sizeof Alphabet / sizeof Alphabet[0];
-
-QString textFrom(const uint8_t *data, size_t size)
-{
-    if (size == 0)
-        return QString();
-    QString text;
-    switch (data[0] % 3) {
-    case 0:
-        for (size_t i = 1; i < size; ++i)
-            text += QString::fromUtf16(Alphabet[data[i] % AlphabetSize]);
-        break;
-    case 1:
-        for (size_t i = 1; i + 1 < size; i += 2)
-            text += QChar(char16_t(data[i] | data[i + 1] << 8));
-        break;
-    default:
-        text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-        break;
-    }
-    return text;
-}
 
 QString firstGroup(const Regex &regex, const QString &text, int group)
 {
@@ -59,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const Regex date(DatLineMatcher::DatePattern, Regex::IgnoreCase);
     static const Regex id(DatLineMatcher::IdPattern, Regex::IgnoreCase);
     static const Regex link(DatLineMatcher::LinkPattern, Regex::IgnoreCase | Regex::Global);
-    const QString text = textFrom(data, size);
+    const QString text = fuzzText(data, size, Alphabet);
     if (DatLineMatcher::date(text) != firstGroup(date, text, 0))
         fail(text, "date");
     if (DatLineMatcher::id(text) != firstGroup(id, text, 1))
