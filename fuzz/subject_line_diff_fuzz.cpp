@@ -4,6 +4,8 @@
 #include "base/Regex.h"
 #include "board/SubjectLineMatcher.h"
 
+#include "FuzzText.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,28 +18,6 @@ namespace
 const char16_t *const Alphabet[] = { u".", u"d", u"a", u"t", u"c", u"g", u"i", u"<", u">", u",", u"(", u")",
     u"（", u"）", u"0", u"1", u"9", u" ", u"x", u"D", u"\r", u"\n", u"\xD83D", u"\xDE00", u"\xD83D\xDE00",
     u"。", u"＜", u"１", u".dat<>", u".cgi,", u"1234567890", u"(12)" };
-constexpr size_t AlphabetSize = sizeof Alphabet / sizeof Alphabet[0];
-
-QString lineFrom(const uint8_t *data, size_t size)
-{
-    if (size == 0)
-        return QString();
-    QString line;
-    switch (data[0] % 3) {
-    case 0:
-        for (size_t i = 1; i < size; ++i)
-            line += QString::fromUtf16(Alphabet[data[i] % AlphabetSize]);
-        break;
-    case 1:
-        for (size_t i = 1; i + 1 < size; i += 2)
-            line += QChar(char16_t(data[i] | data[i + 1] << 8));
-        break;
-    default:
-        line = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-        break;
-    }
-    return line;
-}
 
 void fail(const QString &line, const char *what)
 {
@@ -50,7 +30,7 @@ void fail(const QString &line, const char *what)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const Regex reference(SubjectLineMatcher::Pattern);
-    const QString line = lineFrom(data, size);
+    const QString line = fuzzText(data, size, Alphabet);
     const QList<Regex::Match> found = reference.execute(line);
     SubjectLineParts parts;
     const bool matched = SubjectLineMatcher::match(line, parts);

@@ -12,10 +12,11 @@ public:
     static QByteArray encode(const QString &text);
     // Adds text's bytes at the end of out (no intermediate copy of the text).
     static void append(QByteArray &out, QStringView text);
-    // The most bytes units UTF-16 code units can take, with the room the converter needs.
+    // Room enough at dst for encodeInto with that many UTF-16 units.
     static qsizetype maxBytes(qsizetype units);
-    // Writes text's bytes at dst, which has room for maxBytes(text.size()); returns their end.
-    static char *write(char *dst, QStringView text);
+    // Writes text's bytes at dst, which has room for maxBytes(text.size()); returns how many.
+    // For building a large buffer piece by piece without resizing it for each piece.
+    static qsizetype encodeInto(QStringView text, char *dst);
     static QString decode(const QByteArray &bytes);
     // Bytes text takes in code page 932 ("あa" takes 3).
     static qsizetype byteLength(const QString &text);

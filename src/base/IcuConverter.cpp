@@ -34,7 +34,9 @@ IcuConverter::IcuConverter(const char *charset)
     if (U_FAILURE(error)) {
         ucnv_close(m_converter);
         m_converter = nullptr;
+        return;
     }
+    m_maxCharSize = ucnv_getMaxCharSize(m_converter);
 }
 
 IcuConverter::~IcuConverter()
@@ -47,11 +49,6 @@ QByteArray IcuConverter::fromUnicode(QStringView text)
     QByteArray out(maxBytes(text.size()), Qt::Uninitialized);
     out.truncate(fromUnicodeInto(text, out.data(), out.size()));
     return out;
-}
-
-qsizetype IcuConverter::maxBytes(qsizetype units) const
-{
-    return units * (m_converter ? ucnv_getMaxCharSize(m_converter) : 1) + 16;
 }
 
 qsizetype IcuConverter::fromUnicodeInto(QStringView text, char *dst, qsizetype room)

@@ -22,9 +22,10 @@ public:
     // Converts text into dst, which has room for maxBytes(text) bytes; returns the bytes written.
     qsizetype fromUnicodeInto(QStringView text, char *dst, qsizetype room);
     // Room enough for any text of that many UTF-16 units.
-    qsizetype maxBytes(qsizetype units) const;
+    qsizetype maxBytes(qsizetype units) const { return units * m_maxCharSize + 16; }
     QString toUnicode(QByteArrayView bytes);
 
 private:
     UConverter *m_converter = nullptr;
+    int m_maxCharSize = 1; // the converter's most bytes for one character
 };

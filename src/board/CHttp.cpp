@@ -14,6 +14,10 @@
 #include "base/Regex.h"
 #include "board/PageDecoder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 constexpr qint64 ChunkSize = 10240;
 
@@ -182,12 +186,27 @@ QString CHttp::Get2(const QString &url, const QString &referer, QString &locatio
     // "html.txt" always holds the text of the last page fetched.
     const QString htmlPath = QDir(m_workdir.isEmpty() ? QStringLiteral(".") : m_workdir)
                                  .filePath(QStringLiteral("html.txt"));
-    QFile::remove(htmlPath);
-    QFile html(htmlPath);
-    if (html.open(QIODevice::WriteOnly)) {
-        html.write(Cp932::encode(text)); // written apart from the line end: no copy of a whole page
-        html.write("\r\n");
+    // Rewritten in place, then cut to the new length: cheaper than removing the file and creating
+    // it again. A link (which could lead out of the working folder) or anything but a plain file
+    // is removed and a new file made instead.
+    const QByteArray name = QFile::encodeName(htmlPath);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+        if (fd >= 0)
+            ::close(fd);
+        QFile::remove(htmlPath);
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     }
+    QFile html;
+    if (fd < 0 || !html.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return text;
+    }
+    html.write(Cp932::encode(text)); // apart from the line end: no copy of a whole page
+    html.write("\r\n");
+    html.resize(html.pos());
     return text;
 }
 

@@ -1,8 +1,10 @@
 #include "board/ThreadData.h"
 
+#include "base/Cp932.h"
 #include "base/LineFile.h"
 #include "base/Regex.h"
 #include "base/SafePath.h"
+#include "base/TextScan.h"
 #include "board/BoardList.h"
 #include "board/CHttp.h"
 
@@ -29,14 +31,30 @@ QString boardDirectory(const QString &workdir, const QString &path)
     return SafePath::resolve(workdir, path);
 }
 
-// Adds a log field to line: commas as "\t1;", and no line break that would split the line (a
-// break in the body is kept as the service's "<br>").
-void appendLogField(QString &line, const QString &text, bool body)
+// Encodes text into bytes at used, growing bytes as needed (the log is built in one buffer
+// without resizing it for each piece).
+void addText(QByteArray &bytes, qsizetype &used, QStringView text)
 {
-    const bool plain = std::none_of(text.cbegin(), text.cend(),
-        [](QChar c) { return c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); });
-    if (plain) {
-        line += text;
+    const qsizetype room = Cp932::maxBytes(text.size());
+    if (used + room > bytes.size())
+        bytes.resize(std::max(used + room, 2 * bytes.size()));
+    used += Cp932::encodeInto(text, bytes.data() + used);
+}
+
+void addAscii(QByteArray &bytes, qsizetype &used, QLatin1StringView ascii)
+{
+    if (used + ascii.size() > bytes.size())
+        bytes.resize(std::max(used + ascii.size(), 2 * bytes.size()));
+    std::copy(ascii.begin(), ascii.end(), bytes.data() + used);
+    used += ascii.size();
+}
+
+// Adds a log field: commas as "\\t1;", and no line break that would split the line (a break in
+// the body is kept as the service's "<br>").
+void addLogField(QByteArray &bytes, qsizetype &used, const QString &text, bool body)
+{
+    if (!TextScan::hasAnyOf(text, u',', u'\r', u'\n')) {
+        addText(bytes, used, text);
         return;
     }
     QString field = text;
@@ -45,7 +63,7 @@ void appendLogField(QString &line, const QString &text, bool body)
     field.replace(QLatin1String("\r\n"), brk);
     field.replace(QLatin1Char('\r'), brk);
     field.replace(QLatin1Char('\n'), brk);
-    line += field;
+    addText(bytes, used, field);
 }
 
 QString fromLogField(QString text)
@@ -69,6 +87,30 @@ bool isThreadFile(const QString &text)
     if (end < 0)
         return false;
     return QStringView(text).left(end).count(QLatin1String("<>")) == 4;
+}
+
+// Removes every "<b>" and "</b>" in any case, as a global replace of "<\\/?b>" would: the two
+// never overlap, and "b" has no case partner outside ASCII.
+void removeBold(QString &text)
+{
+    const char16_t *c = QStringView(text).utf16();
+    const qsizetype n = text.size();
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype at = TextScan::indexOfTag(text, u'b'); at >= 0; at = TextScan::indexOfTag(text, u'b', at + 1)) {
+        const qsizetype slash = c[at + 1] == u'/' ? 1 : 0;
+        if (at + slash + 3 > n || (c[at + slash + 1] | 0x20) != u'b' || c[at + slash + 2] != u'>')
+            continue;
+        if (out.isNull())
+            out.reserve(n);
+        out.append(QStringView(c + copied, at - copied));
+        copied = at + slash + 3;
+        at = copied - 1;
+    }
+    if (out.isNull())
+        return;
+    out.append(QStringView(c + copied, n - copied));
+    text = out;
 }
 
 } // namespace
@@ -172,20 +214,19 @@ bool ThreadData::Get_DatData()
     QString text = m_http->Get2(fileUrl, QString(), location, nkf);
     if (text.isEmpty())
         return false;
-    static const Regex bold(QStringLiteral("<\\/?b>"), Regex::IgnoreCase | Regex::Global);
-    if (bold.test(text))
-        text = bold.replace(text, QString());
+    removeBold(text);
     if (!isThreadFile(text))
         return false;
 
     m_records.clear();
     // Only lines ended by a line feed count; a cut-off last line waits for the next download.
+    const QStringView all(text);
     qsizetype start = 0;
-    for (qsizetype end = text.indexOf(QLatin1Char('\n')); end >= 0;
-         end = text.indexOf(QLatin1Char('\n'), start)) {
-        m_records.append(convertDatLine(text.mid(start, end - start)));
+    TextScan::forEach(all, u'\n', [&](qsizetype end) {
+        m_records.append(convertDatLine(all.sliced(start, end - start)));
         start = end + 1;
-    }
+        return start;
+    });
     if (loadedCount() >= 1) {
         m_max = std::max(m_max, loadedCount());
         Save_Log();
@@ -227,26 +268,30 @@ void ThreadData::Save_Log()
     if (m_logPath.isEmpty())
         return;
     QDir().mkpath(m_boardDir);
-    QStringList lines;
-    lines.reserve(m_records.size());
+    // Encoded field by field into one buffer: the same bytes as the lines joined and encoded.
+    qsizetype units = 0;
+    for (const MessageRecord &rec : std::as_const(m_records))
+        units += rec.name.size() + rec.mail.size() + rec.date.size() + rec.body.size() + rec.id.size()
+            + rec.host.size() + 7;
+    QByteArray bytes(Cp932::maxBytes(units), Qt::Uninitialized);
+    qsizetype used = 0;
+    const QLatin1StringView comma(",");
     for (const MessageRecord &rec : std::as_const(m_records)) {
-        QString line;
-        line.reserve(rec.name.size() + rec.mail.size() + rec.date.size() + rec.body.size() + rec.id.size()
-            + rec.host.size() + 5);
-        appendLogField(line, rec.name, false);
-        line += QLatin1Char(',');
-        appendLogField(line, rec.mail, false);
-        line += QLatin1Char(',');
-        appendLogField(line, rec.date, false);
-        line += QLatin1Char(',');
-        appendLogField(line, rec.body, true);
-        line += QLatin1Char(',');
-        appendLogField(line, rec.id, false);
-        line += QLatin1Char(',');
-        appendLogField(line, rec.host, false);
-        lines.append(line);
+        addLogField(bytes, used, rec.name, false);
+        addAscii(bytes, used, comma);
+        addLogField(bytes, used, rec.mail, false);
+        addAscii(bytes, used, comma);
+        addLogField(bytes, used, rec.date, false);
+        addAscii(bytes, used, comma);
+        addLogField(bytes, used, rec.body, true);
+        addAscii(bytes, used, comma);
+        addLogField(bytes, used, rec.id, false);
+        addAscii(bytes, used, comma);
+        addLogField(bytes, used, rec.host, false);
+        addAscii(bytes, used, QLatin1StringView("\r\n"));
     }
-    LineFile::writeLines(m_logPath, lines);
+    bytes.truncate(used);
+    LineFile::writeBytes(m_logPath, bytes);
 }
 
 bool ThreadData::readIndexFile()

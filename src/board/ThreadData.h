@@ -69,7 +69,7 @@ public:
 
     // One line of a thread file ("name<>mail<>date ID:x<>body<>title") as a record; a line
     // without exactly five fields gives an empty record.
-    static MessageRecord convertDatLine(const QString &line);
+    static MessageRecord convertDatLine(QStringView line);
 
     // Whether this thread has a log on disk (its board folder and key are safe names).
     bool hasLog() const { return !m_logPath.isEmpty(); }

@@ -1,10 +1,14 @@
 // ThreadData: message records and the texts made of them.
 #include "board/ThreadData.h"
 
-#include "base/Regex.h"
 #include "base/SettingsSource.h"
+#include "base/TextScan.h"
+#include "board/DatLineMatcher.h"
 
 #include <QStringList>
+
+#include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -15,75 +19,74 @@ const QString Br = QStringLiteral("<br>");
 // Settings that select a header part when they hold "0".
 enum ReadSetting { ReadName = 4, ReadMail = 5, ReadDate = 6, ReadId = 8, ReadHost = 9, ReadNumber = 10 };
 
+// Whether text at `at` starts with the ASCII word.
+bool hasAt(QStringView text, qsizetype at, QLatin1StringView word)
+{
+    if (at + word.size() > text.size())
+        return false;
+    const char16_t *c = text.utf16() + at;
+    for (qsizetype k = 0; k < word.size(); ++k) {
+        if (c[k] != char16_t(uchar(word.at(k).toLatin1())))
+            return false;
+    }
+    return true;
+}
+
 // The body's entities, as if replaced one after the other over the whole text in the order
 // "&gt;", "&lt;", "&nbsp;", "&amp;", "&quot;", "&reg;" (exact case). One pass does the same: an
 // "&" that "&amp;" leaves behind can still begin "&quot;" or "&reg;", but no earlier entity.
-QString decodeEntities(const QString &body)
+// Decodes text into out, which may be text's own first unit (nothing is written ahead of what
+// is read); returns the units written.
+qsizetype decodeEntitiesInto(QStringView text, char16_t *out)
 {
-    qsizetype amp = body.indexOf(QLatin1Char('&'));
-    if (amp < 0)
-        return body;
-    const QStringView text(body);
-    QString out;
-    out.reserve(body.size());
+    char16_t *o = out;
+    const auto put = [&o](QStringView part) {
+        std::memmove(o, part.utf16(), size_t(part.size()) * sizeof(char16_t));
+        o += part.size();
+    };
     qsizetype done = 0;
-    for (; amp >= 0; amp = body.indexOf(QLatin1Char('&'), done)) {
-        out += text.mid(done, amp - done);
-        const QStringView rest = text.mid(amp + 1);
-        if (rest.startsWith(QLatin1String("gt;"))) {
-            out += QLatin1Char('>');
+    TextScan::forEach(text, u'&', [&](qsizetype amp) {
+        put(text.sliced(done, amp - done));
+        const qsizetype rest = amp + 1;
+        if (hasAt(text, rest, QLatin1StringView("gt;"))) {
+            *o++ = u'>';
             done = amp + 4;
-        } else if (rest.startsWith(QLatin1String("lt;"))) {
-            out += QLatin1Char('<');
+        } else if (hasAt(text, rest, QLatin1StringView("lt;"))) {
+            *o++ = u'<';
             done = amp + 4;
-        } else if (rest.startsWith(QLatin1String("nbsp;"))) {
-            out += QLatin1Char(' ');
+        } else if (hasAt(text, rest, QLatin1StringView("nbsp;"))) {
+            *o++ = u' ';
             done = amp + 6;
-        } else if (rest.startsWith(QLatin1String("quot;"))) {
-            out += QLatin1Char('"');
+        } else if (hasAt(text, rest, QLatin1StringView("quot;"))) {
+            *o++ = u'"';
             done = amp + 6;
-        } else if (rest.startsWith(QLatin1String("reg;"))) {
+        } else if (hasAt(text, rest, QLatin1StringView("reg;"))) {
             done = amp + 5;
-        } else if (rest.startsWith(QLatin1String("amp;"))) {
-            const QStringView after = rest.mid(4);
-            if (after.startsWith(QLatin1String("quot;"))) {
-                out += QLatin1Char('"');
+        } else if (hasAt(text, rest, QLatin1StringView("amp;"))) {
+            const qsizetype after = rest + 4;
+            if (hasAt(text, after, QLatin1StringView("quot;"))) {
+                *o++ = u'"';
                 done = amp + 10;
-            } else if (after.startsWith(QLatin1String("reg;"))) {
+            } else if (hasAt(text, after, QLatin1StringView("reg;"))) {
                 done = amp + 9;
             } else {
-                out += QLatin1Char('&');
+                *o++ = u'&';
                 done = amp + 5;
             }
         } else {
-            out += QLatin1Char('&');
+            *o++ = u'&';
             done = amp + 1;
         }
-    }
-    out += text.mid(done);
-    return out;
+        return done;
+    });
+    put(text.sliced(done));
+    return o - out;
 }
 
-// Whether text holds needle (lower-case ASCII) in any case; no other character folds to an
-// ASCII letter, so this is what a case-insensitive QString::contains finds, without its cost.
-bool containsAsciiNoCase(QStringView text, QLatin1StringView needle)
+// Decodes the entities of body in place (the text never grows).
+void decodeEntitiesInPlace(QString &body)
 {
-    const qsizetype m = needle.size();
-    const char16_t *c = text.utf16();
-    for (qsizetype i = 0; i + m <= text.size(); ++i) {
-        qsizetype k = 0;
-        while (k < m) {
-            char16_t u = c[i + k];
-            if (u >= u'A' && u <= u'Z')
-                u = char16_t(u + 32);
-            if (u != char16_t(needle.at(k).unicode()))
-                break;
-            ++k;
-        }
-        if (k == m)
-            return true;
-    }
-    return false;
+    body.truncate(decodeEntitiesInto(body, reinterpret_cast<char16_t *>(body.data())));
 }
 
 QString bodyOnOneLine(const QString &body)
@@ -94,59 +97,44 @@ QString bodyOnOneLine(const QString &body)
 
 } // namespace
 
-MessageRecord ThreadData::convertDatLine(const QString &line)
+MessageRecord ThreadData::convertDatLine(QStringView line)
 {
     // Five fields separated by "<>": name, mail, date and ID, body, title.
-    // The "<>" are found in one walk (a two-character QString search costs more per call).
+    // Every "<" followed by ">" is one (two of them cannot overlap).
     qsizetype bounds[5];
     int separators = 0;
-    const char16_t *c = QStringView(line).utf16();
+    const char16_t *c = line.utf16();
     const qsizetype n = line.size();
-    for (qsizetype at = 0; at + 1 < n; ++at) {
-        if (c[at] != u'<' || c[at + 1] != u'>')
-            continue;
-        if (separators == 4)
-            return MessageRecord();
+    TextScan::forEach(line, u'<', [&](qsizetype at) -> qsizetype {
+        if (at + 1 >= n || c[at + 1] != u'>')
+            return at + 1;
+        if (separators == 5)
+            return -1;
         bounds[separators++] = at;
-        ++at;
-    }
+        return at + 2;
+    });
     if (separators != 4)
         return MessageRecord();
-    const auto field = [&line, &bounds](int i) {
+    const auto field = [line, &bounds](int i) {
         const qsizetype begin = i == 0 ? 0 : bounds[i - 1] + 2;
-        return line.mid(begin, bounds[i] - begin);
+        return line.sliced(begin, bounds[i] - begin);
     };
 
     MessageRecord rec;
-    rec.name = field(0);
-    rec.mail = field(1);
-    const QString dateAndId = field(2);
+    rec.name = field(0).toString();
+    rec.mail = field(1).toString();
+    const QStringView dateAndId = field(2);
     if (dateAndId == Deleted) {
         rec.date = Deleted;
-        rec.body = field(3);
+        rec.body = field(3).toString();
         return rec;
     }
-
-    static const Regex date(
-        QStringLiteral("[0-9]{2,4}/[0-9]{2}/[0-9]{2}(\\([^)]\\)){0,1} [0-9]{2}(:[0-9]{2}){1,2}"),
-        Regex::IgnoreCase);
-    static const Regex id(QStringLiteral("ID:([^ <]{3,9})"), Regex::IgnoreCase);
-    static const Regex link(
-        QStringLiteral("<a href=\"[^\"]+[^>]+>([^<]+)<\\/a>"), Regex::IgnoreCase | Regex::Global);
-
-    const QList<Regex::Match> dates = date.execute(dateAndId);
-    if (!dates.isEmpty())
-        rec.date = dates.first().groups.value(0);
-    if (containsAsciiNoCase(dateAndId, QLatin1String("id:"))) {
-        const QList<Regex::Match> ids = id.execute(dateAndId);
-        if (!ids.isEmpty())
-            rec.id = ids.first().groups.value(1);
-    }
-
-    QString body = field(3);
-    if (containsAsciiNoCase(body, QLatin1String("<a ")))
-        body = link.replace(body, QStringLiteral("$1"));
-    rec.body = decodeEntities(body);
+    rec.date = DatLineMatcher::date(dateAndId);
+    rec.id = DatLineMatcher::id(dateAndId);
+    const QStringView body = field(3);
+    // The links first, then the entities of what is left, in one string.
+    rec.body = DatLineMatcher::replaceLinks(body);
+    decodeEntitiesInPlace(rec.body);
     return rec;
 }
 

@@ -273,7 +273,7 @@ bool ThreadList::Save_ThreadList() const
         // Keys are ASCII digits, as is the count.
         out = writeAscii(out, thread.key);
         *out++ = ',';
-        out = Cp932::write(out, thread.title);
+        out += Cp932::encodeInto(thread.title, out);
         *out++ = ',';
         out = writeNumber(out, thread.count);
         *out++ = '\r';

@@ -86,6 +86,11 @@ TEST(Cp932, EncodesEveryCharacterAsTheConverter)
     };
     for (const QString &text : edges)
         EXPECT_EQ(Cp932::encode(text), icu.fromUnicode(text)) << text.toStdString();
+    // ASCII runs are copied eight units at a time: other characters at every offset of a block.
+    QString runs;
+    for (int k = 0; k <= 17; ++k)
+        runs += QString(k, QLatin1Char('x')) + QString::fromUtf16(k % 2 ? u"あ" : u"\xD83D\xDE00ｱ");
+    EXPECT_EQ(Cp932::encode(runs), icu.fromUnicode(runs));
 }
 
 // ASCII-only bytes skip the converter; every ASCII byte must still read as the converter reads it.

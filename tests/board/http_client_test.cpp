@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -10,7 +11,15 @@
 #include "board/CHttp.h"
 #include "support/SampleBbsSuite.h"
 
+#include <unistd.h>
+
 namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 const QString Agent = QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) ");
 // Nothing listens on port 1 of the loopback.
@@ -69,6 +78,34 @@ TEST_F(HttpClientTest, Get2DecodesAndKeepsTheLastPageInHtmlTxt)
     EXPECT_TRUE(http.Get2(Refused, QString(), location, nkf).isEmpty());
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
     EXPECT_EQ(html.readAll(), QByteArray("\r\n"));
+}
+
+// A link named html.txt is replaced by a plain file; what it led to is never written.
+TEST_F(HttpClientTest, HtmlTxtNeverWritesThroughALink)
+{
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("keep.txt"));
+    ASSERT_TRUE(writeFile(target, "keep"));
+    QFile keep(target);
+    const QString html = work.filePath(QStringLiteral("html.txt"));
+    for (const bool symbolic : { true, false }) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        QFile::remove(html);
+        if (symbolic)
+            ASSERT_TRUE(QFile::link(target, html));
+        else
+            ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(html).constData()), 0);
+        QString location, nkf;
+        const QString text = http.Get2(s_bbs->boardMenuUrl(), QString(), location, nkf);
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_FALSE(QFileInfo(html).isSymLink());
+        QFile written(html);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), Cp932::encode(text) + "\r\n");
+        ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keep.readAll(), QByteArray("keep"));
+        keep.close();
+    }
 }
 
 TEST_F(HttpClientTest, FailuresGiveEmptyOrPartialResults)
@@ -201,10 +238,7 @@ TEST(HttpFileScheme, ReadsTheFileOrNothing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.txt"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\x82\xa0 bytes");
-    file.close();
+    ASSERT_TRUE(writeFile(path, "\x82\xa0 bytes"));
     CHttp http(dir.path());
     QString location;
     EXPECT_EQ(http.Get_Binary2(QStringLiteral("file://") + path, QString(), location), QByteArray("\x82\xa0 bytes"));
