@@ -180,9 +180,12 @@ TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
     EXPECT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
     key(Qt::Key_Down);
     EXPECT_EQ(lastSpoken(), QStringLiteral("1, 【総合】料理の質問と雑談スレ(未読16)"));
+    const int opened = int(transcriptLines(transcript).size());
     key(Qt::Key_Return);
     serveQueue();
-    EXPECT_EQ(lastSpoken(), QStringLiteral("メッセージ数は16です。"));
+    // The message count; the real main timer may already have begun the reading after it.
+    EXPECT_EQ(transcriptLines(transcript).mid(opened, 2),
+        (QStringList{QStringLiteral("読み込み中です"), QStringLiteral("メッセージ数は16です。")}));
     EXPECT_EQ(app->mainForm()->captionText(), MainLoop::AppTitle + QStringLiteral("     【総合】料理の質問と雑談スレ"));
     key(Qt::Key_Escape);
     serveQueue();
@@ -285,9 +288,10 @@ TEST_F(MainWindowE2E, ReadsAllBookmarkedThreadsAndJumpsByParagraph)
 TEST_F(MainWindowE2E, TypedItemNumberAndHelpKey)
 {
     startApp();
+    const int typed = int(transcriptLines(transcript).size());
     key(Qt::Key_5);
-    EXPECT_EQ(lastSpoken(), QStringLiteral("5"));
-    app->mainLoop()->Timer_Number_Tick();
+    EXPECT_EQ(transcriptLines(transcript).value(typed), QStringLiteral("5"));
+    app->mainLoop()->Timer_Number_Tick(); // the real number timer may have ticked already on a slow run
     EXPECT_EQ(lastSpoken(), QStringLiteral("5,ヘルプ"));
     key(Qt::Key_F1);
     serveQueue();
