@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool LineFile::readLines(const QString &path, QStringList &lines)
@@ -80,7 +81,10 @@ bool LineFile::replaceWithoutFlush(const QByteArray &from, const QByteArray &to)
     // A plain rename over an existing file makes ext4 start writing the new data out at once
     // (its guard for files replaced without fsync), which costs more than the whole rewrite.
     // Swapping the two names is just as atomic for readers; the old data then goes with its name.
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+    // Only a plain file is swapped: a folder of that name must make the rewrite fail, not move.
+    struct stat target {};
+    if (::lstat(to.constData(), &target) == 0 && S_ISREG(target.st_mode)
+        && ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
         ::unlink(from.constData());
         return true;
     }

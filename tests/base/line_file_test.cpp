@@ -132,7 +132,8 @@ TEST_F(LineFileTest, FailedRewriteLeavesTheOldFileWhole)
     // Root ignores folder permissions; a target that is a folder cannot be replaced either way.
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("keep/sub.list/inner"));
     ASSERT_TRUE(LineFile::writeLines(path("keep/sub.list/inner/x"), { "old" }));
-    EXPECT_FALSE(LineFile::writeLines(path("keep/sub.list"), { "new" }));
+    for (const LineFile::Sync sync : { LineFile::Sync::Durable, LineFile::Sync::Cached })
+        EXPECT_FALSE(LineFile::writeLines(path("keep/sub.list"), { "new" }, sync));
     EXPECT_EQ(readBytes("keep/sub.list/inner/x"), QByteArray("old\r\n"));
     EXPECT_EQ(QDir(path("keep")).entryList(QDir::Files), QStringList { "thread.list" }); // no temporary left
 }
