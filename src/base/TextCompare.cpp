@@ -117,9 +117,9 @@ QString widen(const QString &s, bool punctuation, QList<qsizetype> *origin)
 
 } // namespace
 
-QString TextCompare::halfKanaToWide(const QString &s)
+QString TextCompare::halfKanaToWide(const QString &s, bool punctuation)
 {
-    return widen(s, false, nullptr);
+    return widen(s, punctuation, nullptr);
 }
 
 QString TextCompare::foldMapped(const QString &s, QList<qsizetype> *origin)

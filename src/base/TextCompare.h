@@ -12,7 +12,8 @@ public:
     // by "ﾞ" or "ﾟ" becomes one voiced character where one exists (ｶﾞ -> ガ, ﾊﾟ -> パ, ｳﾞ -> ヴ),
     // otherwise each widens alone (ｱﾞ -> ア゛). The half-width punctuation U+FF61-FF65 (｡｢｣､･)
     // and everything else stay as they are.
-    static QString halfKanaToWide(const QString &s);
+    // With punctuation, ｡｢｣､･ widen too.
+    static QString halfKanaToWide(const QString &s, bool punctuation = false);
 
     // The form in which texts are compared: half-width kana and punctuation widened, full-width
     // ASCII (U+FF01-FF5E), the ideographic space and the other width variants of U+FFE0-FFEE

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "base/TextCompare.h"
 #include "platform/SpeechControl.h"
 #include "speech/ReadConv.h"
 
@@ -11,82 +12,6 @@ namespace
 
 const QString kPitchMarker = QStringLiteral("&&pitch;");
 constexpr int kDefaultPitchLevel = 5;
-
-// Full-width forms of U+FF61..U+FF9F (half-width punctuation, katakana, sound marks).
-constexpr char16_t kHalfKanaToFull[] = {
-    0x3002, 0x300C, 0x300D, 0x3001, 0x30FB, // ｡｢｣､･
-    0x30F2, // ｦ
-    0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30E3, 0x30E5, 0x30E7, 0x30C3, // ｧｨｩｪｫｬｭｮｯ
-    0x30FC, // ｰ
-    0x30A2, 0x30A4, 0x30A6, 0x30A8, 0x30AA, // ｱｲｳｴｵ
-    0x30AB, 0x30AD, 0x30AF, 0x30B1, 0x30B3, // ｶｷｸｹｺ
-    0x30B5, 0x30B7, 0x30B9, 0x30BB, 0x30BD, // ｻｼｽｾｿ
-    0x30BF, 0x30C1, 0x30C4, 0x30C6, 0x30C8, // ﾀﾁﾂﾃﾄ
-    0x30CA, 0x30CB, 0x30CC, 0x30CD, 0x30CE, // ﾅﾆﾇﾈﾉ
-    0x30CF, 0x30D2, 0x30D5, 0x30D8, 0x30DB, // ﾊﾋﾌﾍﾎ
-    0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2, // ﾏﾐﾑﾒﾓ
-    0x30E4, 0x30E6, 0x30E8, // ﾔﾕﾖ
-    0x30E9, 0x30EA, 0x30EB, 0x30EC, 0x30ED, // ﾗﾘﾙﾚﾛ
-    0x30EF, 0x30F3, // ﾜﾝ
-    0x309B, 0x309C, // ﾞﾟ
-};
-
-constexpr char16_t kHalfFirst = 0xFF61;
-constexpr char16_t kHalfLast = 0xFF9F;
-constexpr char16_t kVoicedMark = 0xFF9E;
-constexpr char16_t kSemiVoicedMark = 0xFF9F;
-
-bool isHalfKana(char16_t c)
-{
-    return c >= kHalfFirst && c <= kHalfLast;
-}
-
-// The one full-width character for a kana and its sound mark, or 0 when none exists
-// in the system code page (then kana and mark are widened separately).
-char16_t combineMark(char16_t fullKana, char16_t mark)
-{
-    const bool ka2to = fullKana >= 0x30AB && fullKana <= 0x30C8; // カ..ト: voiced form follows
-    const bool ha = fullKana >= 0x30CF && fullKana <= 0x30DB && (fullKana - 0x30CF) % 3 == 0;
-    if (mark == kVoicedMark) {
-        if (fullKana == 0x30A6) // ウ → ヴ
-            return 0x30F4;
-        if (fullKana == 0x30C3) // ッ has no voiced form
-            return 0;
-        if (ka2to) {
-            // カ..ト alternate base/voiced, except ツ (0x30C4) after ッ (0x30C3)
-            const int offset = fullKana < 0x30C3 ? fullKana - 0x30AB : fullKana - 0x30AB - 1;
-            return offset % 2 == 0 ? char16_t(fullKana + 1) : char16_t(0);
-        }
-        if (ha)
-            return char16_t(fullKana + 1);
-        return 0;
-    }
-    if (mark == kSemiVoicedMark && ha)
-        return char16_t(fullKana + 2);
-    return 0;
-}
-
-// Widens the half-width kana range starting at text[i]; returns the characters consumed.
-int widenKana(const QString &text, qsizetype i, QString &out)
-{
-    const char16_t full = kHalfKanaToFull[text[i].unicode() - kHalfFirst];
-    const char16_t c = text[i].unicode();
-    if (c != kVoicedMark && c != kSemiVoicedMark && i + 1 < text.size()) {
-        const char16_t next = text[i + 1].unicode();
-        if (next == kVoicedMark || next == kSemiVoicedMark) {
-            const char16_t combined = combineMark(full, next);
-            if (combined) {
-                out.append(QChar(combined));
-            } else {
-                out.append(QChar(full));
-                out.append(QChar(kHalfKanaToFull[next - kHalfFirst]));
-            }
-            return 2;
-        }
-    }
-    out.append(QChar(full));
-    return 1;
-}
 
 } // namespace
 
@@ -223,40 +148,19 @@ void Speech::SetPitchLevel(int &level, int variant)
 
 QString Speech::ToWideKana(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const char16_t c = text[i].unicode();
-        // Only ｦ..ﾝ and the sound marks; ｡｢｣､･ stay half-width.
-        if (c >= 0xFF66 && c <= kHalfLast) {
-            i += widenKana(text, i, out);
-        } else {
-            out.append(text[i]);
-            ++i;
-        }
-    }
-    return out;
+    // Only ｦ..ﾝ and the sound marks; ｡｢｣､･ stay half-width.
+    return TextCompare::halfKanaToWide(text);
 }
 
 QString Speech::ToFullWidth(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const char16_t c = text[i].unicode();
-        if (c == 0x20) {
-            out.append(QChar(0x3000));
-        } else if (c >= 0x21 && c <= 0x7E) {
-            out.append(QChar(char16_t(c + 0xFEE0)));
-        } else if (isHalfKana(c)) {
-            i += widenKana(text, i, out);
-            continue;
-        } else {
-            out.append(text[i]);
-        }
-        ++i;
+    // Kana and ASCII never combine with each other, so the two widenings can follow each other.
+    QString out = TextCompare::halfKanaToWide(text, true);
+    for (QChar &c : out) {
+        if (c.unicode() == 0x20)
+            c = QChar(0x3000);
+        else if (c.unicode() >= 0x21 && c.unicode() <= 0x7E)
+            c = QChar(char16_t(c.unicode() + 0xFEE0));
     }
     return out;
 }
