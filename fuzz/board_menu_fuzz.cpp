@@ -9,16 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+
+#include "FuzzSupport.h" // last: `check` is a macro that Qt headers must not see
 
 namespace
 {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // One settings file and working folder for the whole run; the parser never writes either.
 struct Environment {

@@ -13,16 +13,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+
+#include "FuzzSupport.h" // last: `check` is a macro that Qt headers must not see
 
 namespace
 {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // One working folder for the run: a board folder with a few logs, so that offline lines with
 // those keys are listed.

@@ -6,18 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
-namespace
-{
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+#include "FuzzSupport.h" // last: `check` is a macro that Qt headers must not see
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
