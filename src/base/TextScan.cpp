@@ -109,3 +109,41 @@ bool TextScan::hasAnyOf(QStringView text, char16_t a, char16_t b, char16_t c)
     }
     return false;
 }
+
+qsizetype TextScan::indexOfAny(QStringView text, char16_t a, char16_t b, char16_t c, qsizetype from)
+{
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = from < 0 ? 0 : from;
+#ifdef __SSE2__
+    const __m128i va = _mm_set1_epi16(short(a));
+    const __m128i vb = _mm_set1_epi16(short(b));
+    const __m128i vc = _mm_set1_epi16(short(c));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const __m128i hit = _mm_or_si128(
+            _mm_cmpeq_epi16(units, va), _mm_or_si128(_mm_cmpeq_epi16(units, vb), _mm_cmpeq_epi16(units, vc)));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return i + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (s[i] == a || s[i] == b || s[i] == c)
+            return i;
+    }
+    return -1;
+}
+
+bool TextScan::startsWithNoCase(QStringView text, qsizetype at, QLatin1StringView needle)
+{
+    if (at < 0 || at + needle.size() > text.size())
+        return false;
+    for (qsizetype k = 0; k < needle.size(); ++k) {
+        char16_t u = text[at + k].unicode();
+        if (u >= u'A' && u <= u'Z')
+            u = char16_t(u + 32);
+        if (u != char16_t(uchar(needle.at(k).toLatin1())))
+            return false;
+    }
+    return true;
+}

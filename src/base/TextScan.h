@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QStringView>
 
 #include <algorithm>
@@ -23,6 +24,10 @@ public:
     static qsizetype indexOfTag(QStringView text, char16_t letter, qsizetype from = 0);
     // Whether text holds a, b or c.
     static bool hasAnyOf(QStringView text, char16_t a, char16_t b, char16_t c);
+    // The first a, b or c in text at or after from; -1 when there is none.
+    static qsizetype indexOfAny(QStringView text, char16_t a, char16_t b, char16_t c, qsizetype from = 0);
+    // Whether needle (lower-case ASCII) stands in text at `at` with its letters in either case.
+    static bool startsWithNoCase(QStringView text, qsizetype at, QLatin1StringView needle);
 
     // Calls visit(i) for every i, in order, where text[i] is c. visit returns where to go on
     // (i + 1 to see every one; anything at or before i counts as i + 1), or -1 to stop.

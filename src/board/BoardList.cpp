@@ -5,6 +5,7 @@
 #include "base/LineFile.h"
 #include "base/SafePath.h"
 #include "base/TextCompare.h"
+#include "base/TextScan.h"
 #include "board/CHttp.h"
 
 #include <QDir>
@@ -12,12 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 const QString BoardList::DefaultExceptCategory
     = QStringLiteral("おすすめ,特別企画,チャット,運営,ツール類,他のサイト,お絵かき");
@@ -43,51 +39,6 @@ QString valueOrDefault(ConfigStore &config, const QString &key, const QString &f
         return value;
     config.setValue(key, fallback);
     return fallback;
-}
-
-char16_t asciiLower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-}
-
-// Whether the lower-case ASCII tag stands at c[p] in any letter case (c holds n characters).
-template <std::size_t N>
-bool tagAt(const char16_t *c, qsizetype n, qsizetype p, const char (&tag)[N])
-{
-    if (p < 0 || p + qsizetype(N - 1) > n)
-        return false;
-    for (std::size_t i = 0; i + 1 < N; ++i) {
-        if (asciiLower(c[p + qsizetype(i)]) != char16_t(tag[i]))
-            return false;
-    }
-    return true;
-}
-
-bool isMarkup(char16_t c)
-{
-    return c == u'<' || c == u'>' || c == u'\n';
-}
-
-// The first "<", ">" or line feed at or after i; n when there is none.
-qsizetype nextMarkup(const char16_t *c, qsizetype i, qsizetype n)
-{
-#ifdef __SSE2__
-    const __m128i lt = _mm_set1_epi16('<');
-    const __m128i gt = _mm_set1_epi16('>');
-    const __m128i lf = _mm_set1_epi16('\n');
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
-        const __m128i hit
-            = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt)), _mm_cmpeq_epi16(v, lf));
-        if (const int mask = _mm_movemask_epi8(hit))
-            return i + (std::countr_zero(unsigned(mask)) >> 1);
-    }
-#endif
-    for (; i < n; ++i) {
-        if (isMarkup(c[i]))
-            return i;
-    }
-    return n;
 }
 
 // Exclusion entries in their folded form: a name is left out when its folded form is one of them.
@@ -203,10 +154,10 @@ struct BoardList::Piece {
 
 bool BoardList::Parse_BoardMenu(const QString &page)
 {
+    using namespace Qt::StringLiterals;
     // Pieces end at each "<br>" and at each LF CR already in the page. The ASCII tags match in any
     // letter case; names are cut from the page itself. One walk visits only "<", ">" and LF.
-    static constexpr char targetTag[] = " target=_blank>";
-    constexpr qsizetype targetLength = sizeof targetTag - 1;
+    static constexpr QLatin1StringView targetTag(" target=_blank>");
 
     QStringList categories;
     QList<int> counts;
@@ -216,8 +167,11 @@ bool BoardList::Parse_BoardMenu(const QString &page)
 
     const char16_t *c = reinterpret_cast<const char16_t *>(page.utf16());
     const qsizetype n = page.size();
+    const auto tagAt = [&page](qsizetype p, QLatin1StringView tag) { return TextScan::startsWithNoCase(page, p, tag); };
     Piece piece;
-    for (qsizetype i = nextMarkup(c, 0, n);; i = nextMarkup(c, i + 1, n)) {
+    for (qsizetype i = TextScan::indexOfAny(page, u'<', u'>', u'\n');; i = TextScan::indexOfAny(page, u'<', u'>', u'\n', i + 1)) {
+        if (i < 0)
+            i = n;
         qsizetype separator = 0;
         if (i == n) {
             separator = -1;
@@ -227,19 +181,19 @@ bool BoardList::Parse_BoardMenu(const QString &page)
         } else if (c[i] == u'>') {
             if (piece.firstGt < 0)
                 piece.firstGt = i;
-            if (piece.targetAt < 0 && i + 1 - targetLength >= piece.begin && tagAt(c, n, i + 1 - targetLength, targetTag))
-                piece.targetAt = i + 1 - targetLength;
-        } else if (tagAt(c, n, i, "<br>")) {
+            if (piece.targetAt < 0 && i + 1 - targetTag.size() >= piece.begin && tagAt(i + 1 - targetTag.size(), targetTag))
+                piece.targetAt = i + 1 - targetTag.size();
+        } else if (tagAt(i, "<br>"_L1)) {
             separator = 4;
-        } else if (tagAt(c, n, i, "<a href=")) {
+        } else if (tagAt(i, "<a href="_L1)) {
             if (piece.linkOpen < 0)
                 piece.linkOpen = i;
-            piece.httpLink = piece.httpLink || tagAt(c, n, i, "<a href=http:");
-        } else if (piece.bOpen < 0 && tagAt(c, n, i, "<b>")) {
+            piece.httpLink = piece.httpLink || tagAt(i, "<a href=http:"_L1);
+        } else if (piece.bOpen < 0 && tagAt(i, "<b>"_L1)) {
             piece.bOpen = i;
-        } else if (piece.bClose < 0 && tagAt(c, n, i, "</b>")) {
+        } else if (piece.bClose < 0 && tagAt(i, "</b>"_L1)) {
             piece.bClose = i;
-        } else if (piece.linkClose < 0 && tagAt(c, n, i, "</a>")) {
+        } else if (piece.linkClose < 0 && tagAt(i, "</a>"_L1)) {
             piece.linkClose = i;
         }
         if (separator == 0)
@@ -261,7 +215,7 @@ bool BoardList::Parse_BoardMenu(const QString &page)
 bool BoardList::parsePiece(const QString &page, const Piece &piece, QStringList &categories, QList<int> &counts,
                            QList<Board> &boards, bool &inKeptCategory) const
 {
-    static constexpr qsizetype targetLength = 15; // " target=_blank>"
+    static constexpr qsizetype targetLength = 15; // " target=_blank>", as in Parse_BoardMenu
 
     if (piece.bOpen >= 0) {
         const qsizetype start = piece.bOpen + 3;

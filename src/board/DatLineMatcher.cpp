@@ -24,24 +24,6 @@ bool twoDigits(const char16_t *c, qsizetype n, qsizetype at)
     return at + 2 <= n && isDigit(c[at]) && isDigit(c[at + 1]);
 }
 
-char16_t lower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-}
-
-// Whether text at `at` starts with needle (lower-case ASCII) in any case; the letters of the
-// patterns have no case partners outside ASCII.
-bool startsWithNoCase(const char16_t *c, qsizetype n, qsizetype at, QLatin1StringView needle)
-{
-    if (at + needle.size() > n)
-        return false;
-    for (qsizetype k = 0; k < needle.size(); ++k) {
-        if (lower(c[at + k]) != char16_t(uchar(needle.at(k).toLatin1())))
-            return false;
-    }
-    return true;
-}
-
 // The end of the date whose first "/" is at slash, or -1 when the rest of DatePattern does not
 // follow: "/dd/dd", an optional "(x)", " dd:dd" and an optional ":dd".
 qsizetype dateEnd(const char16_t *c, qsizetype n, qsizetype slash)
@@ -127,7 +109,6 @@ QString DatLineMatcher::replaceLinks(QStringView text)
         static const Regex link(LinkPattern, Regex::IgnoreCase | Regex::Global);
         return link.replace(text.toString(), QStringLiteral("$1"));
     };
-    const char16_t *c = text.utf16();
     const qsizetype n = text.size();
     if (TextScan::hasSurrogate(text))
         return fallback();
@@ -141,7 +122,7 @@ QString DatLineMatcher::replaceLinks(QStringView text)
     qsizetype copied = 0;
     bool backtracks = false;
     TextScan::forEach(text, u'<', [&](qsizetype at) -> qsizetype {
-        if (!startsWithNoCase(c, n, at, opening))
+        if (!TextScan::startsWithNoCase(text, at, opening))
             return at + 1;
         // Only the first way the expression tries is followed: "[^"]+" takes every character up
         // to the next quote, "[^>]+" from there up to the next ">", and the text up to the
@@ -149,7 +130,7 @@ QString DatLineMatcher::replaceLinks(QStringView text)
         const qsizetype quote = TextScan::indexOf(text, u'"', at + opening.size());
         const qsizetype close = quote > at + opening.size() ? TextScan::indexOf(text, u'>', quote) : -1;
         const qsizetype end = close >= 0 ? TextScan::indexOf(text, u'<', close + 1) : -1;
-        if (end <= close + 1 || !startsWithNoCase(c, n, end, QLatin1StringView("</a>"))) {
+        if (end <= close + 1 || !TextScan::startsWithNoCase(text, end, QLatin1StringView("</a>"))) {
             backtracks = true;
             return -1;
         }
