@@ -133,17 +133,3 @@ qsizetype TextScan::indexOfAny(QStringView text, char16_t a, char16_t b, char16_
     }
     return -1;
 }
-
-bool TextScan::startsWithNoCase(QStringView text, qsizetype at, QLatin1StringView needle)
-{
-    if (at < 0 || at + needle.size() > text.size())
-        return false;
-    for (qsizetype k = 0; k < needle.size(); ++k) {
-        char16_t u = text[at + k].unicode();
-        if (u >= u'A' && u <= u'Z')
-            u = char16_t(u + 32);
-        if (u != char16_t(uchar(needle.at(k).toLatin1())))
-            return false;
-    }
-    return true;
-}

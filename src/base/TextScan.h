@@ -27,7 +27,20 @@ public:
     // The first a, b or c in text at or after from; -1 when there is none.
     static qsizetype indexOfAny(QStringView text, char16_t a, char16_t b, char16_t c, qsizetype from = 0);
     // Whether needle (lower-case ASCII) stands in text at `at` with its letters in either case.
-    static bool startsWithNoCase(QStringView text, qsizetype at, QLatin1StringView needle);
+    // Inline: parsers call it at every "<".
+    static bool startsWithNoCase(QStringView text, qsizetype at, QLatin1StringView needle)
+    {
+        if (at < 0 || at + needle.size() > text.size())
+            return false;
+        for (qsizetype k = 0; k < needle.size(); ++k) {
+            char16_t u = text[at + k].unicode();
+            if (u >= u'A' && u <= u'Z')
+                u = char16_t(u + 32);
+            if (u != char16_t(uchar(needle.at(k).toLatin1())))
+                return false;
+        }
+        return true;
+    }
 
     // Calls visit(i) for every i, in order, where text[i] is c. visit returns where to go on
     // (i + 1 to see every one; anything at or before i counts as i + 1), or -1 to stop.
