@@ -18,10 +18,11 @@
 #include "speech/Speech.h"
 #include "support/FakePorts.h"
 #include "support/FakeSpeechControl.h"
+#include "support/VoiceMenuHarness.h"
 
 // The main window's logic over the real voice menu, with fake widgets, speech engine and
 // network, a temporary working folder and settings store.
-class MainLoopTest : public ::testing::Test
+class MainLoopTest : public ::testing::Test, protected VoiceMenuParts<FakeMainView, DownloadingHttp>
 {
 protected:
     enum Vk {
@@ -42,18 +43,9 @@ protected:
 
     MainLoopTest()
     {
-        qsettings
-            = std::make_unique<QSettings>(dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat);
-        config = std::make_unique<ConfigStore>(*qsettings);
-        settings = std::make_unique<CSettings>(*config);
-        settings->InitInstance();
-        speech = std::make_unique<Speech>(
-            control, [this] { return settings->GetInt(CSettings::pitch_level); }, readconv);
         keytable.InitInstance();
         view.lines = Categories;
     }
-
-    QString path(const QString &name) const { return dir.filePath(name); }
 
     void writeFiles()
     {
@@ -84,25 +76,7 @@ protected:
         return ok;
     }
 
-    VoiceMenuContext context()
-    {
-        return VoiceMenuContext { .settings = *settings,
-            .config = *config,
-            .speech = *speech,
-            .help = help,
-            .view = view,
-            .messages = messages,
-            .screenReaders = screenReaders,
-            .urlOpener = urlOpener,
-            .sound = sound,
-            .web = web,
-            .inet = inet,
-            .workdir = dir.path(),
-            .helpPath = path(QStringLiteral("help.txt")),
-            .homePage = QStringLiteral("https://home.test/"),
-            .soundDir = dir.path(),
-            .boardListUrl = QString() };
-    }
+    VoiceMenuContext context() { return VoiceMenuParts::context(web); }
 
     void press(int vk, bool ctrl = false, bool shift = false, bool alt = false)
     {
@@ -149,21 +123,6 @@ protected:
     }
     QString lastSpoken() const { return control.spoken.isEmpty() ? QString() : control.spoken.last(); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<QSettings> qsettings;
-    std::unique_ptr<ConfigStore> config;
-    std::unique_ptr<CSettings> settings;
-    FakeSpeechControl control;
-    ReadConv readconv;
-    std::unique_ptr<Speech> speech;
-    HelpMenu help;
-    FakeMainView view;
-    FakeMessageBox messages;
-    FakeScreenReaders screenReaders;
-    FakeUrlOpener urlOpener;
-    FakeSound sound;
-    DownloadingHttp web;
-    FakeConnection inet;
     RecordingKeySynth synth;
     CKeyTable keytable { synth };
     FakePowerOff poweroff { &view.calls };

@@ -20,7 +20,10 @@
 #include "support/FakePorts.h"
 #include "support/FakeSpeechControl.h"
 
-struct VoiceMenuHarness {
+// The voice menu's collaborators: fakes, a temporary working folder and settings store.
+// View and Http let a test use richer fakes of its own.
+template <class View, class Http>
+struct VoiceMenuParts {
     QTemporaryDir dir;
     std::unique_ptr<QSettings> qsettings;
     std::unique_ptr<ConfigStore> config;
@@ -29,17 +32,15 @@ struct VoiceMenuHarness {
     ReadConv readconv;
     std::unique_ptr<Speech> speech;
     HelpMenu help;
-    FakeMainWindow view;
+    View view;
     FakeMessageBox messages;
     FakeScreenReaders screenReaders;
     FakeUrlOpener urlOpener;
     FakeSound sound;
-    FakeHttp web;
-    CHttp *http = &web; // a test may point this at a real client
+    Http web;
     FakeConnection inet;
-    std::unique_ptr<VoiceMenu> menu;
 
-    VoiceMenuHarness()
+    VoiceMenuParts()
     {
         qsettings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat);
         config = std::make_unique<ConfigStore>(*qsettings);
@@ -50,6 +51,32 @@ struct VoiceMenuHarness {
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
+
+    // Everything the menu is given, downloading through http.
+    VoiceMenuContext context(CHttp &http)
+    {
+        return VoiceMenuContext { .settings = *settings,
+            .config = *config,
+            .speech = *speech,
+            .help = help,
+            .view = view,
+            .messages = messages,
+            .screenReaders = screenReaders,
+            .urlOpener = urlOpener,
+            .sound = sound,
+            .web = http,
+            .inet = inet,
+            .workdir = dir.path(),
+            .helpPath = path(QStringLiteral("help.txt")),
+            .homePage = QStringLiteral("https://home.test/"),
+            .soundDir = dir.path(),
+            .boardListUrl = QString() };
+    }
+};
+
+struct VoiceMenuHarness : VoiceMenuParts<FakeMainWindow, FakeHttp> {
+    CHttp *http = &web; // a test may point this at a real client
+    std::unique_ptr<VoiceMenu> menu;
 
     // board.list with the given categories, each with its boards "name" -> http://host/name/.
     void writeBoardList(const QList<QPair<QString, QStringList>> &categories)
@@ -82,10 +109,7 @@ struct VoiceMenuHarness {
         if (!QFile::exists(path(QStringLiteral("board.list"))))
             writeBoardList({{QStringLiteral("ニュース"), {QStringLiteral("速報"), QStringLiteral("国際")}},
                             {QStringLiteral("趣味"), {QStringLiteral("将棋"), QStringLiteral("囲碁"), QStringLiteral("釣り")}}});
-        VoiceMenuContext ctx{*settings, *config, *speech, help, view, messages, screenReaders, urlOpener, sound, *http, inet,
-                             dir.path(), path(QStringLiteral("help.txt")), QStringLiteral("https://home.test/"),
-                             dir.path(), QString()};
-        menu = std::make_unique<VoiceMenu>(ctx);
+        menu = std::make_unique<VoiceMenu>(context(*http));
         return menu->Initialize();
     }
 
