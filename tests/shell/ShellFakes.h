@@ -11,30 +11,9 @@
 #include "support/FakePorts.h"
 
 // Records what the main window's logic asks of the widgets; the foreground is set by the test.
-class FakeMainView : public MainView
+class FakeMainView : public FakeMainWindowOf<MainView>
 {
 public:
-    // MainWindowPort
-    void Update_List() override { ++listUpdates; }
-    void Update_Tree() override { ++treeUpdates; }
-    void Open_Dlg() override { calls << QStringLiteral("Open_Dlg"); }
-    void Close_Dlg() override { calls << QStringLiteral("Close_Dlg"); }
-    void Switch_Color() override { calls << QStringLiteral("Switch_Color"); }
-    void Switch_FontSize() override { calls << QStringLiteral("Switch_FontSize"); }
-    void setMaximized(bool maximized) override
-    {
-        calls << (maximized ? QStringLiteral("maximized") : QStringLiteral("normal"));
-    }
-    void setProgress(double) override { }
-    int listCount() const override { return lines; }
-    void setListSelection(int row) override { selectedRow = row; }
-    QString lineEditDialog(const QString &, const QString &, const QString &) override { return QString(); }
-    QString findDialog() override { return QStringLiteral("__escape_cancel__"); }
-    void setClipboardText(const QString &text) override { clipboard = text; }
-    bool migemoLoaded() const override { return false; }
-    QString migemoQuery(const QString &) override { return QString(); }
-    QString clipboard;
-
     // MainView
     void setCaption(const QString &text) override { caption = text; }
     void Update_Counters(int current, int total, bool reading) override
@@ -93,17 +72,11 @@ public:
         calls << QStringLiteral("terminate");
     }
 
-    QStringList calls;
-    int listUpdates = 0;
-    int treeUpdates = 0;
-    int lines = 0;
-    int selectedRow = -1;
     QString caption;
     int counterCurrent = -1, counterTotal = -1;
     bool counterReading = false;
     QList<int> levels;
     bool speakingIndicator = false;
-    QString messageText;
     int selStart = -1, selLen = -1;
     bool faceVisible = false;
     Foreground foreground = Foreground::Main;

@@ -13,8 +13,10 @@
 #include "platform/Sound.h"
 #include "platform/UrlOpener.h"
 
-// Records what the voice menu asks of the main window.
-class FakeMainWindow : public MainWindowPort {
+// Records what the voice menu asks of the main window. Port is MainWindowPort or an interface
+// that extends it, whose other members a derived fake adds.
+template <class Port>
+class FakeMainWindowOf : public Port {
 public:
     void Update_List() override { ++listUpdates; }
     void Update_Tree() override { ++treeUpdates; }
@@ -58,6 +60,8 @@ public:
     QString dialogPreset;
     QString dialogAnswer;
 };
+
+using FakeMainWindow = FakeMainWindowOf<MainWindowPort>;
 
 class FakeMessageBox : public MessageBoxPort {
 public:
