@@ -89,11 +89,7 @@ bool MainLoop::Start()
     }
     m_view.setOnlineIndicator(VMenu.Get_Online());
     m_view.fillTree();
-    m_view.Update_List();
-    int vol = 0, spd = 0, pitch = 0;
-    VMenu.Get_Setting(vol, spd, pitch);
-    m_view.setLevels(vol, spd, pitch);
-    updateCounters(VMenu.Get_Index(), VMenu.Get_ItemNum());
+    showListAndLevels();
     if (m_migemoLib && !m_migemoLib->isOpen() && !m_migemoDict.isEmpty())
         m_migemoLib->open(m_migemoDict);
     m_migemo = m_migemoLib && m_migemoLib->isOpen()
@@ -230,14 +226,19 @@ void MainLoop::Timer_Mouse_Tick()
     m_cmd_count = 0;
 }
 
-void MainLoop::refreshDisplay()
+void MainLoop::showListAndLevels()
 {
-    m_view.Update_Tree();
     m_view.Update_List();
     int vol = 0, spd = 0, pitch = 0;
     VMenu.Get_Setting(vol, spd, pitch);
     m_view.setLevels(vol, spd, pitch);
     updateCounters(VMenu.Get_Index(), VMenu.Get_ItemNum());
+}
+
+void MainLoop::refreshDisplay()
+{
+    m_view.Update_Tree();
+    showListAndLevels();
     m_view.setCaption(AppTitle + FiveSpaces + VMenu.Get_ThreadName());
 }
 

@@ -98,6 +98,7 @@ private:
     void resendAlt(int KeyCode, bool alt);
     void step(int n);
     void updateCounters(int current, int total);
+    void showListAndLevels(); // the list, the three levels and the counters
     void trackForeground();
     void exitSequence();
     bool threadHasMoreMessages() const;
