@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // The program's text files: code page 932, every line ended by CR LF.
 // Reading accepts CR LF, LF and a lone CR as line ends; a last line without an end is still a line.
@@ -30,6 +31,26 @@ public:
     static bool writeBytes(const QString &path, const QByteArray &bytes, Sync sync = Sync::Durable);
     // Splits text at CR LF, LF or CR; a final line end adds no empty line.
     static QStringList splitLines(const QString &text);
+    // Calls visit(line) for each line of text as splitLines cuts it, without copying; a visit
+    // that returns false ends the walk.
+    template <typename Visit>
+    static void forEachLine(QStringView text, Visit &&visit)
+    {
+        const qsizetype n = text.size();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c != u'\r' && c != u'\n')
+                continue;
+            if (!visit(text.sliced(start, i - start)))
+                return;
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+        if (start < n)
+            visit(text.sliced(start));
+    }
 
 private:
     // Renames from to to, replacing an existing file atomically without making the file system

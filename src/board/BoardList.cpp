@@ -276,36 +276,30 @@ bool BoardList::Load_BoardList()
     if (file.error() != QFileDevice::NoError)
         return false;
 
-    // Lines end at CR LF, LF or CR, as every file of the program is read.
-    const QStringView view(text);
-    qsizetype at = 0;
-    const auto nextLine = [&view, &at](QStringView &line) {
-        if (at >= view.size())
-            return false;
-        qsizetype end = at;
-        while (end < view.size() && view[end] != u'\r' && view[end] != u'\n')
-            ++end;
-        line = view.mid(at, end - at);
-        at = end < view.size() && view[end] == u'\r' && end + 1 < view.size() && view[end + 1] == u'\n' ? end + 2
-                                                                                                     : end + 1;
+    // Lines as views into text, which the boards' addresses and names are then cut from.
+    QList<QStringView> lines;
+    LineFile::forEachLine(text, [&lines](QStringView line) {
+        lines.append(line);
         return true;
-    };
+    });
 
     // The first line must be a count; everything after it is read as far as it is readable.
-    QStringView line;
     int categoryCount = 0;
-    if (!nextLine(line) || !readNumber(line, categoryCount))
+    if (lines.isEmpty() || !readNumber(lines.first(), categoryCount))
         return false;
 
     QStringList categories;
     QList<Board> boards;
-    for (int i = 0; i < categoryCount && nextLine(line); ++i)
-        categories.append(line.toString());
+    qsizetype next = 1;
+    for (int i = 0; i < categoryCount && next < lines.size(); ++i, ++next)
+        categories.append(lines.at(next).toString());
 
     int boardCount = 0;
-    if (categories.size() == categoryCount && nextLine(line) && readNumber(line, boardCount)) {
-        for (int i = 0; i < boardCount && nextLine(line); ++i) {
+    if (categories.size() == categoryCount && next < lines.size() && readNumber(lines.at(next), boardCount)) {
+        ++next;
+        for (int i = 0; i < boardCount && next < lines.size(); ++i, ++next) {
             // Category number, address, name: only the first two commas separate.
+            const QStringView line = lines.at(next);
             const qsizetype c1 = line.indexOf(u',');
             const qsizetype c2 = c1 < 0 ? -1 : line.indexOf(u',', c1 + 1);
             int category = 0;
@@ -313,7 +307,7 @@ bool BoardList::Load_BoardList()
                 break; // an unreadable line ends the list
             if (category < 1 || category > categories.size())
                 continue; // a board of a category that does not exist
-            const qsizetype lineAt = line.utf16() - view.utf16();
+            const qsizetype lineAt = line.utf16() - QStringView(text).utf16();
             boards.append(Board { category, lineAt + c1 + 1, c2 - c1 - 1, lineAt + c2 + 1, line.size() - c2 - 1 });
         }
     }

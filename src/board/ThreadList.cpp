@@ -345,21 +345,15 @@ int ThreadList::Load_Index()
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return 0;
-    // The lines end in CR LF, LF or CR; empty lines are skipped, so every CR and LF ends a piece.
     const QString text = Cp932::decode(bytes);
-    const char16_t *const chars = reinterpret_cast<const char16_t *>(text.utf16());
-    const qsizetype n = text.size();
-    m_index.reserve(std::count(chars, chars + n, u'\n') + 1);
-    for (qsizetype start = 0; start < n;) {
-        qsizetype end = start;
-        while (end < n && chars[end] != u'\r' && chars[end] != u'\n')
-            ++end;
+    m_index.reserve(text.count(u'\n') + 1);
+    LineFile::forEachLine(text, [this](QStringView line) {
         QStringView key;
         qint16 position = 0;
-        if (end > start && splitIndexLine(QStringView(chars + start, end - start), key, position))
+        if (!line.isEmpty() && splitIndexLine(line, key, position))
             m_index.append(ReadIndexEntry { key.toString(), position });
-        start = end + 1;
-    }
+        return true;
+    });
     // A repeated key keeps its first line: going backwards, the first line is inserted last.
     m_first_position.reserve(m_index.size());
     for (auto it = m_index.crbegin(); it != m_index.crend(); ++it)
