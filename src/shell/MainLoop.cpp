@@ -245,6 +245,12 @@ void MainLoop::refreshDisplay()
 void MainLoop::Timer_Number_Tick()
 {
     m_timerNumber.stop();
+    // A jump that falls in a download waits for its end: it must not move the board or thread
+    // the download is for.
+    if (VMenu.IsMenuFixed()) {
+        m_timerNumber.start();
+        return;
+    }
     if (m_typed_no >= 1) {
         VMenu.Select_(m_typed_no - VMenu.Get_Index(), false);
         m_view.Update_List();
@@ -255,6 +261,11 @@ void MainLoop::Timer_Number_Tick()
 void MainLoop::Timer_AllRead_Tick()
 {
     m_timerAllRead.stop();
+    // Its steps change menus and open threads: during a download they wait for its end.
+    if (VMenu.IsMenuFixed()) {
+        m_timerAllRead.start();
+        return;
+    }
     const int menu = VMenu.Get_MenuNo();
     switch (allread_state) {
     case 0:
