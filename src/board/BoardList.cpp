@@ -7,6 +7,7 @@
 #include "base/TextCompare.h"
 #include "base/TextScan.h"
 #include "board/CHttp.h"
+#include "board/PageDecoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,7 @@ const QString KeyBoardListUrl = QStringLiteral("Config/BoardListUrl");
 const QString KeyFallbackUrl = QStringLiteral("Config/BoardListFallbackUrl");
 const QString BoardListFile = QStringLiteral("board.list");
 const QString MenuTitle = QStringLiteral("<TITLE>BBS MENU for 2ch</TITLE>");
+const QString UnusableMenu = QStringLiteral("板リストのページを読み取れませんでした");
 
 // A value that is missing or empty gets its default written back.
 QString valueOrDefault(ConfigStore &config, const QString &key, const QString &fallback)
@@ -62,6 +64,19 @@ void appendNumber(QByteArray &out, qsizetype number)
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     out.append(digits, end - digits);
+}
+
+// Replaces each control character (U+0000-U+001F, U+007F) in text[at, at + length) by a blank;
+// text is copied only when it holds one.
+void blankControls(QString &text, qsizetype at, qsizetype length)
+{
+    const QStringView part = QStringView(text).mid(at, length);
+    if (std::none_of(part.begin(), part.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
+        return;
+    for (qsizetype i = at; i < at + length; ++i) {
+        if (text.at(i).unicode() < 0x20 || text.at(i).unicode() == 0x7F)
+            text[i] = QLatin1Char(' ');
+    }
 }
 
 // A count or category number: plain decimal, not negative.
@@ -118,11 +133,28 @@ int BoardList::InitInstance(CHttp &http, QString &error_msg, bool &offline)
             return -1;
         }
         if (page.contains(MenuTitle, Qt::CaseInsensitive)) {
-            if (!Parse_BoardMenu(page)) {
+            // The decoder ends a text at a NUL byte; in the menu a NUL is read as a blank, so
+            // that one odd name does not cut off the rest of the page.
+            const bool hasNul = http.lastBytes().contains('\0');
+            const QString menu = hasNul ? PageDecoder::decodePage(QByteArray(http.lastBytes()).replace('\0', ' ')) : page;
+            const bool parsed = Parse_BoardMenu(menu);
+            if (parsed && Get_AllBoardNum() > 0) {
+                Save_BoardList();
+                return 1;
+            }
+            // A page cut off or without a single board: the stored list is kept and used.
+            if (Load_BoardList() && Get_AllBoardNum() > 0) {
+                error_msg = UnusableMenu;
+                return 0;
+            }
+            if (!parsed) {
+                setList(QString(), {}, {});
                 error_msg = QStringLiteral(
                     "板リストの読み込みに失敗しました、プログラムのバージョンアップが必要です。");
                 return -1;
             }
+            // No stored list to fall back on: the empty list is what the service offers.
+            Parse_BoardMenu(menu);
             Save_BoardList();
             return 1;
         }
@@ -255,6 +287,13 @@ void BoardList::setList(const QString &text, const QStringList &categories, cons
     m_text = text;
     m_categories = categories;
     m_boards = boards;
+    // A name or address is stored on one line of "board.list": control characters become blanks.
+    for (QString &category : m_categories)
+        blankControls(category, 0, category.size());
+    for (const Board &board : std::as_const(m_boards)) {
+        blankControls(m_text, board.urlAt, board.urlLength);
+        blankControls(m_text, board.nameAt, board.nameLength);
+    }
     // Lookups rely on the boards of one category following each other in category order.
     m_board_counts = QList<int>(categories.size(), 0);
     for (const Board &board : boards)

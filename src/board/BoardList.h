@@ -23,6 +23,8 @@ public:
     BoardList(ConfigStore &config, const QString &workdir);
 
     // -1 failure (error_msg says why), 0 read from "board.list", 1 downloaded and saved.
+    // A menu page that is cut off or lists no board leaves a stored list with boards in use:
+    // the result is then 0 and error_msg says why the page was not used.
     int InitInstance(CHttp &http, QString &error_msg, bool &offline);
 
     int Get_CategoryNum() const;

@@ -31,11 +31,6 @@ const QString LocalCopySentence = QStringLiteral("、保存してある板リス
 const QString ClosingSentence = QStringLiteral("Talvoroを終了します。");
 const QString Farewell = QStringLiteral("終了します、ご利用ありがとうございました。");
 const QString FarewellShutdown = QStringLiteral("シャットダウン後に電源オフします、ご利用ありがとうございました。");
-
-bool isJapaneseLanguage(int id)
-{
-    return id == 17 || id == 1041;
-}
 } // namespace
 
 VoiceMenu::VoiceMenu(const VoiceMenuContext &ctx) : m_ctx(ctx) {}
@@ -103,13 +98,13 @@ bool VoiceMenu::Initialize()
     const QString stored = m_ctx.settings.Get_(CSettings::engine_no);
     const int engine = stored.toInt(&ok);
     if (!stored.isEmpty() && ok && engine >= 1 && control.engineCount() >= engine
-        && isJapaneseLanguage(control.language(engine))) {
+        && SpeechControl::isJapaneseLanguage(control.language(engine))) {
         selectEngine(engine);
         m_protalker = TextCompare::equal(control.productName(engine), QStringLiteral("ProTALKER"));
     } else {
         int found = 0;
         for (int i = 1; i <= control.engineCount() && found == 0; ++i) {
-            if (isJapaneseLanguage(control.language(i)))
+            if (SpeechControl::isJapaneseLanguage(control.language(i)))
                 found = i;
         }
         if (found == 0) {
@@ -152,7 +147,8 @@ bool VoiceMenu::Initialize()
         speak(m_text);
         return false;
     }
-    m_text = Greeting + (result == 1 ? DownloadedSentence : LocalCopySentence);
+    m_text = Greeting + (error_msg.isEmpty() ? QString() : QStringLiteral("、") + error_msg)
+        + (result == 1 ? DownloadedSentence : LocalCopySentence);
     speak(m_text);
     m_ready = true;
     Set_Menu(0);

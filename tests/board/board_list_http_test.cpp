@@ -18,6 +18,7 @@ namespace {
 const QString NoDownload = QStringLiteral("板リストのダウンロードに失敗しました。");
 const QString NotConnected = QStringLiteral("インターネットに接続されていません。");
 const QString BadUrl = QStringLiteral("板リストのURLが不正のため終了します、ソフト作者にご連絡ください。");
+const QString UnusableMenu = QStringLiteral("板リストのページを読み取れませんでした");
 const QString CannotCut = QStringLiteral("板リストの読み込みに失敗しました、プログラムのバージョンアップが必要です。");
 
 class BoardListHttpTest : public SampleBbsSuite {
@@ -145,6 +146,67 @@ TEST_F(BoardListHttpTest, PageThatCannotBeCutIsRefused)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("board.list"))));
 }
 
+// A menu page that cannot be used leaves the stored list, byte for byte, in use.
+TEST_F(BoardListHttpTest, UnusablePageKeepsTheStoredList)
+{
+    const QByteArray title = "<TITLE>BBS MENU for 2ch</TITLE>";
+    const QByteArray pages[] = {
+        title + "<BR><B>cat</B><BR><A HREF=http://a/b/>cut off here", // cut mid-link
+        title + "<BR><B>cat</B><BR>",                                  // no board at all
+    };
+    const QString path = dir.filePath(QStringLiteral("menu.html"));
+    config->setValue(QStringLiteral("Config/BoardListUrl"), QStringLiteral("file://") + path);
+    for (const QByteArray &page : pages) {
+        writeSavedList();
+        QFile saved(dir.filePath(QStringLiteral("board.list")));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray before = saved.readAll();
+        saved.close();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(page);
+        file.close();
+
+        const Outcome o = start();
+        EXPECT_EQ(o.result, 0) << page.constData();
+        EXPECT_EQ(o.error, UnusableMenu);
+        EXPECT_FALSE(o.offline);
+        EXPECT_EQ(o.list->Get_BoardName(1, 1), QStringLiteral("保存板"));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), before);
+        saved.close();
+    }
+}
+
+// Line breaks, other control characters and a NUL byte inside names: each becomes a blank, the
+// rest of the page is read, and every name stays on its own line of "board.list".
+TEST_F(BoardListHttpTest, ControlCharactersInNamesBecomeBlanks)
+{
+    const QString path = dir.filePath(QStringLiteral("menu.html"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const char page[] = "<TITLE>BBS MENU for 2ch</TITLE><BR><B>a\nb\rc</B><BR>"
+                        "<A HREF=http://h/one/>x\ty\x01</A><BR>"
+                        "<A HREF=http://h/two/>N\0L</A><BR>"
+                        "<A HREF=http://h/three/>last</A><BR>";
+    file.write(page, sizeof page - 1);
+    file.close();
+    config->setValue(QStringLiteral("Config/BoardListUrl"), QStringLiteral("file://") + path);
+    const Outcome o = start();
+    ASSERT_EQ(o.result, 1) << o.error.toStdString();
+    const QStringList expected{QString(), QStringLiteral("x y "), QStringLiteral("N L"), QStringLiteral("last")};
+    EXPECT_EQ(o.list->Get_Categories(), (QStringList{QString(), QStringLiteral("a b c")}));
+    EXPECT_EQ(o.list->Get_BoardNames(1), expected);
+
+    QStringList lines;
+    ASSERT_TRUE(LineFile::readLines(dir.filePath(QStringLiteral("board.list")), lines));
+    EXPECT_EQ(lines.size(), 6);
+    BoardList reread(*config, dir.path());
+    ASSERT_TRUE(reread.Load_BoardList());
+    EXPECT_EQ(reread.Get_BoardNames(1), expected);
+    EXPECT_EQ(reread.Get_BoardUrl(1, 3), QStringLiteral("http://h/three/"));
+}
+
 TEST_F(BoardListHttpTest, LargeAndOddMenus)
 {
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("bigmenu")));
@@ -153,11 +215,17 @@ TEST_F(BoardListHttpTest, LargeAndOddMenus)
     EXPECT_GE(big.list->Get_AllBoardNum(), 10000);
     EXPECT_EQ(big.list->Get_CategoryIdx(big.list->Get_AllBoardNum()), big.list->Get_CategoryNum());
 
+    // A menu without a single board does not replace the stored list.
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("titleonly")));
     Outcome empty = start();
-    EXPECT_EQ(empty.result, 1);
-    EXPECT_EQ(empty.list->Get_CategoryNum(), 0);
-    EXPECT_EQ(empty.list->Get_AllBoardNum(), 0);
+    EXPECT_EQ(empty.result, 0);
+    EXPECT_EQ(empty.error, UnusableMenu);
+    EXPECT_EQ(empty.list->Get_AllBoardNum(), big.list->Get_AllBoardNum());
+    QFile::remove(dir.filePath(QStringLiteral("board.list")));
+    Outcome none = start();
+    EXPECT_EQ(none.result, 1);
+    EXPECT_EQ(none.list->Get_CategoryNum(), 0);
+    EXPECT_EQ(none.list->Get_AllBoardNum(), 0);
 
     // Names that are no safe folder names are listed as they are; nothing is made of them here.
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("badnames")));

@@ -442,7 +442,10 @@ TEST_F(BoardListTest, OnlineStart)
             { { menuUrl, other }, { fallbackUrl, movedUrl }, { movedUrl, other } }, true, -1,
             QStringLiteral("板リストのURLが不正のため終了します、ソフト作者にご連絡ください。"), false,
             { menuUrl, fallbackUrl, movedUrl }, "", movedUrl },
-        { "page cannot be cut", { { menuUrl, uncuttable } }, true, -1,
+        { "page cannot be cut, local copy kept", { { menuUrl, uncuttable } }, true, 0,
+            QStringLiteral("板リストのページを読み取れませんでした"), false, { menuUrl }, "A{a<http://x/a/>}",
+            menuUrl },
+        { "page cannot be cut, no local copy", { { menuUrl, uncuttable } }, false, -1,
             QStringLiteral("板リストの読み込みに失敗しました、プログラムのバージョンアップが必要です。"),
             false, { menuUrl }, "", menuUrl },
     };
