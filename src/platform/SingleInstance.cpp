@@ -1,37 +1,62 @@
 #include "platform/SingleInstance.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QStandardPaths>
+#include <QFile>
 
-SingleInstance::SingleInstance(const QString &workdir, const QString &lockDir)
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const QString SingleInstance::FileName = QStringLiteral("talvoro.lock");
+
+namespace
 {
-    QString dir = lockDir;
-    if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    m_path = QDir(dir).filePath(lockName(workdir));
-    m_lock = std::make_unique<QLockFile>(m_path);
-    // Never stale by age; a lock whose process is gone is still detected and taken over.
-    m_lock->setStaleLockTime(0);
+
+int openLockFile(const QByteArray &name)
+{
+    return ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
 }
 
-SingleInstance::~SingleInstance() = default;
+} // namespace
 
-QString SingleInstance::lockName(const QString &workdir)
+SingleInstance::SingleInstance(const QString &workdir)
+    : m_path(QDir(workdir).filePath(FileName))
 {
-    const QString canonical = QFileInfo(workdir).canonicalFilePath();
-    const QString key = canonical.isEmpty() ? QDir::cleanPath(QDir(workdir).absolutePath()) : canonical;
-    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QStringLiteral("talvoro-%1.lock").arg(QString::fromLatin1(hash.left(16)));
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // ends the lock; the file stays for the next start
 }
 
 bool SingleInstance::tryLock()
 {
-    if (m_lock->isLocked())
+    if (m_fd >= 0)
         return true;
-    return m_lock->tryLock(0);
+    const QByteArray name = QFile::encodeName(m_path);
+    int fd = openLockFile(name);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        // A link, a fifo or a file that cannot be opened: replaced by a plain lock file.
+        struct stat entry {};
+        if (::lstat(name.constData(), &entry) == 0 && !S_ISDIR(entry.st_mode))
+            ::unlink(name.constData());
+        fd = openLockFile(name);
+    }
+    if (fd < 0)
+        return true; // nothing can be written here, so a second copy cannot spoil anything
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !held;
+    }
+    m_fd = fd;
+    return true;
 }

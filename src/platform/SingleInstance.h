@@ -1,32 +1,28 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 
-class QLockFile;
-
-// Keeps a second copy of the program working on the same working folder from starting.
-// The lock is a file in the runtime folder (the temporary folder when there is none); its
-// name carries a hash of the working folder, so copies with different working folders (test
-// runs side by side) do not exclude each other. Released on destruction; the lock of a
-// process that no longer runs is taken over.
+// Keeps a second copy of the program from working on the same working folder.
+// The lock is the file "talvoro.lock" in the working folder, held with flock(): the system
+// releases it when the process ends in any way, so a file left behind by a crash, with garbage
+// or from another machine is simply taken over. Released on destruction.
 class SingleInstance
 {
 public:
-    // lockDir empty: the user's runtime folder, else the temporary folder.
-    explicit SingleInstance(const QString &workdir, const QString &lockDir = QString());
+    static const QString FileName;
+
+    explicit SingleInstance(const QString &workdir);
     ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
 
-    // True when this object holds the lock (now or from an earlier call).
+    // False only when another process holds the lock of this working folder. A folder where no
+    // lock file can be made (it cannot be written) is not locked and not refused.
     bool tryLock();
+    bool isLocked() const { return m_fd >= 0; }
     QString lockPath() const { return m_path; }
-
-    // "talvoro-<16 hex digits>.lock" for the working folder.
-    static QString lockName(const QString &workdir);
 
 private:
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1;
 };

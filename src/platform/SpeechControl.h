@@ -34,6 +34,7 @@ public:
     virtual QString modeName(int engine) const = 0;
     // Windows language id: 1041 (or 17) for Japanese.
     virtual int language(int engine) const = 0;
+    static bool isJapaneseLanguage(int id) { return id == 17 || id == 1041; }
     // 0 when no audio is playing.
     virtual int speakingStatus() const = 0;
 

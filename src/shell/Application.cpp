@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLoggingCategory>
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +42,8 @@ Q_LOGGING_CATEGORY(lcStartup, "talvoro.startup", QtWarningMsg)
 namespace {
 const QString HomePageKey = QStringLiteral("Config/HomePageUrl");
 const QString DefaultHomePage = QStringLiteral("https://talvoro.invalid/");
+const QString AlreadyRunning = QStringLiteral("Talvoroはこの作業フォルダで既に起動しています。");
+constexpr int RefusalSpeechLimitMs = 10000;
 } // namespace
 
 AppOptions Application::parseArguments(const QStringList &arguments)
@@ -103,6 +107,30 @@ Application::~Application()
         m_hook->remove();
 }
 
+void Application::refuseStart()
+{
+    std::fprintf(stderr, "talvoro: another copy of the program is using the working folder %s\n",
+                 qPrintable(QDir::toNativeSeparators(m_workdir)));
+    // Said in a Japanese voice when there is one, and heard before the program ends (bounded:
+    // an engine that never reports the end must not keep the program).
+    for (int i = 1; i <= m_control->engineCount(); ++i) {
+        if (SpeechControl::isJapaneseLanguage(m_control->language(i))) {
+            m_control->selectEngine(i);
+            break;
+        }
+    }
+    QEventLoop wait;
+    bool heard = false;
+    QObject::connect(m_control.get(), &SpeechControl::audioStop, &wait, [&] {
+        heard = true;
+        wait.quit();
+    });
+    QTimer::singleShot(RefusalSpeechLimitMs, &wait, &QEventLoop::quit);
+    m_control->speak(AlreadyRunning);
+    if (!heard)
+        wait.exec();
+}
+
 std::unique_ptr<SpeechControl> Application::makeSpeechControl() const
 {
     if (m_options.speechFactory)
@@ -133,13 +161,14 @@ bool Application::start()
     const QString settingsError = m_settings->InitInstance();
 
     qCDebug(lcStartup) << "settings" << clock.elapsed();
-    m_instance = std::make_unique<SingleInstance>(m_workdir);
-    if (!m_instance->tryLock())
-        return false;
-
-    qCDebug(lcStartup) << "single instance" << clock.elapsed();
     m_control = makeSpeechControl();
     qCDebug(lcStartup) << "speech engine" << clock.elapsed();
+    m_instance = std::make_unique<SingleInstance>(m_workdir);
+    if (!m_instance->tryLock()) {
+        refuseStart();
+        return false;
+    }
+    qCDebug(lcStartup) << "single instance" << clock.elapsed();
     m_readconv = std::make_unique<ReadConv>();
     m_speech = std::make_unique<Speech>(
         *m_control, [this] { return m_settings->GetInt(CSettings::pitch_level); }, *m_readconv);

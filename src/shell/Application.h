@@ -56,8 +56,9 @@ public:
     explicit Application(const AppOptions &options);
     ~Application();
 
-    // Start-up up to the running main loop. False: the program ends at once
-    // (a second instance); otherwise the event loop runs until the exit sequence.
+    // Start-up up to the running main loop. False: another copy works on the same folder; that
+    // has been said (spoken and on standard error) and the program ends with a failure status.
+    // Otherwise the event loop runs until the exit sequence.
     bool start();
 
     MainForm *mainForm() const { return m_form.get(); }
@@ -70,6 +71,7 @@ public:
 
 private:
     std::unique_ptr<SpeechControl> makeSpeechControl() const;
+    void refuseStart();
 
     AppOptions m_options;
     QString m_workdir;

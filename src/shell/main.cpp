@@ -25,6 +25,6 @@ int main(int argc, char *argv[])
 
     Application talvoro(options);
     if (!talvoro.start())
-        return 0; // another copy is running: end silently
+        return 1; // another copy works on this folder (said by start)
     return QApplication::exec();
 }

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include "base/LineFile.h"
 #include "menu/VoiceMenu.h"
@@ -14,6 +18,7 @@
 #include "shell/Application.h"
 #include "shell/MainForm.h"
 #include "shell/MainLoop.h"
+#include "shell/VirtualKey.h"
 #include "speech/Speech.h"
 #include "support/SampleBbs.h"
 
@@ -83,6 +88,45 @@ protected:
     {
         app->mainLoop()->Timer_Mouse_Tick();
         settle();
+    }
+
+    // Starts the program on the sample service (online) and enters the named items in turn,
+    // straight through the voice menu.
+    VoiceMenu *startOnline(const SampleBbs &bbs, const QStringList &path = {})
+    {
+        startApp(bbs.boardMenuUrl());
+        VoiceMenu *menu = app->voiceMenu();
+        EXPECT_TRUE(menu->Get_Online());
+        if (!path.isEmpty())
+            menu->JumpCategory();
+        for (const QString &name : path)
+            enterNamed(name);
+        return menu;
+    }
+
+    // In the 園芸 board's thread menu, its first two threads bookmarked (9 and 14 messages).
+    VoiceMenu *startWithTwoBookmarks(const SampleBbs &bbs)
+    {
+        VoiceMenu *menu = startOnline(bbs, {QStringLiteral("趣味"), QStringLiteral("園芸")});
+        EXPECT_EQ(menu->Get_MenuNo(), 34);
+        for (int t : {1, 2}) {
+            menu->Select_(t, true);
+            menu->Special();
+        }
+        return menu;
+    }
+
+    void enterNamed(const QString &text)
+    {
+        VoiceMenu *menu = app->voiceMenu();
+        for (int i = 1; i <= menu->Get_ItemNum(); ++i) {
+            if (menu->Get_Item(i) == text) {
+                menu->Select_(i, true);
+                menu->Entry();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << text.toStdString();
     }
 
     QString lastSpoken() const
@@ -233,29 +277,7 @@ TEST_F(MainWindowE2E, ReadsAllBookmarkedThreadsAndJumpsByParagraph)
 {
     SampleBbs bbs;
     ASSERT_TRUE(bbs.isRunning());
-    startApp(bbs.boardMenuUrl());
-    VoiceMenu *menu = app->voiceMenu();
-    ASSERT_TRUE(menu->Get_Online());
-
-    // Two threads of the 園芸 board bookmarked (9 and 14 messages).
-    const auto enterNamed = [&](const QString &text) {
-        for (int i = 1; i <= menu->Get_ItemNum(); ++i) {
-            if (menu->Get_Item(i) == text) {
-                menu->Select_(i, true);
-                menu->Entry();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no item " << text.toStdString();
-    };
-    menu->JumpCategory();
-    enterNamed(QStringLiteral("趣味"));
-    enterNamed(QStringLiteral("園芸"));
-    ASSERT_EQ(menu->Get_MenuNo(), 34);
-    for (int t : {1, 2}) {
-        menu->Select_(t, true);
-        menu->Special();
-    }
+    VoiceMenu *menu = startWithTwoBookmarks(bbs);
 
     // A paragraph jump while a thread is read: the next part starts with the skip.
     menu->Select_(1, true);
@@ -283,6 +305,91 @@ TEST_F(MainWindowE2E, ReadsAllBookmarkedThreadsAndJumpsByParagraph)
     EXPECT_EQ(lastSpoken(), QStringLiteral("全ブックマークスレッドを読み上げ完了"));
     const QStringList lines = transcriptLines(transcript);
     EXPECT_GE(lines.count(QStringLiteral("読み上げ完了")) + lines.count(QStringLiteral("新着メッセージはありません")), 2);
+}
+
+// Calls tick once, from inside the first download that keeps the menu fixed.
+class DuringDownload {
+public:
+    DuringDownload(VoiceMenu &menu, std::function<void()> tick) : m_menu(menu), m_tick(std::move(tick))
+    {
+        m_watch.setInterval(1);
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            if (m_fired == 0 && m_menu.IsMenuFixed()) {
+                ++m_fired;
+                m_tick();
+            }
+        });
+        m_watch.start();
+    }
+    int fired() const { return m_fired; }
+
+private:
+    VoiceMenu &m_menu;
+    std::function<void()> m_tick;
+    QTimer m_watch;
+    int m_fired = 0;
+};
+
+// A number typed before a slow board opens jumps only once the board is open: the thread
+// list and the logs stay with the board that was entered.
+TEST_F(MainWindowE2E, TypedNumberWaitsForTheBoardDownload)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    VoiceMenu *menu = startOnline(bbs, {QStringLiteral("生活")});
+    ASSERT_EQ(menu->Get_Item(1), QStringLiteral("料理"));
+    ASSERT_EQ(menu->Get_Item(2), QStringLiteral("ペット"));
+    menu->Select_(1, true);
+    ASSERT_TRUE(bbs.setMode(QStringLiteral("slow"), QStringLiteral("/cook/subject.txt"), 20));
+
+    // "2" typed, then Enter held: the number timer is due while the board downloads.
+    bool cancel = false;
+    MainLoop *loop = app->mainLoop();
+    loop->OnKeyEvent('2', true, false, false, cancel);
+    loop->OnKeyEvent('2', false, false, false, cancel);
+    ASSERT_TRUE(loop->timerNumber().isActive());
+    loop->OnKeyEvent(VirtualKey::VkEnter, true, false, false, cancel);
+    DuringDownload jump(*menu, [loop] { loop->Timer_Number_Tick(); });
+    serveQueue();
+    EXPECT_EQ(jump.fired(), 1);
+    ASSERT_EQ(menu->Get_MenuNo(), 34);
+    EXPECT_TRUE(menu->Get_Item(1).contains(QStringLiteral("【総合】料理の質問と雑談スレ")));
+    // The jump was not dropped: it comes once the download is over.
+    loop->Timer_Number_Tick();
+    loop->OnKeyEvent(VirtualKey::VkEnter, false, false, false, cancel);
+    EXPECT_EQ(menu->Get_Index(), 2);
+    EXPECT_EQ(lastSpoken().left(2), QStringLiteral("2,"));
+
+    menu->Entry(); // the second thread of 料理
+    ASSERT_EQ(menu->Get_MenuNo(), 35);
+    EXPECT_TRUE(QFile::exists(work.filePath(QStringLiteral("生活/料理/1103000600.log"))));
+    EXPECT_FALSE(QDir(work.filePath(QStringLiteral("生活/ペット"))).exists());
+}
+
+// "A" and then Enter on a bookmark: the reading of all bookmarks waits while the thread the
+// Enter opened is downloaded, so its log and read position are written.
+TEST_F(MainWindowE2E, ReadingAllBookmarksWaitsForTheThreadDownload)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    VoiceMenu *menu = startWithTwoBookmarks(bbs);
+    ASSERT_TRUE(bbs.setMode(QStringLiteral("slow"), QStringLiteral("/garden/dat/1107000600.dat"), 20));
+
+    key(Qt::Key_B);
+    key(Qt::Key_A);
+    ASSERT_TRUE(app->mainLoop()->timerAllRead().isActive());
+    menu->Select_(1, true);
+    const int before = int(transcriptLines(transcript).size());
+    DuringDownload step(*menu, [this] { app->mainLoop()->Timer_AllRead_Tick(); });
+    key(Qt::Key_Return);
+    serveQueue();
+    EXPECT_EQ(step.fired(), 1);
+    EXPECT_EQ(menu->Get_MenuNo(), 35);
+    EXPECT_FALSE(transcriptLines(transcript).mid(before).contains(QStringLiteral("指定のスレッドのダウンロードに失敗しました。")));
+    QStringList log;
+    ASSERT_TRUE(LineFile::readLines(work.filePath(QStringLiteral("趣味/園芸/1107000600.log")), log));
+    EXPECT_EQ(log.size(), 9);
+    EXPECT_TRUE(QFile::exists(work.filePath(QStringLiteral("趣味/園芸/thread.idx"))));
 }
 
 TEST_F(MainWindowE2E, TypedItemNumberAndHelpKey)
@@ -330,19 +437,33 @@ TEST(ProgramProcess, WithoutAnyBoardListItSaysWhyAndEnds)
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("talvoro/talvoro.conf"))));
 }
 
-// Starts the program against a board-menu address and returns its first spoken line.
-QString firstSpokenLine(const QString &workdir, const QString &home, const QString &url)
+// Starts the program against a board-menu address, speaking to its standard output.
+void startProgram(QProcess &program, const QString &workdir, const QString &home, const QString &url,
+                  const QString &runtimeDir = QString())
 {
-    QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    if (!runtimeDir.isEmpty())
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(TALVORO_BINARY), {QStringLiteral("--workdir"), workdir, QStringLiteral("--speech"),
                                                    QStringLiteral("transcript:-:0"), QStringLiteral("--board-list-url"), url});
+}
+
+QString nextSpokenLine(QProcess &program)
+{
     while (!program.canReadLine() && program.waitForReadyRead(30000)) {
     }
-    const QString line = QString::fromUtf8(program.readLine()).trimmed();
+    return QString::fromUtf8(program.readLine()).trimmed();
+}
+
+// Starts the program against a board-menu address and returns its first spoken line.
+QString firstSpokenLine(const QString &workdir, const QString &home, const QString &url)
+{
+    QProcess program;
+    startProgram(program, workdir, home, url);
+    const QString line = nextSpokenLine(program);
     program.kill();
     program.waitForFinished(10000);
     return line;
@@ -361,6 +482,44 @@ TEST(ProgramProcess, StartsOnlineFromTheSampleServiceThenOfflineFromItsCopy)
     // The service gone: the saved copy.
     EXPECT_EQ(firstSpokenLine(work.path(), home.path(), RefusedUrl),
               QStringLiteral("Talvoroを起動しました、保存してある板リストを読み込みました。"));
+
+    // A menu page cut off mid-link: the saved copy again, at every start, and said so.
+    QFile page(work.filePath(QStringLiteral("cut.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<TITLE>BBS MENU for 2ch</TITLE><BR><B>cat</B><BR><A HREF=http://127.0.0.1:1/b/>cut");
+    page.close();
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(firstSpokenLine(work.path(), home.path(), QStringLiteral("file://") + page.fileName()),
+                  QStringLiteral("Talvoroを起動しました、板リストのページを読み取れませんでした、保存してある板リストを読み込みました。"));
+    }
+}
+
+// A second copy on the same working folder, even with another runtime folder, is refused aloud.
+TEST(ProgramProcess, SecondCopyOnTheSameFolderIsRefusedAndSaysSo)
+{
+    QTemporaryDir home;
+    QTemporaryDir work;
+    QTemporaryDir runtime;
+    LineFile::writeLines(work.filePath(QStringLiteral("board.list")),
+                         {QStringLiteral("1"), QStringLiteral("趣味"), QStringLiteral("1"),
+                          QStringLiteral("1,http://127.0.0.1:1/fish/,釣り")});
+    const QString localCopy = QStringLiteral("Talvoroを起動しました、保存してある板リストを読み込みました。");
+    QProcess first;
+    startProgram(first, work.path(), home.path(), RefusedUrl, home.path());
+    ASSERT_EQ(nextSpokenLine(first), localCopy);
+
+    QProcess second;
+    startProgram(second, work.path(), home.path(), RefusedUrl, runtime.path());
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()).trimmed(),
+              QStringLiteral("Talvoroはこの作業フォルダで既に起動しています。"));
+    EXPECT_TRUE(second.readAllStandardError().contains("another copy of the program is using the working folder"));
+
+    first.kill();
+    first.waitForFinished(10000);
+    // The lock of a killed copy is free again.
+    EXPECT_EQ(firstSpokenLine(work.path(), home.path(), RefusedUrl), localCopy);
 }
 
 TEST(ProgramProcess, WorkingFolderThatCannotBeWrittenStillSpeaks)

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QTemporaryDir>
 #include <type_traits>
 
@@ -18,45 +17,97 @@
 
 TEST(SingleInstanceTest, SecondInstanceOfTheSameFolderIsRefusedUntilTheFirstEnds)
 {
-    QTemporaryDir locks;
-    const QString workdir = locks.filePath(QStringLiteral("work"));
+    QTemporaryDir base;
+    const QString workdir = base.filePath(QStringLiteral("work"));
     QDir().mkpath(workdir);
-    auto first = std::make_unique<SingleInstance>(workdir, locks.path());
+    auto first = std::make_unique<SingleInstance>(workdir);
     ASSERT_TRUE(first->tryLock());
     EXPECT_TRUE(first->tryLock()); // asking again keeps it
-    EXPECT_TRUE(QFileInfo::exists(first->lockPath()));
-    EXPECT_EQ(QFileInfo(first->lockPath()).dir().absolutePath(), QDir(locks.path()).absolutePath());
+    EXPECT_TRUE(first->isLocked());
+    EXPECT_EQ(QFileInfo(first->lockPath()).absolutePath(), QDir(workdir).absolutePath());
 
-    SingleInstance second(workdir + QStringLiteral("/"), locks.path()); // the same folder spelled otherwise
-    EXPECT_EQ(second.lockPath(), first->lockPath());
+    SingleInstance second(workdir + QStringLiteral("/")); // the same folder spelled otherwise
     EXPECT_FALSE(second.tryLock());
+    // The same folder reached through a link is the same lock.
+    ASSERT_TRUE(QFile::link(workdir, base.filePath(QStringLiteral("alias"))));
+    SingleInstance linked(base.filePath(QStringLiteral("alias")));
+    EXPECT_FALSE(linked.tryLock());
 
-    SingleInstance elsewhere(locks.filePath(QStringLiteral("other")), locks.path());
+    SingleInstance elsewhere(base.path());
     EXPECT_TRUE(elsewhere.tryLock());
 
     first.reset();
     EXPECT_TRUE(second.tryLock());
 }
 
+// Whatever a lock file holds, a lock that no running process has is taken over; a link in its
+// place is replaced, never followed.
+TEST(SingleInstanceTest, LeftOverLockFilesAreTakenOver)
+{
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("target"));
+    const struct {
+        const char *name;
+        QByteArray content; // written as the lock file
+        bool danglingLink;
+    } cases[] = {
+        {"empty", QByteArray(), false},
+        {"garbage", QByteArray("\xff\xfe not a lock\n\0\x01", 16), false},
+        {"another host's QLockFile", QByteArray("4242\ntalvoro\nother-host.example\n"), false},
+        {"a link leading outside", QByteArray(), true},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir work;
+        const QString path = QDir(work.path()).filePath(SingleInstance::FileName);
+        if (c.danglingLink) {
+            ASSERT_TRUE(QFile::link(target, path));
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        SingleInstance instance(work.path());
+        EXPECT_TRUE(instance.tryLock()) << c.name;
+        EXPECT_TRUE(instance.isLocked()) << c.name;
+        EXPECT_FALSE(QFileInfo(path).isSymLink()) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(target)) << c.name;
+        SingleInstance second(work.path());
+        EXPECT_FALSE(second.tryLock()) << c.name;
+    }
+}
+
 TEST(SingleInstanceTest, LockOfACrashedProcessIsTakenOver)
 {
-    QTemporaryDir locks;
-    const QString path = QDir(locks.path()).filePath(SingleInstance::lockName(locks.path()));
+    QTemporaryDir work;
     // A process that takes the lock and dies without releasing it.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        QLockFile lock(path);
-        _exit(lock.tryLock(0) ? 0 : 1);
+        SingleInstance lock(work.path());
+        if (!lock.tryLock() || !lock.isLocked())
+            _exit(1);
+        _exit(0); // no destructor runs
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    ASSERT_TRUE(QFile::exists(path));
+    ASSERT_TRUE(QFile::exists(QDir(work.path()).filePath(SingleInstance::FileName)));
 
-    SingleInstance instance(locks.path(), locks.path());
+    SingleInstance instance(work.path());
     EXPECT_TRUE(instance.tryLock());
+    EXPECT_TRUE(instance.isLocked());
+}
+
+TEST(SingleInstanceTest, FolderThatCannotBeWrittenIsNotRefused)
+{
+    QTemporaryDir base;
+    QFile blocker(base.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SingleInstance instance(base.filePath(QStringLiteral("file/work"))); // below a plain file
+    EXPECT_TRUE(instance.tryLock());
+    EXPECT_FALSE(instance.isLocked());
 }
 
 TEST(MigemoTest, MissingDictionaryLeavesItClosed)
