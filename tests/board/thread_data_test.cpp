@@ -598,6 +598,7 @@ TEST_F(HeadlineTest, ThreadIsReadItselfWhenThereIsNothingToFollow)
         SCOPED_TRACE(c.what);
         const QString url = threadUrl(c.board, QStringLiteral("1111000001"));
         serve(c.board, QStringLiteral("1111000001"), c.second, c.count);
+        QFile::remove(logPath(QStringLiteral("1111000001"), c.folder)); // a thread never shrinks
 
         EXPECT_TRUE(open(url, 2, false, c.folder));
 
