@@ -145,7 +145,8 @@ bool ThreadData::InitInstance(BoardList &blist, CHttp &http, const QString &titl
         // thread is not fetched or the fetch brought no thread file.
         const bool fetch = current_max >= 0 && !m_offline;
         openAddress();
-        if (!fetch || !downloadThread())
+        // A fetch that brought nothing creates no log: a thread never read stays without one.
+        if (!fetch || (!downloadThread() && QFileInfo::exists(m_logPath)))
             Load_Log();
         if (current_max < 0) {
             // Fallen off the server: the log is all there is.
