@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <charconv>
@@ -34,6 +35,19 @@ const QString MenuTitle = QStringLiteral("<TITLE>BBS MENU for 2ch</TITLE>");
 const QString UnusableMenu = QStringLiteral("板リストのページを読み取れませんでした");
 
 // A value that is missing or empty gets its default written back.
+// An address the board menu may be fetched from: one http or https address with a host.
+bool isMenuAddress(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.isSpace() || c.unicode() < 0x20)
+            return false;
+    }
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
 QString valueOrDefault(ConfigStore &config, const QString &key, const QString &fallback)
 {
     const QString value = config.value(key);
@@ -120,18 +134,20 @@ int BoardList::InitInstance(CHttp &http, QString &error_msg, bool &offline)
         return -1;
     }
 
+    const auto downloadFailed = [&] {
+        offline = true;
+        if (Load_BoardList())
+            return 0;
+        error_msg = QStringLiteral("板リストのダウンロードに失敗しました。");
+        return -1;
+    };
     bool triedFallback = false;
     for (;;) {
         QString location;
         QString nkf;
         const QString page = http.Get2(m_board_list_url, QString(), location, nkf);
-        if (page.isEmpty()) {
-            offline = true;
-            if (Load_BoardList())
-                return 0;
-            error_msg = QStringLiteral("板リストのダウンロードに失敗しました。");
-            return -1;
-        }
+        if (page.isEmpty())
+            return downloadFailed();
         if (page.contains(MenuTitle, Qt::CaseInsensitive)) {
             // The decoder ends a text at a NUL byte; in the menu a NUL is read as a blank, so
             // that one odd name does not cut off the rest of the page.
@@ -166,7 +182,15 @@ int BoardList::InitInstance(CHttp &http, QString &error_msg, bool &offline)
         triedFallback = true;
         QString fallbackLocation;
         QString fallbackNkf;
-        m_board_list_url = http.Get2(m_fallback_url, QString(), fallbackLocation, fallbackNkf);
+        const QString moved = http.Get2(m_fallback_url, QString(), fallbackLocation, fallbackNkf).trimmed();
+        if (moved.isEmpty())
+            return downloadFailed();
+        if (!isMenuAddress(moved)) {
+            // Anything but a web address (a local file, garbage) is not taken: the stored one stays.
+            error_msg = QStringLiteral("板リストのURLが不正のため終了します、ソフト作者にご連絡ください。");
+            return -1;
+        }
+        m_board_list_url = moved;
         m_config.setValue(KeyBoardListUrl, m_board_list_url);
     }
 }

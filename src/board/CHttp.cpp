@@ -20,6 +20,8 @@
 
 namespace {
 constexpr qint64 ChunkSize = 10240;
+// Qt keeps at most this much of a reply unread and stops reading the socket until it is taken.
+constexpr qint64 ReadBufferSize = 64 * 1024;
 
 // scheme, host, port, path, fragment
 const QString AddressPattern = QStringLiteral("^([a-z]+):/{2,}([^/:]+)(:[0-9]+){0,1}(/?[^#]*)(#?.*)$");
@@ -33,12 +35,26 @@ int defaultPort(const QString &scheme)
     return 80;
 }
 
-// A Content-Length that is not a number counts as absent.
-qint32 contentLength(const QNetworkReply *reply)
+// The Content-Length; -1 when absent or not a number.
+qint64 declaredLength(const QNetworkReply *reply)
 {
     bool ok = false;
     const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
-    return ok && length > 0 ? qint32(qMin<qint64>(length, CHttp::MaxBody)) : 0;
+    return ok && length >= 0 ? length : -1;
+}
+
+// An error Qt derives from the answer's status code: the answer itself arrived.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+// Qt hands a compressed body over decoded, so its length is not the Content-Length.
+bool isEncoded(const QNetworkReply *reply)
+{
+    const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    return !coding.isEmpty() && coding != "identity";
 }
 } // namespace
 
@@ -76,6 +92,8 @@ QByteArray CHttp::perform(QNetworkRequest &request, const QByteArray *postBody, 
 {
     if (m_reply)
         return QByteArray(); // one request at a time
+    m_result = DownloadResult{};
+    m_abortReason = DownloadResult::Status::None;
     if (!m_nam)
         m_nam = std::make_unique<QNetworkAccessManager>();
     applyProxy(request.url().toString());
@@ -86,7 +104,6 @@ QByteArray CHttp::perform(QNetworkRequest &request, const QByteArray *postBody, 
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setTransferTimeout(qMax(1, postBody ? qMax(m_recv_tout, m_send_tout) : m_recv_tout));
 
     m_downloading = true;
     m_expected = 0;
@@ -95,40 +112,76 @@ QByteArray CHttp::perform(QNetworkRequest &request, const QByteArray *postBody, 
 
     QNetworkReply *reply = postBody ? m_nam->post(request, *postBody) : m_nam->get(request);
     m_reply = reply;
+    reply->setReadBufferSize(ReadBufferSize);
 
+    // Time-outs: no answer within the connect time-out, nothing moving within the receive
+    // (for a POST also the send) time-out, the whole request past its deadline, or after the
+    // headers a window that brought fewer bytes than the minimum rate.
+    const auto timedOut = [this] { abortReply(DownloadResult::Status::TimedOut); };
+    const auto startTimer = [&](QTimer &timer, int ms, bool single) {
+        timer.setSingleShot(single);
+        timer.setInterval(qMax(1, ms));
+        QObject::connect(&timer, &QTimer::timeout, reply, timedOut);
+        timer.start();
+    };
     QEventLoop loop;
     QTimer connectTimer;
-    connectTimer.setSingleShot(true);
-    connectTimer.setInterval(qMax(1, m_con_tout));
-    QObject::connect(&connectTimer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QTimer idleTimer;
+    QTimer deadline;
+    QTimer rateTimer;
+    startTimer(connectTimer, m_con_tout, true);
+    startTimer(idleTimer, postBody ? qMax(m_recv_tout, m_send_tout) : m_recv_tout, true);
+    startTimer(deadline, m_limits.deadlineMs, true);
+    qint64 windowStart = 0;
+    QObject::connect(&rateTimer, &QTimer::timeout, reply, [&] {
+        if (body.size() - windowStart < m_limits.minBytesPerWindow)
+            timedOut();
+        windowStart = body.size();
+    });
+    rateTimer.setInterval(qMax(1, m_limits.rateWindowMs));
+
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&] { idleTimer.start(); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         connectTimer.stop();
-        m_expected = contentLength(reply);
-        if (m_expected > 0)
-            body.reserve(m_expected);
+        idleTimer.start();
+        const qint64 declared = declaredLength(reply);
+        m_result.expected = declared;
+        m_expected = qint32(qBound<qint64>(0, declared, qMin<qint64>(m_limits.maxBody, MaxBody)));
+        if (declared > m_limits.maxBody) {
+            abortReply(DownloadResult::Status::TooLarge); // no room is made for it
+            return;
+        }
+        if (declared > 0 && body.isEmpty())
+            body.reserve(declared);
+        if (!rateTimer.isActive()) {
+            windowStart = body.size();
+            rateTimer.start();
+        }
     });
+    // Takes what Qt holds (at most its read buffer), then the event loop runs again.
     auto drain = [&] {
         connectTimer.stop();
-        while (reply->bytesAvailable() > 0 && body.size() < MaxBody) {
-            body += reply->read(qMin<qint64>(ChunkSize, MaxBody - body.size()));
-            m_received = qint32(body.size());
+        idleTimer.start();
+        while (reply->bytesAvailable() > 0) {
+            const qint64 room = m_limits.maxBody - body.size();
+            if (room <= 0) {
+                abortReply(DownloadResult::Status::TooLarge); // stopped here, not drained
+                return;
+            }
+            body += reply->read(qMin(ChunkSize, room));
+            m_received = qint32(qMin<qint64>(body.size(), MaxBody));
         }
-        if (body.size() >= MaxBody && reply->isRunning())
-            reply->abort(); // larger than any page or thread file: cut off here
     };
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connectTimer.start();
     if (!reply->isFinished())
         loop.exec(); // the user interface keeps running between chunks
-    drain();
+    if (m_abortReason == DownloadResult::Status::None)
+        drain();
 
     if (location)
         *location = reply->url().toString();
-    // A redirect that never ends has no body worth returning.
-    if (reply->error() == QNetworkReply::TooManyRedirectsError
-        || reply->error() == QNetworkReply::InsecureRedirectError)
-        body.clear();
+    finishResult(reply, body.size());
 
     m_reply = nullptr;
     reply->deleteLater();
@@ -138,9 +191,41 @@ QByteArray CHttp::perform(QNetworkRequest &request, const QByteArray *postBody, 
     return body;
 }
 
+void CHttp::finishResult(QNetworkReply *reply, qint64 bodySize)
+{
+    using Status = DownloadResult::Status;
+    const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    m_result.httpStatus = code.isValid() ? code.toInt() : 0;
+    m_result.received = bodySize;
+    const QNetworkReply::NetworkError error = reply->error();
+    if (m_abortReason != Status::None)
+        m_result.status = m_abortReason;
+    else if (m_result.expected > 0 && bodySize < m_result.expected && !isEncoded(reply))
+        m_result.status = Status::Incomplete; // whatever error the end of the connection gave
+    else if (error != QNetworkReply::NoError && !(m_result.httpStatus > 0 && isStatusError(error)))
+        m_result.status = Status::Failed;
+    else if (m_result.httpStatus < 200 || m_result.httpStatus > 299)
+        m_result.status = Status::HttpError;
+    else
+        m_result.status = Status::Success;
+}
+
+void CHttp::abortReply(DownloadResult::Status reason)
+{
+    if (!m_reply || m_reply->isFinished())
+        return;
+    if (m_abortReason == DownloadResult::Status::None)
+        m_abortReason = reason;
+    m_reply->abort();
+}
+
 QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QString &location_url)
 {
     location_url.clear();
+    if (m_reply)
+        return QByteArray(); // one request at a time
+    m_result = DownloadResult{};
+    m_result.status = DownloadResult::Status::Failed;
     static const Regex address(AddressPattern, Regex::IgnoreCase);
     const QList<Regex::Match> parts = address.execute(url);
     if (parts.isEmpty())
@@ -159,7 +244,15 @@ QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QStrin
         if (!file.exists() || !file.open(QIODevice::ReadOnly))
             return QByteArray();
         location_url = url;
-        return file.read(MaxBody);
+        const QByteArray bytes = file.read(m_limits.maxBody + 1);
+        m_result.received = bytes.size();
+        if (bytes.size() > m_limits.maxBody) {
+            m_result.status = DownloadResult::Status::TooLarge;
+            return QByteArray();
+        }
+        m_result.status = file.error() == QFileDevice::NoError ? DownloadResult::Status::Success
+                                                               : DownloadResult::Status::Failed;
+        return m_result.ok() ? bytes : QByteArray();
     }
 
     const bool secure = scheme == QLatin1String("https") || scheme == QLatin1String("shttp");
@@ -173,7 +266,7 @@ QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QStrin
         request.setRawHeader("Referer", referer.toUtf8());
     const QByteArray body = perform(request, nullptr, &location_url);
     location_url += fragment;
-    return body;
+    return m_result.ok() ? body : QByteArray();
 }
 
 QString CHttp::Get2(const QString &url, const QString &referer, QString &location_url, QString &nkf_option)
@@ -181,6 +274,8 @@ QString CHttp::Get2(const QString &url, const QString &referer, QString &locatio
     nkf_option = QStringLiteral("s");
     m_last_bytes.clear();
     m_last_bytes = Get_Binary2(url, referer, location_url);
+    if (!m_result.ok())
+        return QString(); // html.txt keeps the last page that arrived whole
     const QString text = PageDecoder::decodePage(m_last_bytes);
 
     // "html.txt" always holds the text of the last page fetched.
@@ -215,13 +310,20 @@ QString CHttp::Post(const QString &host, const QString &object, const QString &r
     // Port 80 unless the host names its own.
     const QString authority = host.contains(QLatin1Char(':')) ? host : host + QStringLiteral(":80");
     QNetworkRequest request{QUrl(QStringLiteral("http://") + authority + object, QUrl::TolerantMode)};
-    if (!request.url().isValid() || host.isEmpty())
+    if (!request.url().isValid() || host.isEmpty()) {
+        m_result = DownloadResult{};
+        m_result.status = DownloadResult::Status::Failed;
         return QString();
+    }
     if (!referer.isEmpty())
         request.setRawHeader("Referer", referer.toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    const QByteArray body = Cp932::encode(data);
-    return Cp932::decode(perform(request, &body, nullptr));
+    const QByteArray form = Cp932::encode(data);
+    const QByteArray body = perform(request, &form, nullptr);
+    // A posting error page is an answer like any other; a cut-off or failed one is not.
+    const bool answered = m_result.status == DownloadResult::Status::Success
+        || m_result.status == DownloadResult::Status::HttpError;
+    return answered ? Cp932::decode(body) : QString();
 }
 
 float CHttp::Get_Progress() const
@@ -233,6 +335,5 @@ float CHttp::Get_Progress() const
 
 void CHttp::Abort()
 {
-    if (m_reply)
-        m_reply->abort();
+    abortReply(DownloadResult::Status::Cancelled);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/DownloadResult.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -9,11 +11,20 @@ class QNetworkReply;
 class QNetworkRequest;
 
 // The program's only way onto the network: one request at a time, each call returns when
-// its request has finished while the UI keeps running. Failures give empty results.
+// its request has finished while the UI keeps running. Failures give empty results; lastResult()
+// tells what became of the request.
 class CHttp {
 public:
-    // Replies are cut off at this size (a safe bound for a page or thread file).
+    // A body larger than this fails (a safe bound for a page or thread file).
     static constexpr qint32 MaxBody = 64 * 1024 * 1024;
+
+    // Bounds of every request besides the time-outs of InitInstance.
+    struct Limits {
+        int deadlineMs = 120000;          // from the request to its last byte
+        int rateWindowMs = 15000;         // after the headers, each window of this length ...
+        qint64 minBytesPerWindow = 1024;  // ... must bring at least this many bytes
+        qint64 maxBody = MaxBody;
+    };
 
     // workdir: where "html.txt" is written.
     explicit CHttp(const QString &workdir = QString());
@@ -30,8 +41,12 @@ public:
 
     float Get_Progress() const;
     bool IsDownloading() const { return m_downloading; }
-    // Ends the request under way (the emergency exit); its call returns what had arrived.
+    // Gives up the request under way: its call returns empty and its result is Cancelled.
     virtual void Abort();
+    // The outcome of the last request (kept until the next one starts).
+    const DownloadResult &lastResult() const { return m_result; }
+    void setLimits(const Limits &limits) { m_limits = limits; }
+    const Limits &limits() const { return m_limits; }
     // Raw bytes of the last Get2 fetch.
     QByteArray lastBytes() const { return m_last_bytes; }
 
@@ -42,13 +57,20 @@ public:
     int sendTimeout() const { return m_send_tout; }
 
 protected:
+    // Runs one request; the body as it arrived (m_result says whether it is whole).
     QByteArray perform(QNetworkRequest &request, const QByteArray *postBody, QString *location);
     void applyProxy(const QString &url);
+    // Ends the reply under way for the given reason (the first reason given counts).
+    void abortReply(DownloadResult::Status reason);
+    void finishResult(QNetworkReply *reply, qint64 bodySize);
 
     QString m_workdir;
     std::unique_ptr<QNetworkAccessManager> m_nam;
     QNetworkReply *m_reply = nullptr;
     QByteArray m_last_bytes;
+    DownloadResult m_result;
+    DownloadResult::Status m_abortReason = DownloadResult::Status::None;
+    Limits m_limits;
     QString m_useragent;
     QString m_proxy;
     int m_con_tout = 0;

@@ -9,6 +9,7 @@
 #include "board/CHttp.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
@@ -135,6 +136,7 @@ bool ThreadData::InitInstance(BoardList &blist, CHttp &http, const QString &titl
     m_boardDir = boardDirectory(m_workdir, path);
     m_max = current_max;
     m_offline = offline;
+    m_fetch = Fetch::None;
 
     // Addresses already opened: a headline chain that comes back to one of them ends there.
     QSet<QString> visited;
@@ -143,7 +145,8 @@ bool ThreadData::InitInstance(BoardList &blist, CHttp &http, const QString &titl
         // thread is not fetched or the fetch brought no thread file.
         const bool fetch = current_max >= 0 && !m_offline;
         openAddress();
-        if (!fetch || !downloadThread())
+        // A fetch that brought nothing creates no log: a thread never read stays without one.
+        if (!fetch || (!downloadThread() && QFileInfo::exists(m_logPath)))
             Load_Log();
         if (current_max < 0) {
             // Fallen off the server: the log is all there is.
@@ -183,6 +186,7 @@ void ThreadData::openAddress()
 
 bool ThreadData::Download(bool allread)
 {
+    m_fetch = Fetch::None;
     if (allread || loadedCount() < m_max)
         downloadThread();
     return true;
@@ -212,21 +216,31 @@ bool ThreadData::Get_DatData()
     QString location;
     QString nkf;
     QString text = m_http->Get2(fileUrl, QString(), location, nkf);
-    if (text.isEmpty())
+    m_fetch = Fetch::Failed;
+    if (text.isEmpty()) {
+        if (m_http->lastResult().status == DownloadResult::Status::Cancelled)
+            m_fetch = Fetch::Cancelled;
         return false;
+    }
     removeBold(text);
     if (!isThreadFile(text))
         return false;
 
-    m_records.clear();
+    QList<MessageRecord> records;
     // Only lines ended by a line feed count; a cut-off last line waits for the next download.
     const QStringView all(text);
     qsizetype start = 0;
     TextScan::forEach(all, u'\n', [&](qsizetype end) {
-        m_records.append(convertDatLine(all.sliced(start, end - start)));
+        records.append(convertDatLine(all.sliced(start, end - start)));
         start = end + 1;
         return start;
     });
+    // A thread never shrinks (a deleted message stays as a line): a shorter file is not the
+    // whole of this thread and replaces nothing.
+    if (records.size() < std::max(loadedCount(), logLineCount()))
+        return false;
+    m_records = std::move(records);
+    m_fetch = Fetch::Replaced;
     if (loadedCount() >= 1) {
         m_max = std::max(m_max, loadedCount());
         Save_Log();
@@ -261,6 +275,16 @@ void ThreadData::Load_Log()
             rec.host = fromLogField(fields.at(5));
         m_records.append(rec);
     }
+}
+
+int ThreadData::logLineCount() const
+{
+    if (m_logPath.isEmpty())
+        return 0;
+    QFile file(m_logPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return int(file.readAll().count('\n'));
 }
 
 void ThreadData::Save_Log()

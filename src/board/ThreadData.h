@@ -35,6 +35,11 @@ public:
     // messages are loaded than known. Always true.
     bool Download(bool allread);
 
+    // What the last fetch of InitInstance or Download did. A failed or cancelled one left the
+    // records (and the log) as they were; so did a thread file with fewer messages than the log.
+    enum class Fetch { None, Replaced, Failed, Cancelled };
+    Fetch lastFetch() const { return m_fetch; }
+
     QString Get_ThreadURL() const { return m_url; }
     bool Have_Message() const { return m_current < loadedCount() && loadedCount() > 0; }
     int Get_MessageCurrentNum() const { return m_current; }
@@ -96,6 +101,8 @@ private:
     bool downloadThread();
     void Load_Log();
     void Save_Log();
+    // Lines of the log on disk: the messages it holds.
+    int logLineCount() const;
     int Load_Index();
     bool readIndexFile();
     // True when the fetched thread file replaced the records.
@@ -122,6 +129,7 @@ private:
     bool m_machi = false;
     int m_max = 0;
     int m_current = 0;
+    Fetch m_fetch = Fetch::None;
 
     QList<MessageRecord> m_records; // message n at n - 1
     QList<IndexEntry> m_index;

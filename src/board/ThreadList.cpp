@@ -197,7 +197,9 @@ bool ThreadList::InitInstance(CHttp &http, const QString &board_url, const QStri
         QString location;
         QString nkf;
         const QString text = http.Get2(subjectUrl, QString(), location, nkf);
-        if (text.isEmpty())
+        // A list whose last line is cut is no whole list: it must not replace thread.list,
+        // from which the logs of threads no longer listed are pruned.
+        if (text.isEmpty() || !text.endsWith(QLatin1Char('\n')))
             return false;
         if (Parse_Subject(text) < 2)
             return false;

@@ -114,7 +114,7 @@ public:
     void Read_AllInfo();
     void Reload(bool Silent);
     void Update_Progress();
-    // Ends the download under way (the emergency exit during a download).
+    // Gives up the download under way (Esc, or the emergency exit during a download).
     void Cancel_Download();
     void Special();
     void Delete();
@@ -154,6 +154,8 @@ private:
     void openBoard();
     bool openBoardAt(int c, int b);
     void openThread(int t, bool withFailureText);
+    // What to say for a download that brought nothing: failed, unless the user gave it up.
+    QString downloadFailure(const QString &failed) const;
     void openThreadBookmark(int k);
     void openBoardBookmark(int k);
     bool findBoard(const QString &category, const QString &board);

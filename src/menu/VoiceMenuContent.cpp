@@ -12,7 +12,14 @@
 namespace {
 const QString NoThreadsOffline = QStringLiteral("この板にはダウンロード済のスレッドはありません。");
 const QString NoThreadList = QStringLiteral("スレッドリストのダウンロードに失敗しました。");
+const QString NoThreadData = QStringLiteral("スレッドデータのダウンロードに失敗しました。");
+const QString GivenUp = QStringLiteral("ダウンロードを中止しました。");
 } // namespace
+
+QString VoiceMenu::downloadFailure(const QString &failed) const
+{
+    return m_ctx.web.lastResult().status == DownloadResult::Status::Cancelled ? GivenUp : failed;
+}
 
 QString VoiceMenu::threadItemRest(const QString &item)
 {
@@ -126,7 +133,7 @@ void VoiceMenu::openBoard()
                               *m_bmlist, m_offline))
         Set_Menu(34);
     else
-        m_text = m_offline ? NoThreadsOffline : NoThreadList;
+        m_text = m_offline ? NoThreadsOffline : downloadFailure(NoThreadList);
 }
 
 void VoiceMenu::openThread(int t, bool withFailureText)
@@ -136,12 +143,18 @@ void VoiceMenu::openThread(int t, bool withFailureText)
     m_opening = true;
     const bool ready = m_tdata->InitInstance(*m_blist, m_ctx.web, m_tlist->Get_ThreadName(t), m_tlist->Get_ThreadURL(t),
                                              m_board_path, m_tlist->Get_MessageNum(t), m_ctx.settings, m_offline);
-    if (ready) {
+    // A failed fetch left the log: with messages in it the user reads them, told of the failure
+    // first; with none there is nothing to open.
+    const ThreadData::Fetch fetch = m_tdata->lastFetch();
+    const bool failed = fetch == ThreadData::Fetch::Failed || fetch == ThreadData::Fetch::Cancelled;
+    const QString failure = fetch == ThreadData::Fetch::Cancelled ? GivenUp : NoThreadData;
+    if (ready && !(failed && m_tdata->Get_MessageLoadedNum() == 0)) {
         Set_Menu(35);
+        if (failed)
+            m_text = failure + m_text;
         m_reading_on = true;
     } else if (withFailureText) {
-        m_text = m_offline ? QStringLiteral("このスレッドにはダウンロード済のデータはありません。")
-                           : QStringLiteral("スレッドデータのダウンロードに失敗しました。");
+        m_text = m_offline ? QStringLiteral("このスレッドにはダウンロード済のデータはありません。") : failure;
     }
     m_opening = false;
 }
@@ -184,7 +197,7 @@ void VoiceMenu::openThreadBookmark(int k)
     }
     if (m_menu != 35)
         m_text = m_offline ? QStringLiteral("指定のスレッドにダウンロード済のデータはありません。")
-                           : QStringLiteral("指定のスレッドのダウンロードに失敗しました。");
+                           : downloadFailure(QStringLiteral("指定のスレッドのダウンロードに失敗しました。"));
 }
 
 void VoiceMenu::openBoardBookmark(int k)
@@ -200,5 +213,5 @@ void VoiceMenu::openBoardBookmark(int k)
     }
     if (m_menu != 34)
         m_text = m_offline ? QStringLiteral("指定の板にダウンロード済のスレッドはありません。")
-                           : QStringLiteral("指定の板のスレッドリストのダウンロードに失敗しました。");
+                           : downloadFailure(QStringLiteral("指定の板のスレッドリストのダウンロードに失敗しました。"));
 }

@@ -207,6 +207,13 @@ void VoiceMenu::Reload(bool Silent)
         Set_Menu(35);
         m_idx = m_tdata->Get_MessageMaxNum();
         m_ctx.view.Update_List();
+        // The log stays after a failed reload: the failure, then its message count.
+        const ThreadData::Fetch fetch = m_tdata->lastFetch();
+        if (fetch == ThreadData::Fetch::Failed || fetch == ThreadData::Fetch::Cancelled) {
+            m_text = downloadFailure(QStringLiteral("スレッドデータのダウンロードに失敗しました。")) + m_text;
+            if (!Silent)
+                speak(m_text);
+        }
         if (!Silent)
             m_reading_on = true;
     } else if (m_menu == 34) {
@@ -219,7 +226,7 @@ void VoiceMenu::Reload(bool Silent)
         m_idx = 0;
         m_ctx.view.Update_List();
         if (!ok) {
-            m_text = QStringLiteral("スレッドリストのダウンロードに失敗しました。");
+            m_text = downloadFailure(QStringLiteral("スレッドリストのダウンロードに失敗しました。"));
             if (!Silent)
                 speak(m_text);
         }

@@ -114,6 +114,9 @@ void MainLoop::keyDown(int KeyCode, bool alt)
             // The end comes once the download has given up and the speech has finished.
             m_end = true;
             VMenu.Cancel_Download();
+        } else if (KeyCode == VkEsc) {
+            // Gives up the download alone; the command that started it says so.
+            VMenu.Cancel_Download();
         }
         return;
     }

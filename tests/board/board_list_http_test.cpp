@@ -103,7 +103,8 @@ TEST_F(BoardListHttpTest, FailureTable)
         {"offline, none", true, false, "normal", -1, &NotConnected, true},
         {"download fails, saved", false, true, "empty", 0, nullptr, true},
         {"download fails, none", false, false, "empty", -1, &NoDownload, true},
-        {"error page is a page without the title", false, true, "error", -1, &BadUrl, false},
+        {"error status is a failed download", false, true, "error", 0, nullptr, true},
+        {"cut off, saved", false, true, "reset", 0, nullptr, true},
         {"stalled, none", false, false, "hang", -1, &NoDownload, true},
         {"no title even after the fallback", false, true, "notitle", -1, &BadUrl, false},
     };

@@ -442,6 +442,11 @@ TEST_F(BoardListTest, OnlineStart)
             { { menuUrl, other }, { fallbackUrl, movedUrl }, { movedUrl, other } }, true, -1,
             QStringLiteral("板リストのURLが不正のため終了します、ソフト作者にご連絡ください。"), false,
             { menuUrl, fallbackUrl, movedUrl }, "", movedUrl },
+        { "fallback address padded with spaces and a line end",
+            { { menuUrl, other }, { fallbackUrl, QStringLiteral(" ") + movedUrl + QStringLiteral("\r\n") }, { movedUrl, good } },
+            false, 1, QString(), false, { menuUrl, fallbackUrl, movedUrl }, "趣味{本<http://h.example/a/>}", movedUrl },
+        { "fallback download failed", { { menuUrl, other } }, true, 0, QString(), true, { menuUrl, fallbackUrl },
+            "A{a<http://x/a/>}", menuUrl },
         { "page cannot be cut, local copy kept", { { menuUrl, uncuttable } }, true, 0,
             QStringLiteral("板リストのページを読み取れませんでした"), false, { menuUrl }, "A{a<http://x/a/>}",
             menuUrl },
@@ -476,6 +481,32 @@ TEST_F(BoardListTest, OnlineStart)
         } else if (c.haveLocalCopy) {
             EXPECT_EQ(readBoardList(), localCopy);
         }
+    }
+}
+
+// The fallback file comes from the network: only a web address on one line is taken from it.
+TEST_F(BoardListTest, FallbackAddressIsTakenOnlyWhenItIsAWebAddress)
+{
+    const QString menuUrl = BoardList::DefaultBoardListUrl;
+    const QString fallbackUrl = BoardList::DefaultFallbackUrl;
+    const QString other = QStringLiteral("<html><title>Not Found</title></html>");
+    const QByteArray localCopy("1\r\nA\r\n1\r\n1,http://x/a/,a\r\n");
+    for (const char *answer : { "file:///etc/passwd", "file://html.txt", "garbage", "javascript:alert(1)",
+             "ftp://h.example/bbsmenu.html", "http://", "http://h.example/a\nfile:///etc/passwd",
+             "http://h.example/a b" }) {
+        SCOPED_TRACE(answer);
+        m_store->setValue(QStringLiteral("Config/BoardListUrl"), menuUrl);
+        writeBoardList(localCopy);
+        auto list = makeList();
+        FakeHttp http;
+        http.pages = { { menuUrl, other }, { fallbackUrl, QString::fromUtf8(answer) } };
+        QString error;
+        bool offline = false;
+        EXPECT_EQ(list->InitInstance(http, error, offline), -1);
+        EXPECT_EQ(error, QStringLiteral("板リストのURLが不正のため終了します、ソフト作者にご連絡ください。"));
+        EXPECT_EQ(http.requested, QStringList({ menuUrl, fallbackUrl }));
+        EXPECT_EQ(m_store->value(QStringLiteral("Config/BoardListUrl")), menuUrl);
+        EXPECT_EQ(readBoardList(), localCopy);
     }
 }
 

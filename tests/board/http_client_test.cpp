@@ -75,9 +75,10 @@ TEST_F(HttpClientTest, Get2DecodesAndKeepsTheLastPageInHtmlTxt)
     EXPECT_EQ(html.readAll(), Cp932::encode(text) + "\r\n");
     html.close();
 
+    // A failed fetch leaves the last page that arrived.
     EXPECT_TRUE(http.Get2(Refused, QString(), location, nkf).isEmpty());
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
-    EXPECT_EQ(html.readAll(), QByteArray("\r\n"));
+    EXPECT_EQ(html.readAll(), Cp932::encode(text) + "\r\n");
 }
 
 // A link named html.txt is replaced by a plain file; what it led to is never written.
@@ -108,41 +109,36 @@ TEST_F(HttpClientTest, HtmlTxtNeverWritesThroughALink)
     }
 }
 
-TEST_F(HttpClientTest, FailuresGiveEmptyOrPartialResults)
+// Only a whole 2xx answer is a download; the result says what became of the others.
+TEST_F(HttpClientTest, FailuresGiveNothingAndSayWhy)
 {
+    using Status = DownloadResult::Status;
     const QByteArray menu = expected(QStringLiteral("/bbsmenu.html"));
     const QString url = s_bbs->boardMenuUrl();
     struct Case {
         const char *mode;
-        enum { Empty, Whole, Partial, NonEmpty } result;
+        Status status;
+        int httpStatus;
     };
     const Case cases[] = {
-        {"empty", Case::Empty},       {"short", Case::Whole},        {"badlength", Case::Whole},
-        {"reset", Case::Partial},     {"notfound", Case::NonEmpty},  {"error", Case::NonEmpty},
-        {"redirectloop", Case::Empty}, {"slow", Case::Whole},
+        {"empty", Status::Success, 200},        {"short", Status::Incomplete, 200},
+        {"badlength", Status::Success, 200},    {"reset", Status::Incomplete, 200},
+        {"notfound", Status::HttpError, 404},   {"error", Status::HttpError, 500},
+        {"redirectloop", Status::Failed, 302},  {"slow", Status::Success, 200},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
         ASSERT_TRUE(s_bbs->setMode(QString::fromLatin1(c.mode), QString(), 5));
         const QByteArray body = get(url);
-        switch (c.result) {
-        case Case::Empty:
-            EXPECT_TRUE(body.isEmpty()) << c.mode;
-            break;
-        case Case::Whole:
-            EXPECT_EQ(body, menu) << c.mode;
-            break;
-        case Case::Partial:
-            EXPECT_LT(body.size(), menu.size()) << c.mode;
-            EXPECT_TRUE(menu.startsWith(body)) << c.mode;
-            break;
-        case Case::NonEmpty:
-            EXPECT_FALSE(body.isEmpty()) << c.mode;
-            EXPECT_NE(body, menu) << c.mode;
-            break;
-        }
+        EXPECT_EQ(int(http.lastResult().status), int(c.status));
+        EXPECT_EQ(http.lastResult().httpStatus, c.httpStatus);
+        const bool whole = c.status == Status::Success && QByteArray(c.mode) != "empty";
+        EXPECT_EQ(body, whole ? menu : QByteArray());
     }
     EXPECT_TRUE(get(Refused).isEmpty());
+    EXPECT_EQ(int(http.lastResult().status), int(Status::Failed));
     EXPECT_TRUE(get(QStringLiteral("not an address")).isEmpty());
+    EXPECT_EQ(int(http.lastResult().status), int(Status::Failed));
 }
 
 TEST_F(HttpClientTest, StalledServerEndsAtTheTimeOut)
@@ -152,6 +148,7 @@ TEST_F(HttpClientTest, StalledServerEndsAtTheTimeOut)
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(get(s_bbs->boardMenuUrl()).isEmpty());
+    EXPECT_EQ(int(http.lastResult().status), int(DownloadResult::Status::TimedOut));
     EXPECT_LT(clock.elapsed(), 5000);
 }
 
@@ -164,10 +161,11 @@ TEST_F(HttpClientTest, RedirectIsFollowedAndReportedWithTheFragment)
     EXPECT_EQ(location, s_bbs->boardMenuUrl() + QStringLiteral("?r=1#top"));
 }
 
-TEST_F(HttpClientTest, ReplyLargerThanTheBoundIsCutThere)
+TEST_F(HttpClientTest, ReplyLargerThanTheBoundFails)
 {
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("huge")));
-    EXPECT_EQ(get(s_bbs->boardMenuUrl()).size(), CHttp::MaxBody);
+    EXPECT_TRUE(get(s_bbs->boardMenuUrl()).isEmpty());
+    EXPECT_EQ(int(http.lastResult().status), int(DownloadResult::Status::TooLarge));
 }
 
 TEST_F(HttpClientTest, UserInterfaceRunsAndProgressMovesDuringADownload)
@@ -197,6 +195,7 @@ TEST_F(HttpClientTest, AbortEndsTheRequestUnderWay)
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(get(s_bbs->boardMenuUrl()).isEmpty());
+    EXPECT_EQ(int(http.lastResult().status), int(DownloadResult::Status::Cancelled));
     EXPECT_LT(clock.elapsed(), 4000);
 }
 

@@ -2,8 +2,11 @@
 #include "base/Cp932.h"
 #include "board/BoardList.h"
 #include "board/BookmarkList.h"
+#include "board/CHttp.h"
 #include "board/LogManager.h"
+#include "board/ThreadList.h"
 #include "support/FakePorts.h"
+#include "support/HostileHttpServer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -192,6 +195,66 @@ TEST_F(LogManagerTest, DeleteBoardDataRemovesEveryLogAndNothingElse)
 
     for (const auto &[category, idx] : { std::pair { 0, 0 }, { 1, 9 }, { 9, 1 } })
         EXPECT_FALSE(m_boards.Delete_BoardData(category, idx));
+}
+
+// A thread list cut off part-way is no list: thread.list stays, and with it every log the
+// pruning would otherwise take.
+TEST_F(LogManagerTest, CutOffThreadListNeitherRewritesTheListNorPrunes)
+{
+    HostileHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    CHttp http(m_work);
+    http.InitInstance(QStringLiteral("agent"), QString(), 5000, 5000, 5000);
+    QByteArray subject;
+    qsizetype afterThree = 0;
+    QStringList keys;
+    for (int i = 1; i <= 6; ++i) {
+        keys << QStringLiteral("100000000%1").arg(i);
+        subject += Cp932::encode(keys.last() + QStringLiteral(".dat<>スレ%1 (10)\n").arg(i));
+        if (i == 3)
+            afterThree = subject.size();
+    }
+    HostileHttpServer::Answer whole;
+    whole.body = subject;
+    server.answer(QStringLiteral("/cook/subject.txt"), whole);
+    ThreadList list(m_work);
+    const QString folder = QStringLiteral("料理\\料理板");
+    ASSERT_TRUE(list.InitInstance(http, server.url(QStringLiteral("/cook/")), folder, m_bookmarks, false));
+    ASSERT_EQ(list.Get_ThreadNum(), 6);
+    for (const QString &key : keys)
+        write(board(key + QStringLiteral(".log")));
+    QFile listFile(board(QStringLiteral("thread.list")));
+    ASSERT_TRUE(listFile.open(QIODevice::ReadOnly));
+    const QByteArray saved = listFile.readAll();
+    listFile.close();
+
+    struct Row {
+        const char *what;
+        QByteArray body;
+        qint64 sendBytes;
+        HostileHttpServer::Answer::End end;
+    };
+    const Row rows[] = {
+        { "reset after 3 of 6 lines", subject, afterThree, HostileHttpServer::Answer::End::Reset },
+        { "closed after 3 of 6 lines", subject, afterThree, HostileHttpServer::Answer::End::Close },
+        { "last line without its line end", subject.chopped(1), -1, HostileHttpServer::Answer::End::Close },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        HostileHttpServer::Answer cut;
+        cut.body = row.body;
+        cut.sendBytes = row.sendBytes;
+        cut.end = row.end;
+        server.answer(QStringLiteral("/cook/subject.txt"), cut);
+        EXPECT_FALSE(list.InitInstance(http, server.url(QStringLiteral("/cook/")), folder, m_bookmarks, false));
+        ASSERT_TRUE(listFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(listFile.readAll(), saved);
+        listFile.close();
+
+        LogManager(m_work).Delete_in_board(http, m_boards, m_bookmarks, 1, 1);
+        for (const QString &key : keys)
+            EXPECT_TRUE(QFileInfo::exists(board(key + QStringLiteral(".log")))) << key.toStdString();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Threads opened from the bundled sample service over loopback HTTP with the real client.
 #include "board/CHttp.h"
 #include "board/ThreadTestSupport.h"
+#include "support/HostileHttpServer.h"
 #include "support/SampleBbsSuite.h"
 
 #include <memory>
@@ -117,10 +118,36 @@ TEST_F(ThreadDataHttpTest, FailingServerLeavesTheLogAsItWas)
         EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 16);
         EXPECT_EQ(readBytes(logPath(folder, key)), before);
     }
-    // A reply shorter than its announced length still brings the whole thread.
-    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("short")));
-    ASSERT_TRUE(open(QStringLiteral("cook"), key, folder, 16, false));
-    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 16);
+    // Replies cut off (shorter than their announced length, or reset half-way) are failures.
+    for (const char *mode : { "short", "reset" }) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(s_bbs->setMode(QString::fromLatin1(mode)));
+        ASSERT_TRUE(open(QStringLiteral("cook"), key, folder, 16, false));
+        EXPECT_EQ(int(m_thread->lastFetch()), int(ThreadData::Fetch::Failed));
+        EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 16);
+        EXPECT_EQ(readBytes(logPath(folder, key)), before);
+    }
+}
+
+// The connection reset half-way through the 1,000-message thread, at opening and at reload.
+TEST_F(ThreadDataHttpTest, ResetHalfWayKeepsTheThousandMessageLog)
+{
+    const QString folder = QStringLiteral("趣味\\鉄道");
+    const QString key = QStringLiteral("1106000600");
+    ASSERT_TRUE(open(QStringLiteral("train"), key, folder, 1000, false));
+    ASSERT_EQ(m_thread->Get_MessageLoadedNum(), 1000);
+    m_thread->Set_Index(700);
+    m_thread->Save_Index();
+    const QByteArray before = readBytes(logPath(folder, key));
+
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("reset"), QStringLiteral("/train/dat/")));
+    m_thread->Download(true);
+    EXPECT_EQ(int(m_thread->lastFetch()), int(ThreadData::Fetch::Failed));
+    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 1000);
+    ASSERT_TRUE(open(QStringLiteral("train"), key, folder, 1000, false));
+    EXPECT_EQ(int(m_thread->lastFetch()), int(ThreadData::Fetch::Failed));
+    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 1000);
+    EXPECT_EQ(m_thread->Get_MessageCurrentNum(), 700);
     EXPECT_EQ(readBytes(logPath(folder, key)), before);
 }
 
@@ -154,6 +181,65 @@ TEST_F(ThreadDataHttpTest, HeadlineThreadsLeadToTheLinkedThread)
     ASSERT_TRUE(
         open(flash, QStringLiteral("1112000002"), QStringLiteral("ニュース\\速報headline"), 2, false));
     EXPECT_EQ(m_thread->Get_ThreadURL(), threadUrl(flash, QStringLiteral("1112000003")));
+}
+
+// Answers of a hostile server: half a thread then silence, and a redirect to another port
+// serving a three-line file. Neither replaces a 50-message log.
+class ThreadDataHostileTest : public ThreadFixture
+{
+protected:
+    void SetUp() override
+    {
+        ThreadFixture::SetUp();
+        ASSERT_TRUE(m_server.isListening());
+        m_real.InitInstance(QStringLiteral("agent"), QString(), 5000, 5000, 5000);
+        m_real.setLimits(CHttp::Limits { 10000, 100, 1024, CHttp::MaxBody });
+    }
+    QString url() const { return m_server.url(QStringLiteral("/test/read.cgi/cook/") + Key); }
+    bool openReal()
+    {
+        return m_thread->InitInstance(*m_boards, m_real, QStringLiteral("t"), url(), Folder, 50, m_settings, false);
+    }
+    void serve(const HostileHttpServer::Answer &answer)
+    {
+        m_server.answer(QStringLiteral("/cook/dat/") + Key + QStringLiteral(".dat"), answer);
+    }
+    static HostileHttpServer::Answer thread(int lines)
+    {
+        HostileHttpServer::Answer a;
+        a.body = Cp932::encode(datFile(lines));
+        return a;
+    }
+
+    static inline const QString Key = QStringLiteral("1000000001");
+    HostileHttpServer m_server;
+    HostileHttpServer m_other;
+    CHttp m_real { m_work };
+};
+
+TEST_F(ThreadDataHostileTest, HalfAThreadThenSilenceOrARedirectToThreeLinesKeepTheLog)
+{
+    serve(thread(50));
+    ASSERT_TRUE(openReal());
+    ASSERT_EQ(m_thread->Get_MessageLoadedNum(), 50);
+    const QByteArray before = readBytes(logPath(Key));
+
+    HostileHttpServer::Answer stalled = thread(50);
+    stalled.sendBytes = stalled.body.size() / 2;
+    stalled.end = HostileHttpServer::Answer::End::Hang;
+    m_other.answer(QStringLiteral("/three.dat"), thread(3));
+    HostileHttpServer::Answer moved;
+    moved.status = 302;
+    moved.headers = { "Location: " + m_other.url(QStringLiteral("/three.dat")).toLatin1() };
+    for (const auto &[what, answer] : { std::pair { "half, then silence", stalled }, std::pair { "moved", moved } }) {
+        SCOPED_TRACE(what);
+        serve(answer);
+        ASSERT_TRUE(openReal());
+        EXPECT_EQ(int(m_thread->lastFetch()), int(ThreadData::Fetch::Failed));
+        EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 50);
+        EXPECT_EQ(readBytes(logPath(Key)), before);
+    }
+    EXPECT_EQ(int(m_real.lastResult().status), int(DownloadResult::Status::Success)) << "the redirect was followed";
 }
 
 } // namespace

@@ -148,6 +148,58 @@ TEST_F(ThreadDataTest, ResponsesThatAreNoThreadFileNeverReplaceTheLog)
     }
 }
 
+// A thread never shrinks: a valid but shorter thread file, or a download that failed or was
+// given up, keeps the log, its records and the read position, at opening and at reload.
+TEST_F(ThreadDataTest, ShorterFilesAndFailedDownloadsKeepTheLogAndReadPosition)
+{
+    using Status = DownloadResult::Status;
+    using Fetch = ThreadData::Fetch;
+    const QString key = QStringLiteral("1000000001");
+    const QString url = datUrl(QStringLiteral("cook"), key);
+    struct Case {
+        const char *what;
+        QString text;
+        Status status;
+        Fetch fetch;
+        int loaded;
+    };
+    const QList<Case> cases {
+        { "ten lines for a fifty-line log", datFile(10), Status::Success, Fetch::Failed, 50 },
+        { "timed out", datFile(50), Status::TimedOut, Fetch::Failed, 50 },
+        { "given up", datFile(50), Status::Cancelled, Fetch::Cancelled, 50 },
+        { "as many lines", datFile(50), Status::Success, Fetch::Replaced, 50 },
+        { "more lines", datFile(51), Status::Success, Fetch::Replaced, 51 },
+    };
+    for (const bool reload : { false, true }) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (reload ? ", reload" : ", opening"));
+            QFile::remove(logPath(key));
+            m_http.pages[url] = datFile(50);
+            m_http.results.remove(url);
+            ASSERT_TRUE(openCook(key, 50, false));
+            ASSERT_EQ(m_thread->Get_MessageLoadedNum(), 50);
+            m_thread->Set_Index(30);
+            m_thread->Save_Index();
+            const QByteArray before = readBytes(logPath(key));
+
+            m_http.pages[url] = c.text;
+            m_http.results[url] = c.status;
+            if (reload)
+                m_thread->Download(true);
+            else
+                ASSERT_TRUE(openCook(key, 50, false));
+
+            EXPECT_EQ(int(m_thread->lastFetch()), int(c.fetch));
+            EXPECT_EQ(m_thread->Get_MessageLoadedNum(), c.loaded);
+            EXPECT_EQ(readLines(logPath(key)).size(), c.loaded);
+            if (c.fetch != Fetch::Replaced) {
+                EXPECT_EQ(readBytes(logPath(key)), before);
+            }
+            EXPECT_EQ(m_thread->Get_MessageCurrentNum(), 30);
+        }
+    }
+}
+
 TEST_F(ThreadDataTest, BoldTagsAreRemovedFromTheWholeFile)
 {
     const QString key = QStringLiteral("1000000001");
@@ -546,6 +598,7 @@ TEST_F(HeadlineTest, ThreadIsReadItselfWhenThereIsNothingToFollow)
         SCOPED_TRACE(c.what);
         const QString url = threadUrl(c.board, QStringLiteral("1111000001"));
         serve(c.board, QStringLiteral("1111000001"), c.second, c.count);
+        QFile::remove(logPath(QStringLiteral("1111000001"), c.folder)); // a thread never shrinks
 
         EXPECT_TRUE(open(url, 2, false, c.folder));
 

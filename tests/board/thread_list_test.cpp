@@ -162,12 +162,14 @@ TEST_F(ThreadListTest, FailedDownloadsLeaveTheSavedListAlone)
         { "one thread", "1000000001.dat<>一 (1)\n" },
         { "no thread lines", "<html>error</html>\n" },
         { "second line without line feed", "1000000001.dat<>一 (1)\n1000000002.dat<>二 (2)" },
+        { "third line without line feed",
+            "1000000001.dat<>一 (1)\n1000000002.dat<>二 (2)\n1000000003.dat<>三 (3)" },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_FALSE(initOnline(QString::fromUtf8(row.subject)));
         EXPECT_EQ(read(board(QStringLiteral("thread.list"))), Cp932::encode(saved));
-        EXPECT_LE(m_list.Get_ThreadNum(), 1); // no fallback to the saved list while online
+        EXPECT_LE(m_list.Get_ThreadNum(), 2); // no fallback to the saved list while online
     }
 }
 

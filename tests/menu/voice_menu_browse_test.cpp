@@ -84,6 +84,44 @@ TEST_F(BrowseTest, FromCategoriesToAThreadAndBack)
     EXPECT_TRUE(m().Get_Item(1).startsWith(QStringLiteral("003/016 "))) << m().Get_Item(1).toStdString();
 }
 
+// A thread whose download fails: with a log the user reads it, told of the failure first; with
+// none the thread list stays and nothing is created.
+TEST_F(BrowseTest, FailedThreadDownloadIsSaidAndTheLogIsRead)
+{
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    m().Select_(1, true);
+    m().Entry();
+    ASSERT_EQ(h.last(), QStringLiteral("メッセージ数は16です。"));
+    m().GoBack();
+    m().GoBack();
+    ASSERT_EQ(m().Get_MenuNo(), 34);
+    const QString log = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000001"));
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("reset"), QStringLiteral("/cook/dat/")));
+    m().Select_(1, true);
+    m().Entry();
+    EXPECT_EQ(h.last(), QStringLiteral("スレッドデータのダウンロードに失敗しました。メッセージ数は16です。"));
+    EXPECT_EQ(m().Get_MenuNo(), 35);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    m().Reload(false);
+    EXPECT_EQ(h.last(), QStringLiteral("スレッドデータのダウンロードに失敗しました。メッセージ数は16です。"));
+    m().GoBack();
+    m().GoBack();
+    ASSERT_EQ(m().Get_MenuNo(), 34);
+    m().Select_(2, true); // never opened
+    m().Entry();
+    EXPECT_EQ(h.last(), QStringLiteral("スレッドデータのダウンロードに失敗しました。"));
+    EXPECT_EQ(m().Get_MenuNo(), 34);
+    EXPECT_FALSE(QFile::exists(logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000600"))));
+}
+
 TEST_F(BrowseTest, ThousandMessageThreadAndMachiBoard)
 {
     openBoard(QStringLiteral("趣味"), QStringLiteral("鉄道"));

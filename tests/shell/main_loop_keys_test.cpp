@@ -170,14 +170,13 @@ TEST_F(MainLoopTest, AltCombinationsAreResentWithTheHooksOff)
     EXPECT_TRUE(synth.events.isEmpty());
 }
 
-TEST_F(MainLoopTest, WhileTheMenuIsFixedOnlyCtrlShiftQWorks)
+TEST_F(MainLoopTest, WhileTheMenuIsFixedOnlyEscAndCtrlShiftQWork)
 {
     ASSERT_TRUE(start());
     toCategories(5);
     web.setDownloading(true);
     const int spoken = control.spoken.size();
-    for (int vk :
-        { int(VkDown), int(VkUp), int(VkEnter), int(VkEsc), int('Q'), int('C'), int('1'), int(VkF1) }) {
+    for (int vk : { int(VkDown), int(VkUp), int(VkEnter), int('Q'), int('C'), int('1'), int(VkF1) }) {
         key(vk);
         key(vk, true, false);
     }
@@ -195,9 +194,16 @@ TEST_F(MainLoopTest, WhileTheMenuIsFixedOnlyCtrlShiftQWorks)
     press(VkDown, false, false, true);
     EXPECT_EQ(synth.events.size(), 4);
 
+    // Esc gives up the download alone; the menu stays where it was.
+    key(VkEsc);
+    EXPECT_EQ(web.aborts, 1);
+    EXPECT_FALSE(loop->m_end);
+    EXPECT_EQ(loop->cmdCount(), 0);
+    EXPECT_EQ(menu->Get_MenuNo(), 1);
+
     key('Q', true, true);
     EXPECT_TRUE(loop->m_end);
-    EXPECT_EQ(web.aborts, 1); // the download gives up, so the end is not held back by it
+    EXPECT_EQ(web.aborts, 2); // the download gives up, so the end is not held back by it
 }
 
 TEST_F(MainLoopTest, LetterKeysReachTheirMenus)

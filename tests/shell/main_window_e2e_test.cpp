@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -134,6 +135,22 @@ protected:
         const QStringList lines = transcriptLines(transcript);
         return lines.isEmpty() ? QString() : lines.last();
     }
+
+    // Selects the item with this text by typing its number.
+    void select(const QString &text)
+    {
+        VoiceMenu *menu = app->voiceMenu();
+        for (int i = 1; i <= menu->Get_ItemNum(); ++i) {
+            if (menu->Get_Item(i) == text) {
+                for (const QChar digit : QString::number(i))
+                    key(Qt::Key(Qt::Key_0 + digit.digitValue()));
+                app->mainLoop()->Timer_Number_Tick();
+                settle();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << text.toStdString();
+    }
 };
 
 TEST_F(MainWindowE2E, WalksTheMenuAndEndsThroughTheExitSequence)
@@ -198,20 +215,6 @@ TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
             << "online " << app->voiceMenu()->Get_Online() << " html.txt: " << html.read(300).toStdString();
     }
 
-    const auto select = [this](const QString &text) {
-        VoiceMenu *menu = app->voiceMenu();
-        for (int i = 1; i <= menu->Get_ItemNum(); ++i) {
-            if (menu->Get_Item(i) == text) {
-                for (const QChar digit : QString::number(i))
-                    key(Qt::Key(Qt::Key_0 + digit.digitValue()));
-                app->mainLoop()->Timer_Number_Tick();
-                settle();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no item " << text.toStdString();
-    };
-
     key(Qt::Key_C);
     EXPECT_EQ(lastSpoken(), QStringLiteral("カテゴリー選択メニューです"));
     select(QStringLiteral("生活"));
@@ -271,6 +274,69 @@ TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
     EXPECT_EQ(lastSpoken(), QStringLiteral("読み上げ完了"));
     EXPECT_GT(transcriptLines(transcript).size(), before + 20);
     EXPECT_FALSE(app->mainForm()->messageText().isEmpty());
+}
+
+// Esc during a download gives that download up: the program goes on, says so, and nothing
+// stored changes (a reload keeps the log, a thread never read gets no log).
+TEST_F(MainWindowE2E, EscGivesUpADownloadAndNothingStoredChanges)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    startApp(bbs.boardMenuUrl());
+    key(Qt::Key_C);
+    select(QStringLiteral("趣味"));
+    key(Qt::Key_Right);
+    serveQueue();
+    select(QStringLiteral("鉄道"));
+    key(Qt::Key_Right);
+    serveQueue();
+    ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
+    const QString board = work.filePath(QStringLiteral("趣味/鉄道/"));
+    const auto bytes = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    const QByteArray list = bytes(board + QStringLiteral("thread.list"));
+    ASSERT_NE(list, QByteArray("(none)"));
+
+    // A download slow enough to give up: Esc comes while it runs.
+    ASSERT_TRUE(bbs.setMode(QStringLiteral("slow"), QStringLiteral("/train/dat/"), 200));
+    const auto escSoon = [this] {
+        QTimer::singleShot(300, app->mainForm(), [this] { QTest::keyClick(app->mainForm(), Qt::Key_Escape); });
+    };
+    select(app->voiceMenu()->Get_Item(2)); // 1106001200, never opened
+    const QByteArray index = bytes(board + QStringLiteral("thread.idx"));
+    escSoon();
+    key(Qt::Key_Return);
+    serveQueue();
+    EXPECT_EQ(lastSpoken(), QStringLiteral("ダウンロードを中止しました。"));
+    EXPECT_EQ(app->voiceMenu()->Get_MenuNo(), 34);
+    EXPECT_FALSE(QFile::exists(board + QStringLiteral("1106001200.log")));
+    EXPECT_EQ(bytes(board + QStringLiteral("thread.list")), list);
+    EXPECT_EQ(bytes(board + QStringLiteral("thread.idx")), index);
+
+    // A thread read before: its reload given up keeps the log and the read position.
+    ASSERT_TRUE(bbs.setMode(QStringLiteral("normal")));
+    select(app->voiceMenu()->Get_Item(1));
+    key(Qt::Key_Return);
+    serveQueue();
+    ASSERT_EQ(app->voiceMenu()->Get_MenuNo(), 35);
+    key(Qt::Key_Escape); // the reading stops, so the read position stays where it is
+    serveQueue();
+    ASSERT_EQ(lastSpoken(), QStringLiteral("読み上げ停止"));
+    const QByteArray log = bytes(board + QStringLiteral("1106000600.log"));
+    ASSERT_EQ(log.count('\n'), 1000);
+    const QByteArray readIndex = bytes(board + QStringLiteral("thread.idx"));
+    ASSERT_TRUE(bbs.setMode(QStringLiteral("slow"), QStringLiteral("/train/dat/"), 200));
+    escSoon();
+    // Checked as soon as the reload returns: after it the reading goes on and moves the position.
+    QTest::keyClick(app->mainForm(), Qt::Key_R);
+    EXPECT_TRUE(transcriptLines(transcript).contains(QStringLiteral("ダウンロードを中止しました。メッセージ数は1000です。")));
+    EXPECT_EQ(app->voiceMenu()->Get_MenuNo(), 35);
+    EXPECT_FALSE(app->mainLoop()->m_end);
+    EXPECT_EQ(bytes(board + QStringLiteral("1106000600.log")), log);
+    EXPECT_EQ(bytes(board + QStringLiteral("thread.idx")), readIndex);
+    EXPECT_EQ(bytes(board + QStringLiteral("thread.list")), list);
 }
 
 TEST_F(MainWindowE2E, ReadsAllBookmarkedThreadsAndJumpsByParagraph)

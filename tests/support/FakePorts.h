@@ -105,7 +105,10 @@ public:
         nkf_option = QStringLiteral("s");
         location_url = url;
         requested << url;
-        return pages.value(url);
+        m_result = DownloadResult{};
+        m_result.status = results.value(
+            url, pages.contains(url) ? DownloadResult::Status::Success : DownloadResult::Status::Failed);
+        return m_result.ok() ? pages.value(url) : QString();
     }
     void setProgress(qint32 received, qint32 expected, bool downloading)
     {
@@ -114,6 +117,8 @@ public:
         m_downloading = downloading;
     }
     QMap<QString, QString> pages;
+    // An outcome other than the page (Cancelled, TimedOut ...): the fetch then gives nothing.
+    QMap<QString, DownloadResult::Status> results;
     QStringList requested;
 };
 
