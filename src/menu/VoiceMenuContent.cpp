@@ -42,8 +42,10 @@ void VoiceMenu::buildContentItems()
         break;
     case 34:
         m_items = m_tlist->Get_ThreadNames();
-        // Logs of threads that left the board go, unless bookmarked.
-        m_logman->Delete_in_board(m_ctx.web, *m_blist, *m_bmlist, m_category_idx, m_board_idx);
+        // Logs of threads that left the board go, unless bookmarked; a list that could not be
+        // stored leaves an older one on disk, which must not decide.
+        if (m_tlist->listStored())
+            m_logman->Delete_in_board(m_ctx.web, *m_blist, *m_bmlist, m_category_idx, m_board_idx);
         break;
     case 35: {
         const int max = m_tdata->Get_MessageMaxNum();
@@ -79,12 +81,10 @@ bool VoiceMenu::enterContent(int k)
     case 18: {
         const bool threads = m_menu == 17;
         if ((threads ? m_bmlist->Get_Num() : m_bmitalist->Get_Num()) >= 1) {
-            m_text = threads ? QStringLiteral("ブックマークから削除しました。")
-                             : QStringLiteral("板ブックマークから削除しました。");
-            if (threads)
-                m_bmlist->Remove(k);
-            else
-                m_bmitalist->Remove(k);
+            const bool saved = threads ? m_bmlist->Remove(k) : m_bmitalist->Remove(k);
+            m_text = !saved ? SaveFailed
+                : threads   ? QStringLiteral("ブックマークから削除しました。")
+                            : QStringLiteral("板ブックマークから削除しました。");
             m_items = threads ? m_bmlist->Get_ItemTexts() : m_bmitalist->Get_ItemTexts();
             m_idx = 0;
         }
@@ -123,9 +123,11 @@ void VoiceMenu::openBoard()
 {
     setBoardPath(m_category_idx, m_board_idx);
     if (m_tlist->InitInstance(m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path,
-                              *m_bmlist, m_offline))
+                              *m_bmlist, m_offline)) {
         Set_Menu(34);
-    else
+        if (!m_tlist->listStored())
+            m_text = SaveFailed + m_text;
+    } else
         m_text = m_offline ? NoThreadsOffline : NoThreadList;
 }
 
@@ -138,6 +140,8 @@ void VoiceMenu::openThread(int t, bool withFailureText)
                                              m_board_path, m_tlist->Get_MessageNum(t), m_ctx.settings, m_offline);
     if (ready) {
         Set_Menu(35);
+        if (m_tdata->takeSaveFailure())
+            m_text = SaveFailed + m_text;
         m_reading_on = true;
     } else if (withFailureText) {
         m_text = m_offline ? QStringLiteral("このスレッドにはダウンロード済のデータはありません。")

@@ -207,6 +207,8 @@ void VoiceMenu::Reload(bool Silent)
         Set_Menu(35);
         m_idx = m_tdata->Get_MessageMaxNum();
         m_ctx.view.Update_List();
+        if (m_tdata->takeSaveFailure())
+            speak(SaveFailed);
         if (!Silent)
             m_reading_on = true;
     } else if (m_menu == 34) {
@@ -222,6 +224,8 @@ void VoiceMenu::Reload(bool Silent)
             m_text = QStringLiteral("スレッドリストのダウンロードに失敗しました。");
             if (!Silent)
                 speak(m_text);
+        } else if (!m_tlist->listStored()) {
+            speak(SaveFailed);
         }
     }
 }

@@ -331,7 +331,7 @@ TEST(ProgramProcess, WithoutAnyBoardListItSaysWhyAndEnds)
 }
 
 // Starts the program against a board-menu address and returns its first spoken line.
-QString firstSpokenLine(const QString &workdir, const QString &home, const QString &url)
+QString firstSpokenLine(const QString &workdir, const QString &home, const QString &url, QString *errors = nullptr)
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -345,6 +345,8 @@ QString firstSpokenLine(const QString &workdir, const QString &home, const QStri
     const QString line = QString::fromUtf8(program.readLine()).trimmed();
     program.kill();
     program.waitForFinished(10000);
+    if (errors)
+        *errors = QString::fromUtf8(program.readAllStandardError());
     return line;
 }
 
@@ -373,8 +375,13 @@ TEST(ProgramProcess, WorkingFolderThatCannotBeWrittenStillSpeaks)
     QFile blocker(base.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_EQ(firstSpokenLine(base.filePath(QStringLiteral("file/work")), home.path(), bbs.boardMenuUrl()),
-              QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
+    // Said once at start, spoken and on standard error, with the folder's place.
+    const QString work = base.filePath(QStringLiteral("file/work"));
+    QString errors;
+    EXPECT_EQ(firstSpokenLine(work, home.path(), bbs.boardMenuUrl(), &errors),
+              QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。作業フォルダに書き込めません。") + work
+                  + QStringLiteral("。"));
+    EXPECT_TRUE(errors.contains(QStringLiteral("the working folder cannot be written: ") + work)) << qPrintable(errors);
 }
 
 TEST(ProgramProcess, VersionAndHelp)
