@@ -156,7 +156,7 @@ bool VoiceMenu::Move_BM(int move)
     const bool saved = m_menu == 2 ? m_bmlist->move(m_idx, d) : m_bmitalist->move(m_idx, d);
     m_items = m_menu == 2 ? m_bmlist->Get_ItemTexts() : m_bmitalist->Get_ItemTexts();
     if (!saved)
-        m_text += SaveFailed;
+        m_text += QStringLiteral("、") + SaveFailed;
     speak(m_text);
     m_idx = d;
     return true;

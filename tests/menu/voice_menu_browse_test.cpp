@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "board/FileSizeLimit.h"
+#include "base/LineFile.h"
 #include "support/SampleBbsSuite.h"
 #include "support/VoiceMenuHarness.h"
 
@@ -204,6 +206,55 @@ TEST_F(BrowseTest, DeletingLogsAndPruningThreadsThatLeft)
     EXPECT_EQ(h.last(), QStringLiteral("指定の板の全スレッドデータを削除しました。"));
     EXPECT_TRUE(QDir(logDir).entryList({QStringLiteral("*.log")}).isEmpty());
     EXPECT_TRUE(QFile::exists(logDir + QStringLiteral("/thread.list")));
+}
+
+// A full disk (a file-size limit here, which holds for root too): every save that fails is said
+// instead of announced, and a thread list that could not be stored prunes no log by the old one.
+TEST_F(BrowseTest, FullDiskSaysSavesFailedAndKeepsTheLogs)
+{
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    m().Select_(1, true);
+    m().Entry();
+    m().GoBack();
+    m().GoBack();
+    m().GoBack();
+    ASSERT_EQ(m().Get_MenuNo(), 33);
+    const QString log = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000001"));
+    ASSERT_TRUE(QFile::exists(log));
+    // An older stored list without that thread.
+    ASSERT_TRUE(LineFile::writeLines(h.dir.filePath(QStringLiteral("生活/料理/thread.list")),
+                                     {QStringLiteral("1103000600,古い,1")}));
+
+    FileSizeLimit limit(8);
+    ASSERT_TRUE(limit.active());
+    enterItem(QStringLiteral("料理"));
+    ASSERT_EQ(m().Get_MenuNo(), 34);
+    EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。スレッド選択メニューです"));
+    EXPECT_TRUE(QFile::exists(log));
+
+    m().Select_(1, true);
+    m().Special();
+    EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。"));
+    m().GoBack();
+    m().Special();
+    EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。"));
+
+    enterItem(QStringLiteral("料理"));
+    m().Select_(1, true);
+    const int before = h.control.spoken.size();
+    m().Entry();
+    ASSERT_EQ(m().Get_MenuNo(), 35);
+    EXPECT_EQ(h.control.spoken.mid(before),
+              (QStringList{QStringLiteral("読み込み中です"), QStringLiteral("保存に失敗しました。メッセージ数は16です。")}));
+
+    // The bookmarks kept in memory cannot be rewritten either.
+    m().JumpItaBookmark();
+    ASSERT_EQ(m().Get_ItemNum(), 1);
+    m().Select_(1, true);
+    EXPECT_TRUE(m().Move_BM(1));
+    EXPECT_EQ(h.last(), QStringLiteral("一番下に移動、保存に失敗しました。"));
+    m().Delete(); // the empty list that is left fits below the limit
+    EXPECT_EQ(h.last(), QStringLiteral("指定の板ブックマークを削除しました。"));
 }
 
 TEST_F(BrowseTest, SearchingAThreadListAndAThread)
