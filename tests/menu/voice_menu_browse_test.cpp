@@ -48,6 +48,16 @@ protected:
         enterItem(board);
         ASSERT_EQ(m().Get_MenuNo(), 34);
     }
+    // Opens thread t of the board shown (writing its log), then goes back to the board menu.
+    void openThreadThenBackToBoards(int t)
+    {
+        m().Select_(t, true);
+        m().Entry();
+        m().GoBack();
+        m().GoBack();
+        m().GoBack();
+        ASSERT_EQ(m().Get_MenuNo(), 33);
+    }
     QString logOf(const QString &category, const QString &board, const QString &key) const
     {
         return h.dir.filePath(category + QLatin1Char('/') + board + QLatin1Char('/') + key + QStringLiteral(".log"));
@@ -196,12 +206,7 @@ TEST_F(BrowseTest, DeletingLogsAndPruningThreadsThatLeft)
     EXPECT_FALSE(QFile::exists(third));
 
     // The whole board's logs.
-    m().Select_(1, true);
-    m().Entry();
-    m().GoBack();
-    m().GoBack();
-    m().GoBack();
-    ASSERT_EQ(m().Get_MenuNo(), 33);
+    openThreadThenBackToBoards(1);
     m().Delete();
     EXPECT_EQ(h.last(), QStringLiteral("指定の板の全スレッドデータを削除しました。"));
     EXPECT_TRUE(QDir(logDir).entryList({QStringLiteral("*.log")}).isEmpty());
@@ -213,12 +218,7 @@ TEST_F(BrowseTest, DeletingLogsAndPruningThreadsThatLeft)
 TEST_F(BrowseTest, FullDiskSaysSavesFailedAndKeepsTheLogs)
 {
     openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
-    m().Select_(1, true);
-    m().Entry();
-    m().GoBack();
-    m().GoBack();
-    m().GoBack();
-    ASSERT_EQ(m().Get_MenuNo(), 33);
+    openThreadThenBackToBoards(1);
     const QString log = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000001"));
     ASSERT_TRUE(QFile::exists(log));
     // An older stored list without that thread.
