@@ -257,6 +257,25 @@ TEST_F(BrowseTest, FullDiskSaysSavesFailedAndKeepsTheLogs)
     EXPECT_EQ(h.last(), QStringLiteral("指定の板ブックマークを削除しました。"));
 }
 
+// A board folder that is a link out of the working folder: the board can be browsed, and
+// deleting a thread's data never removes the file of that name where the link leads.
+TEST_F(BrowseTest, BoardFolderLinkedOutsideKeepsItsFiles)
+{
+    QTemporaryDir outside;
+    const QString planted = outside.filePath(QStringLiteral("1103000600.log"));
+    ASSERT_TRUE(LineFile::writeLines(planted, {QStringLiteral("someone's,,,file")}));
+    ASSERT_TRUE(QDir().mkpath(h.dir.filePath(QStringLiteral("生活"))));
+    ASSERT_TRUE(QFile::link(outside.path(), h.dir.filePath(QStringLiteral("生活/料理"))));
+
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。スレッド選択メニューです"));
+    m().Select_(2, true);
+    const QString before = h.last();
+    m().Delete();
+    EXPECT_EQ(h.last(), before); // nothing deleted, nothing said
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList{QStringLiteral("1103000600.log")});
+}
+
 TEST_F(BrowseTest, SearchingAThreadListAndAThread)
 {
     openBoard(QStringLiteral("趣味"), QStringLiteral("読書"));
