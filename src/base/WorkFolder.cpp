@@ -74,7 +74,15 @@ bool WorkFolder::writeLines(const QString &file, const QStringList &lines, LineF
 
 bool WorkFolder::appendLines(const QString &file, const QStringList &lines) const
 {
-    return holds(file) && LineFile::appendLines(file, lines);
+    if (!holds(file))
+        return false;
+    if (!QFileInfo(file).isSymLink())
+        return LineFile::appendLines(file, lines);
+    // A link is replaced by a file of the program's own with what it led to (if anything) and
+    // the new lines, never appended through.
+    QFile old(file);
+    const QByteArray before = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
+    return LineFile::writeBytes(file, before + LineFile::encodeLines(lines));
 }
 
 bool WorkFolder::removeFile(const QString &file) const

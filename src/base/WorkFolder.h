@@ -8,8 +8,9 @@
 
 // The working folder as a place to write: nothing outside it is ever created, written or
 // deleted. A file is written only when the folder holding it resolves, links followed, into the
-// working folder; the working folder itself may be a link. Rewrites replace a link at the file's
-// name instead of writing through it, and appends refuse one. Reads need none of this.
+// working folder; the working folder itself may be a link. A link at the file's name is replaced,
+// never written through: rewrites rename over it, and an append rewrites the file whole. Reads
+// need none of this.
 class WorkFolder
 {
 public:

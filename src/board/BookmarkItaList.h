@@ -13,8 +13,8 @@ public:
 
     // Loads "bookmark_ita.list", creating it empty when missing.
     void InitInstance();
-    // Nothing, and false, when a value is empty or the board is already bookmarked; false
-    // too when the bookmark could not be written.
+    // Nothing, and false, when a value is empty, the board is already bookmarked, or the
+    // bookmark could not be written.
     bool Add(const QString &category, const QString &board);
     bool Exist(const QString &category, const QString &board) const;
     // Both false when idx names no bookmark (nothing changes) or the file could not be

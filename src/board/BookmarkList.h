@@ -13,8 +13,8 @@ public:
 
     // Loads "bookmark.list", creating it empty when missing.
     void InitInstance();
-    // Nothing, and false, when a value is empty or the thread (category, board, key) is
-    // already bookmarked; false too when the bookmark could not be written.
+    // Nothing, and false, when a value is empty, the thread (category, board, key) is already
+    // bookmarked, or the bookmark could not be written.
     bool Add(const QString &category, const QString &board, const QString &thread_name,
              const QString &thread_no);
     bool Exist(const QString &category, const QString &board, const QString &thread_no) const;

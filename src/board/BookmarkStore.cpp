@@ -57,12 +57,14 @@ bool BookmarkStore::add(const QStringList &record)
         if (value.isEmpty() || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
             return false;
     }
-    m_records.append(record);
     // An unended last line would otherwise run into the new one and both would be lost.
     QStringList lines { joinRecord(record) };
     if (endsInsideALine(m_path))
         lines.prepend(QString());
-    return m_work.appendLines(m_path, lines);
+    if (!m_work.appendLines(m_path, lines))
+        return false;
+    m_records.append(record);
+    return true;
 }
 
 bool BookmarkStore::contains(const QList<int> &fields, const QStringList &values) const

@@ -16,9 +16,9 @@ public:
     // Loads the file, creating it empty when missing; lines without exactly field_count fields
     // are dropped.
     void load();
-    // Appends the record in memory and its line to the file; false when the line could not be
-    // written (the record stays in memory and goes into the next rewrite). Nothing, and false,
-    // when the record has the wrong size, an empty field, or a line end in a field.
+    // Appends the record's line to the file and the record in memory; false, with nothing
+    // added, when the line could not be written (so that trying again tries the write again),
+    // or when the record has the wrong size, an empty field, or a line end in a field.
     bool add(const QStringList &record);
     // Whether a record has these values at these field positions (exact comparison).
     bool contains(const QList<int> &fields, const QStringList &values) const;

@@ -68,8 +68,8 @@ TEST_F(WorkFolderTest, WorkingFolderThatIsALinkIsWritten)
     EXPECT_FALSE(folder.holds(out("talvoro")));
 }
 
-// A link at a file's own name inside the working folder: a rewrite replaces it, an append and
-// a deletion leave what it leads to alone.
+// A link at a file's own name inside the working folder: a rewrite or an append replaces it with
+// a file of the folder's own, and a deletion removes the link; what it leads to is left alone.
 TEST_F(WorkFolderTest, LinksAtAFileNameAreReplacedNotFollowed)
 {
     const WorkFolder folder(m_work.path());
@@ -80,8 +80,18 @@ TEST_F(WorkFolderTest, LinksAtAFileNameAreReplacedNotFollowed)
     }
     ASSERT_TRUE(QFile::link(out("idx"), work("thread.idx")));
     ASSERT_TRUE(QFile::link(out("gone.list"), work("bookmark.list")));
-    EXPECT_FALSE(folder.appendLines(work("bookmark.list"), {}));
-    EXPECT_TRUE(folder.removeFile(work("bookmark.list")));
+    ASSERT_TRUE(QFile::link(out("idx"), work("bookmark_ita.list")));
+    ASSERT_TRUE(QFile::link(out("idx"), work("old.list")));
+    EXPECT_TRUE(folder.appendLines(work("bookmark.list"), { "a,b" }));
+    EXPECT_TRUE(folder.appendLines(work("bookmark_ita.list"), { "c,d" }));
+    EXPECT_TRUE(folder.removeFile(work("old.list")));
+    for (const char *name : { "bookmark.list", "bookmark_ita.list" })
+        EXPECT_FALSE(QFileInfo(work(name)).isSymLink()) << name;
+    QFile added(work("bookmark_ita.list"));
+    ASSERT_TRUE(added.open(QIODevice::ReadOnly));
+    EXPECT_EQ(added.readAll(), QByteArray("mine\nc,d\r\n"));
+    EXPECT_TRUE(QFileInfo::exists(work("bookmark.list")));
+    EXPECT_FALSE(QFileInfo::exists(work("old.list")));
     EXPECT_TRUE(folder.writeLines(work("thread.idx"), { "1,1" }));
     EXPECT_FALSE(QFileInfo(work("thread.idx")).isSymLink());
     QFile target(out("idx"));

@@ -247,12 +247,12 @@ TEST_F(BookmarkTest, FailedRewriteLeavesTheOldFileWhole)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("bookmark.list") });
     // Memory went on; the next successful rewrite brings the file up to it.
     EXPECT_TRUE(list.move(1, 1));
-    EXPECT_EQ(read("bookmark.list"),
-              QStringLiteral("料理,料理板,C,3\r\n料理,料理板,D,4\r\n料理,料理板,B,2\r\n料理,料理板,E,5\r\n"));
+    EXPECT_EQ(read("bookmark.list"), QStringLiteral("料理,料理板,C,3\r\n料理,料理板,D,4\r\n料理,料理板,B,2\r\n"));
+    EXPECT_FALSE(list.Exist(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("5"))); // the failed add
 }
 
-// Bookmark files that are links leading nowhere, and a working folder that takes no files: nothing
-// appears outside, and every add, deletion and move says it did not write.
+// Bookmark files that are links leading out of the folder: nothing appears or changes outside, the
+// links are replaced. A working folder that takes no files: every add says it did not write.
 TEST_F(BookmarkTest, LinksLeadingOutAndUnwritableFoldersAreReported)
 {
     QTemporaryDir outside;
@@ -262,12 +262,12 @@ TEST_F(BookmarkTest, LinksLeadingOutAndUnwritableFoldersAreReported)
     BookmarkItaList boards(m_dir.path());
     threads.InitInstance();
     boards.InitInstance();
-    EXPECT_FALSE(threads.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("A"), QStringLiteral("1")));
-    EXPECT_FALSE(boards.Add(QStringLiteral("料理"), QStringLiteral("料理板")));
     EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
-    // A rewrite replaces the link with the list's own file.
-    EXPECT_TRUE(boards.move(1, 1));
-    EXPECT_FALSE(QFileInfo(file("bookmark_ita.list")).isSymLink());
+    EXPECT_TRUE(threads.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("A"), QStringLiteral("1")));
+    EXPECT_TRUE(boards.Add(QStringLiteral("料理"), QStringLiteral("料理板")));
+    EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    for (const char *name : { "bookmark.list", "bookmark_ita.list" })
+        EXPECT_FALSE(QFileInfo(file(name)).isSymLink()) << name;
     EXPECT_EQ(read("bookmark_ita.list"), QStringLiteral("料理,料理板\r\n"));
 
     // A working folder below a plain file (not writable even for root).
@@ -276,9 +276,8 @@ TEST_F(BookmarkTest, LinksLeadingOutAndUnwritableFoldersAreReported)
     BookmarkItaList nowhere(blocked);
     nowhere.InitInstance();
     EXPECT_FALSE(nowhere.Add(QStringLiteral("料理"), QStringLiteral("料理板")));
-    EXPECT_EQ(nowhere.Get_Num(), 1);
-    EXPECT_FALSE(nowhere.Remove(1));
-    EXPECT_FALSE(nowhere.Remove(1)); // nothing left to remove
+    EXPECT_FALSE(nowhere.Add(QStringLiteral("料理"), QStringLiteral("料理板"))); // tried again, not "known"
+    EXPECT_EQ(nowhere.Get_Num(), 0);
 }
 
 } // namespace

@@ -29,17 +29,23 @@ protected:
     }
     VoiceMenu &m() { return *h.menu; }
 
-    // Selects the item whose text is `text` (or begins with it) and enters it.
-    void enterItem(const QString &text)
+    // Selects the item whose text is `text` (or contains it).
+    void selectItem(const QString &text)
     {
         for (int i = 1; i <= m().Get_ItemNum(); ++i) {
             if (m().Get_Item(i) == text || m().Get_Item(i).contains(text)) {
                 m().Select_(i, true);
-                m().Entry();
                 return;
             }
         }
         FAIL() << "no item " << text.toStdString() << " in menu " << m().Get_MenuNo();
+    }
+    // Selects the item whose text is `text` (or contains it) and enters it.
+    void enterItem(const QString &text)
+    {
+        selectItem(text);
+        if (!HasFatalFailure())
+            m().Entry();
     }
     void openBoard(const QString &category, const QString &board)
     {
@@ -221,6 +227,8 @@ TEST_F(BrowseTest, FullDiskSaysSavesFailedAndKeepsTheLogs)
     openThreadThenBackToBoards(1);
     const QString log = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000001"));
     ASSERT_TRUE(QFile::exists(log));
+    m().Special();
+    EXPECT_EQ(h.last(), QStringLiteral("板ブックマークに登録しました。"));
     // An older stored list without that thread.
     ASSERT_TRUE(LineFile::writeLines(h.dir.filePath(QStringLiteral("生活/料理/thread.list")),
                                      {QStringLiteral("1103000600,古い,1")}));
@@ -236,7 +244,10 @@ TEST_F(BrowseTest, FullDiskSaysSavesFailedAndKeepsTheLogs)
     m().Special();
     EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。"));
     m().GoBack();
+    selectItem(QStringLiteral("ペット"));
     m().Special();
+    EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。"));
+    m().Special(); // tried again: the failed one was not kept
     EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。"));
 
     enterItem(QStringLiteral("料理"));
@@ -247,7 +258,7 @@ TEST_F(BrowseTest, FullDiskSaysSavesFailedAndKeepsTheLogs)
     EXPECT_EQ(h.control.spoken.mid(before),
               (QStringList{QStringLiteral("読み込み中です"), QStringLiteral("保存に失敗しました。メッセージ数は16です。")}));
 
-    // The bookmarks kept in memory cannot be rewritten either.
+    // The stored board bookmark cannot be rewritten either.
     m().JumpItaBookmark();
     ASSERT_EQ(m().Get_ItemNum(), 1);
     m().Select_(1, true);
