@@ -438,6 +438,21 @@ TEST_F(ReadingTest, NewMessagesAreReadPartByPartThenTheEnd)
     EXPECT_EQ(m().tdata().Get_MessageCurrentNum(), 16);
 }
 
+// The disk fills while reading: the first read position that cannot be stored is said before the
+// message, and not again at every message.
+TEST_F(ReadingTest, ReadPositionThatCannotBeStoredIsSaidOnce)
+{
+    openCookThread(1);
+    FileSizeLimit limit(8);
+    ASSERT_TRUE(limit.active());
+    const QString first = tick();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("保存に失敗しました。"))) << first.toStdString();
+    const QStringList rest = readToTheEnd();
+    ASSERT_FALSE(rest.isEmpty());
+    for (const QString &part : rest)
+        EXPECT_FALSE(part.contains(QStringLiteral("保存に失敗しました"))) << part.toStdString();
+}
+
 TEST_F(ReadingTest, JumpsByParagraphAndLinkAndOpeningALink)
 {
     openCookThread(1);
