@@ -45,7 +45,8 @@ bool WorkFolder::holds(const QString &file) const
 bool WorkFolder::makeFolder(const QString &folder) const
 {
     const QString relative = QDir(m_path).relativeFilePath(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-    if (relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative) || root().isEmpty())
+    const bool above = relative == QLatin1String("..") || relative.startsWith(QLatin1String("../"));
+    if (above || QDir::isAbsolutePath(relative) || root().isEmpty())
         return false;
     QString step = m_path;
     for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {

@@ -65,6 +65,9 @@ TEST_F(WorkFolderTest, WorkingFolderThatIsALinkIsWritten)
     EXPECT_TRUE(folder.removeFile(out("talvoro/cat/board/thread.list")));
     EXPECT_TRUE(folder.canWrite());
     EXPECT_FALSE(folder.makeFolder(out("elsewhere")));
+    EXPECT_FALSE(folder.makeFolder(out("talvoro/../elsewhere")));
+    EXPECT_TRUE(folder.makeFolder(out("talvoro/..cat/..board"))); // names that merely begin with ".."
+    EXPECT_TRUE(QFileInfo(work("..cat/..board")).isDir());
     EXPECT_FALSE(folder.holds(out("talvoro")));
 }
 
