@@ -3,7 +3,6 @@
 #include "Cp932.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -50,23 +49,16 @@ bool LineFile::writeText(const QString &path, const QString &text, Sync sync)
 
 bool LineFile::writeBytes(const QString &path, const QByteArray &bytes, Sync sync)
 {
-    if (sync == Sync::Durable) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        // A failed final flush (a full disk) must not let the cut-off file replace the old one.
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
-            file.cancelWriting();
-            return false;
-        }
-        return file.commit();
-    }
-    // The same temporary file and rename, without waiting for the disk.
+    // A new temporary file (never opened through a link) renamed over the old name: a link
+    // there is replaced, not written through.
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     if (!file.open())
         return false;
+    // A failed write or flush (a full disk) must not let the cut-off file replace the old one.
     if (file.write(bytes) != bytes.size() || !file.flush())
         return false; // the temporary file is removed with the object
+    if (sync == Sync::Durable && ::fsync(file.handle()) != 0)
+        return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                         | QFileDevice::ReadOther);
     file.close();
@@ -94,9 +86,15 @@ bool LineFile::replaceWithoutFlush(const QByteArray &from, const QByteArray &to)
 
 bool LineFile::appendLines(const QString &path, const QStringList &lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Never through a final link: it may lead out of the working folder.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                          0644);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     const QByteArray bytes = encodeLines(lines);
     return file.write(bytes) == bytes.size() && file.flush();
 }

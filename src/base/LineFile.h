@@ -19,11 +19,11 @@ public:
     // The lines, each followed by CR LF; empty (and *ok false) when the file cannot be read.
     static QString readText(const QString &path, bool *ok = nullptr);
     // Replaces the file as a whole through a temporary file in the same folder, so a failed
-    // write leaves the old file untouched.
+    // write leaves the old file untouched. A link at path is replaced, never written through.
     static bool writeLines(const QString &path, const QStringList &lines, Sync sync = Sync::Durable);
     // Rewrites the file atomically with text whose lines already end in CR LF.
     static bool writeText(const QString &path, const QString &text, Sync sync = Sync::Durable);
-    // Adds the lines at the end, creating the file when missing.
+    // Adds the lines at the end, creating the file when missing; false for a link at path.
     static bool appendLines(const QString &path, const QStringList &lines);
 
     // lines, each followed by CR LF, in code page 932.
@@ -54,6 +54,6 @@ public:
 
 private:
     // Renames from to to, replacing an existing file atomically without making the file system
-    // write the data out first; the old file is deleted.
+    // write the data out first; the old file (or link) is deleted.
     static bool replaceWithoutFlush(const QByteArray &from, const QByteArray &to);
 };

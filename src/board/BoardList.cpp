@@ -106,6 +106,7 @@ bool readNumber(QStringView text, int &number)
 BoardList::BoardList(ConfigStore &config, const QString &workdir)
     : m_config(config)
     , m_workdir(workdir)
+    , m_work(workdir)
 {
     readConfig();
 }
@@ -124,6 +125,7 @@ void BoardList::readConfig()
 int BoardList::InitInstance(CHttp &http, QString &error_msg, bool &offline)
 {
     readConfig();
+    m_list_stored = true;
     if (!m_url_override.isEmpty())
         m_board_list_url = m_url_override;
 
@@ -155,7 +157,7 @@ int BoardList::InitInstance(CHttp &http, QString &error_msg, bool &offline)
             const QString menu = hasNul ? PageDecoder::decodePage(QByteArray(http.lastBytes()).replace('\0', ' ')) : page;
             const bool parsed = Parse_BoardMenu(menu);
             if (parsed && Get_AllBoardNum() > 0) {
-                Save_BoardList();
+                m_list_stored = Save_BoardList();
                 return 1;
             }
             // A page cut off or without a single board: the stored list is kept and used.
@@ -171,7 +173,7 @@ int BoardList::InitInstance(CHttp &http, QString &error_msg, bool &offline)
             }
             // No stored list to fall back on: the empty list is what the service offers.
             Parse_BoardMenu(menu);
-            Save_BoardList();
+            m_list_stored = Save_BoardList();
             return 1;
         }
         if (triedFallback) {
@@ -403,7 +405,7 @@ bool BoardList::Save_BoardList() const
         bytes += "\r\n";
     }
     // A copy of the page: the next download makes it again.
-    return LineFile::writeBytes(QDir(m_workdir).filePath(BoardListFile), bytes, LineFile::Sync::Cached);
+    return m_work.writeBytes(QDir(m_workdir).filePath(BoardListFile), bytes, LineFile::Sync::Cached);
 }
 
 bool BoardList::Delete_BoardData(int category_idx, int board_idx)
@@ -421,7 +423,7 @@ bool BoardList::Delete_BoardData(int category_idx, int board_idx)
     // True only when every log went, so that "all deleted" is never said of a board that kept one.
     bool all = true;
     for (const QString &name : logs)
-        all = QFile::remove(folder.filePath(name)) && all;
+        all = m_work.removeFile(folder.filePath(name)) && all;
     return all;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/WorkFolder.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,10 +24,13 @@ public:
     // workdir: the working folder that holds "board.list".
     BoardList(ConfigStore &config, const QString &workdir);
 
-    // -1 failure (error_msg says why), 0 read from "board.list", 1 downloaded and saved.
+    // -1 failure (error_msg says why), 0 read from "board.list", 1 downloaded (and saved
+    // unless listStored() says otherwise).
     // A menu page that is cut off or lists no board leaves a stored list with boards in use:
     // the result is then 0 and error_msg says why the page was not used.
     int InitInstance(CHttp &http, QString &error_msg, bool &offline);
+    // False when the list downloaded by InitInstance could not be written to "board.list".
+    bool listStored() const { return m_list_stored; }
 
     int Get_CategoryNum() const;
     QString Get_Category(int idx) const;
@@ -79,6 +84,8 @@ private:
 
     ConfigStore &m_config;
     QString m_workdir;
+    WorkFolder m_work;
+    bool m_list_stored = true;
     QStringList m_except_category;
     QStringList m_except_board;
     QStringList m_excluded_categories; // folded forms, for comparison as text

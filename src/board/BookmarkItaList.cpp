@@ -17,11 +17,11 @@ void BookmarkItaList::InitInstance()
     m_store.load();
 }
 
-void BookmarkItaList::Add(const QString &category, const QString &board)
+bool BookmarkItaList::Add(const QString &category, const QString &board)
 {
     if (Exist(category, board))
-        return;
-    m_store.add({ category, board });
+        return false;
+    return m_store.add({ category, board });
 }
 
 bool BookmarkItaList::Exist(const QString &category, const QString &board) const
@@ -29,21 +29,14 @@ bool BookmarkItaList::Exist(const QString &category, const QString &board) const
     return m_store.contains({ Category, Board }, { category, board });
 }
 
-void BookmarkItaList::Remove(int idx)
+bool BookmarkItaList::Remove(int idx)
 {
-    if (m_store.remove(idx))
-        Save_List();
+    return m_store.remove(idx) && m_store.save();
 }
 
-void BookmarkItaList::move(int Source, int dest)
+bool BookmarkItaList::move(int Source, int dest)
 {
-    if (m_store.move(Source, dest))
-        Save_List();
-}
-
-bool BookmarkItaList::Save_List() const
-{
-    return m_store.save();
+    return m_store.move(Source, dest) && m_store.save();
 }
 
 int BookmarkItaList::Get_Num() const

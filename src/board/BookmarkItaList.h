@@ -13,11 +13,14 @@ public:
 
     // Loads "bookmark_ita.list", creating it empty when missing.
     void InitInstance();
-    // Nothing when a value is empty or the board is already bookmarked.
-    void Add(const QString &category, const QString &board);
+    // Nothing, and false, when a value is empty, the board is already bookmarked, or the
+    // bookmark could not be written.
+    bool Add(const QString &category, const QString &board);
     bool Exist(const QString &category, const QString &board) const;
-    void Remove(int idx);
-    void move(int Source, int dest);
+    // Both false when idx names no bookmark (nothing changes) or the file could not be
+    // rewritten (memory keeps the change; the next rewrite brings the file up to it).
+    bool Remove(int idx);
+    bool move(int Source, int dest);
     int Get_Num() const;
 
     // An idx above the count is lowered to the count and written back.
@@ -29,7 +32,5 @@ public:
     QStringList Get_ItemTexts() const;
 
 private:
-    bool Save_List() const;
-
     BookmarkStore m_store;
 };

@@ -17,12 +17,12 @@ void BookmarkList::InitInstance()
     m_store.load();
 }
 
-void BookmarkList::Add(const QString &category, const QString &board, const QString &thread_name,
+bool BookmarkList::Add(const QString &category, const QString &board, const QString &thread_name,
                        const QString &thread_no)
 {
     if (thread_name.isEmpty() || Exist(category, board, thread_no))
-        return;
-    m_store.add({ category, board, thread_name, thread_no });
+        return false;
+    return m_store.add({ category, board, thread_name, thread_no });
 }
 
 bool BookmarkList::Exist(const QString &category, const QString &board, const QString &thread_no) const
@@ -30,21 +30,14 @@ bool BookmarkList::Exist(const QString &category, const QString &board, const QS
     return m_store.contains({ Category, Board, ThreadNo }, { category, board, thread_no });
 }
 
-void BookmarkList::Remove(int idx)
+bool BookmarkList::Remove(int idx)
 {
-    if (m_store.remove(idx))
-        Save_List();
+    return m_store.remove(idx) && m_store.save();
 }
 
-void BookmarkList::move(int Source, int dest)
+bool BookmarkList::move(int Source, int dest)
 {
-    if (m_store.move(Source, dest))
-        Save_List();
-}
-
-bool BookmarkList::Save_List() const
-{
-    return m_store.save();
+    return m_store.move(Source, dest) && m_store.save();
 }
 
 int BookmarkList::Get_Num() const

@@ -27,7 +27,8 @@ bool endsInsideALine(const QString &path)
 } // namespace
 
 BookmarkStore::BookmarkStore(const QString &workdir, const QString &file_name, int field_count)
-    : m_path(QDir(workdir).filePath(file_name))
+    : m_work(workdir)
+    , m_path(QDir(workdir).filePath(file_name))
     , m_field_count(field_count)
 {
 }
@@ -36,7 +37,7 @@ void BookmarkStore::load()
 {
     m_records.clear();
     if (!QFileInfo::exists(m_path)) {
-        LineFile::appendLines(m_path, {});
+        m_work.appendLines(m_path, {});
         return;
     }
     QStringList lines;
@@ -56,12 +57,14 @@ bool BookmarkStore::add(const QStringList &record)
         if (value.isEmpty() || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
             return false;
     }
-    m_records.append(record);
     // An unended last line would otherwise run into the new one and both would be lost.
     QStringList lines { joinRecord(record) };
     if (endsInsideALine(m_path))
         lines.prepend(QString());
-    return LineFile::appendLines(m_path, lines);
+    if (!m_work.appendLines(m_path, lines))
+        return false;
+    m_records.append(record);
+    return true;
 }
 
 bool BookmarkStore::contains(const QList<int> &fields, const QStringList &values) const
@@ -98,7 +101,7 @@ bool BookmarkStore::save() const
     lines.reserve(m_records.size());
     for (const QStringList &record : m_records)
         lines.append(joinRecord(record));
-    return LineFile::writeLines(m_path, lines);
+    return m_work.writeLines(m_path, lines);
 }
 
 int BookmarkStore::clamp(int &idx) const

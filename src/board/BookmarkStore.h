@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/WorkFolder.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,8 +16,9 @@ public:
     // Loads the file, creating it empty when missing; lines without exactly field_count fields
     // are dropped.
     void load();
-    // Appends the record in memory and its line to the file. Nothing when the record has the
-    // wrong size, an empty field, or a line end in a field (the file could not hold it).
+    // Appends the record's line to the file and the record in memory; false, with nothing
+    // added, when the line could not be written (so that trying again tries the write again),
+    // or when the record has the wrong size, an empty field, or a line end in a field.
     bool add(const QStringList &record);
     // Whether a record has these values at these field positions (exact comparison).
     bool contains(const QList<int> &fields, const QStringList &values) const;
@@ -34,6 +37,7 @@ public:
     QString path() const { return m_path; }
 
 private:
+    WorkFolder m_work;
     QString m_path;
     int m_field_count;
     QList<QStringList> m_records;

@@ -1,6 +1,5 @@
 #include "board/CHttp.h"
 
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -12,11 +11,8 @@
 
 #include "base/Cp932.h"
 #include "base/Regex.h"
+#include "base/WorkFolder.h"
 #include "board/PageDecoder.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 constexpr qint64 ChunkSize = 10240;
@@ -278,30 +274,12 @@ QString CHttp::Get2(const QString &url, const QString &referer, QString &locatio
         return QString(); // html.txt keeps the last page that arrived whole
     const QString text = PageDecoder::decodePage(m_last_bytes);
 
-    // "html.txt" always holds the text of the last page fetched.
-    const QString htmlPath = QDir(m_workdir.isEmpty() ? QStringLiteral(".") : m_workdir)
-                                 .filePath(QStringLiteral("html.txt"));
-    // Rewritten in place, then cut to the new length: cheaper than removing the file and creating
-    // it again. A link (which could lead out of the working folder) or anything but a plain file
-    // is removed and a new file made instead.
-    const QByteArray name = QFile::encodeName(htmlPath);
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
-        if (fd >= 0)
-            ::close(fd);
-        QFile::remove(htmlPath);
-        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    }
-    QFile html;
-    if (fd < 0 || !html.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        return text;
-    }
-    html.write(Cp932::encode(text)); // apart from the line end: no copy of a whole page
-    html.write("\r\n");
-    html.resize(html.pos());
+    // "html.txt" always holds the text of the last page fetched, replaced whole like the other
+    // copies the next download makes again.
+    const WorkFolder work(m_workdir);
+    QByteArray bytes = Cp932::encode(text);
+    bytes += "\r\n";
+    work.writeBytes(work.path() + QStringLiteral("/html.txt"), bytes, LineFile::Sync::Cached);
     return text;
 }
 

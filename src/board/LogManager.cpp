@@ -1,12 +1,12 @@
 #include "board/LogManager.h"
 
 #include "base/SafePath.h"
+#include "base/WorkFolder.h"
 #include "board/BoardList.h"
 #include "board/BookmarkList.h"
 #include "board/ThreadList.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace
 {
@@ -45,6 +45,7 @@ void LogManager::Delete_in_board(CHttp &http, BoardList &blist, BookmarkList &bm
     if (!list.InitInstance(http, blist.Get_BoardUrl(category_idx, board_idx), path, bmlist, true))
         return;
 
+    const WorkFolder work(m_workdir);
     const QStringList logs
         = folder.entryList({ QStringLiteral("*.log") }, QDir::Files | QDir::CaseSensitive, QDir::Unsorted);
     for (const QString &name : logs) {
@@ -53,7 +54,7 @@ void LogManager::Delete_in_board(CHttp &http, BoardList &blist, BookmarkList &bm
         const QString key = name.chopped(LogSuffix.size());
         if (list.Exist(key) || bmlist.Exist(category, board, key))
             continue;
-        if (!QFile::remove(folder.filePath(name)))
+        if (!work.removeFile(folder.filePath(name)))
             return; // the rest waits for the next pruning
     }
 }

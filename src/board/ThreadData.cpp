@@ -8,7 +8,6 @@
 #include "board/BoardList.h"
 #include "board/CHttp.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -118,6 +117,7 @@ void removeBold(QString &text)
 
 ThreadData::ThreadData(const QString &workdir)
     : m_workdir(workdir)
+    , m_work(workdir)
 {
 }
 
@@ -137,6 +137,7 @@ bool ThreadData::InitInstance(BoardList &blist, CHttp &http, const QString &titl
     m_max = current_max;
     m_offline = offline;
     m_fetch = Fetch::None;
+    m_save = SaveState::Fine;
 
     // Addresses already opened: a headline chain that comes back to one of them ends there.
     QSet<QString> visited;
@@ -180,7 +181,7 @@ void ThreadData::openAddress()
     m_records.clear();
     m_index.clear();
     if (!m_logPath.isEmpty())
-        QDir().mkpath(m_boardDir);
+        m_work.makeFolder(m_boardDir);
     m_current = Load_Index();
 }
 
@@ -253,7 +254,7 @@ void ThreadData::Load_Log()
     if (m_logPath.isEmpty())
         return;
     if (!QFileInfo::exists(m_logPath)) {
-        LineFile::writeLines(m_logPath, QStringList());
+        noteSave(m_work.writeLines(m_logPath, QStringList()));
         return;
     }
     QStringList lines;
@@ -287,11 +288,11 @@ int ThreadData::logLineCount() const
     return int(file.readAll().count('\n'));
 }
 
-void ThreadData::Save_Log()
+bool ThreadData::Save_Log()
 {
     if (m_logPath.isEmpty())
-        return;
-    QDir().mkpath(m_boardDir);
+        return true;
+    m_work.makeFolder(m_boardDir);
     // Encoded field by field into one buffer: the same bytes as the lines joined and encoded.
     qsizetype units = 0;
     for (const MessageRecord &rec : std::as_const(m_records))
@@ -315,7 +316,7 @@ void ThreadData::Save_Log()
         addAscii(bytes, used, QLatin1StringView("\r\n"));
     }
     bytes.truncate(used);
-    LineFile::writeBytes(m_logPath, bytes);
+    return noteSave(m_work.writeBytes(m_logPath, bytes));
 }
 
 bool ThreadData::readIndexFile()
@@ -337,7 +338,7 @@ int ThreadData::Load_Index()
     if (m_indexPath.isEmpty())
         return 0;
     if (!QFileInfo::exists(m_indexPath)) {
-        LineFile::writeLines(m_indexPath, QStringList());
+        noteSave(m_work.writeLines(m_indexPath, QStringList()));
         return 0;
     }
     if (!readIndexFile())
@@ -350,10 +351,10 @@ int ThreadData::Load_Index()
     return 0;
 }
 
-void ThreadData::Save_Index()
+bool ThreadData::Save_Index()
 {
     if (m_indexPath.isEmpty())
-        return;
+        return true;
     // Read again first, so entries written since the opening are kept.
     readIndexFile();
     bool found = false;
@@ -369,7 +370,22 @@ void ThreadData::Save_Index()
     lines.reserve(m_index.size());
     for (const IndexEntry &entry : std::as_const(m_index))
         lines.append(entry.key + QLatin1Char(',') + QString::number(entry.position));
-    LineFile::writeLines(m_indexPath, lines);
+    return noteSave(m_work.writeLines(m_indexPath, lines));
+}
+
+bool ThreadData::noteSave(bool saved)
+{
+    if (!saved && m_save == SaveState::Fine)
+        m_save = SaveState::Failed;
+    return saved;
+}
+
+bool ThreadData::takeSaveFailure()
+{
+    if (m_save != SaveState::Failed)
+        return false;
+    m_save = SaveState::Told;
+    return true;
 }
 
 bool ThreadData::Move_Index(int move)

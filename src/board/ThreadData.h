@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/WorkFolder.h"
 #include "board/MessageRecord.h"
 
 #include <QList>
@@ -52,8 +53,11 @@ public:
     void Set_Index(qint64 idx);
     // One message back when above 0; saves the index.
     void Rewind_Index();
-    // Writes the read position into "thread.idx".
-    void Save_Index();
+    // Writes the read position into "thread.idx"; false when it could not be written.
+    bool Save_Index();
+    // True once after the first failed write of the log or "thread.idx" since the thread was
+    // opened, so that the failure is said once and not at every message.
+    bool takeSaveFailure();
 
     // Message texts; idx is a message number, -1 the message at the read position.
     // Displayed header "n 名前:name ：date[ ID:id[ [ host ]]]"; -1 is written back.
@@ -100,7 +104,10 @@ private:
     // Fetches the thread; true when its records were replaced.
     bool downloadThread();
     void Load_Log();
-    void Save_Log();
+    // Rewrites the log from the records; false when it could not be written.
+    bool Save_Log();
+    // Remembers a failed write for takeSaveFailure; returns saved.
+    bool noteSave(bool saved);
     // Lines of the log on disk: the messages it holds.
     int logLineCount() const;
     int Load_Index();
@@ -113,7 +120,10 @@ private:
     // The first address in message 2, less a final "/"; false when there is none.
     bool Follow_HeadlineLink(QString &link) const;
 
+    enum class SaveState { Fine, Failed, Told };
+
     QString m_workdir;
+    WorkFolder m_work;
     BoardList *m_blist = nullptr;
     CHttp *m_http = nullptr;
     const SettingsSource *m_settings = nullptr;
@@ -130,6 +140,7 @@ private:
     int m_max = 0;
     int m_current = 0;
     Fetch m_fetch = Fetch::None;
+    SaveState m_save = SaveState::Fine;
 
     QList<MessageRecord> m_records; // message n at n - 1
     QList<IndexEntry> m_index;

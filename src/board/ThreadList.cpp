@@ -152,6 +152,7 @@ char *writeAscii(char *out, QStringView text)
 
 ThreadList::ThreadList(const QString &workdir)
     : m_workdir(workdir)
+    , m_work(workdir)
 {
 }
 
@@ -162,6 +163,7 @@ bool ThreadList::InitInstance(CHttp &http, const QString &board_url, const QStri
     m_first_position.clear(); // before the keys it points into
     m_index.clear();
     m_path = path;
+    m_list_stored = true;
 
     // The folder is "category\board"; a trailing separator is allowed.
     QStringList parts = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
@@ -183,11 +185,8 @@ bool ThreadList::InitInstance(CHttp &http, const QString &board_url, const QStri
     const QString subjectUrl
         = QStringLiteral("http://") + host + QLatin1Char('/') + board + QStringLiteral("/subject.txt");
 
-    if (!m_folder.isEmpty() && !QFileInfo(m_folder).isDir()) {
-        QDir work(m_workdir);
-        work.mkdir(m_category);
-        work.mkdir(m_category + QLatin1Char('/') + m_board);
-    }
+    if (!m_folder.isEmpty())
+        m_work.makeFolder(m_folder);
     Load_Index();
 
     if (offline) {
@@ -203,7 +202,7 @@ bool ThreadList::InitInstance(CHttp &http, const QString &board_url, const QStri
             return false;
         if (Parse_Subject(text) < 2)
             return false;
-        Save_ThreadList();
+        m_list_stored = m_folder.isEmpty() || Save_ThreadList();
     }
 
     addDroppedBookmarks(bmlist);
@@ -283,7 +282,7 @@ bool ThreadList::Save_ThreadList() const
     }
     bytes.truncate(out - begin);
     // A copy of subject.txt: the next download makes it again.
-    return LineFile::writeBytes(boardFile(ListFile), bytes, LineFile::Sync::Cached);
+    return m_work.writeBytes(boardFile(ListFile), bytes, LineFile::Sync::Cached);
 }
 
 bool ThreadList::ParseListLine(const QString &line, ThreadEntry &entry, bool &bad_count)
@@ -341,7 +340,7 @@ int ThreadList::Load_Index()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (!QFileInfo::exists(path))
-            LineFile::appendLines(path, {});
+            m_work.appendLines(path, {});
         return 0;
     }
     const QByteArray bytes = file.readAll();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/WorkFolder.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -41,6 +43,9 @@ public:
     // saved list read.
     bool InitInstance(CHttp &http, const QString &board_url, const QString &path, BookmarkList &bmlist,
                       bool offline);
+    // False when the list just downloaded could not be written to "thread.list": the file on
+    // disk is then older than the list shown, and logs must not be pruned by it.
+    bool listStored() const { return m_list_stored; }
 
     int Get_ThreadNum() const;
     QString Get_ThreadName(int idx) const;
@@ -78,6 +83,8 @@ private:
     bool logExists(const QString &key) const;
 
     QString m_workdir;
+    WorkFolder m_work;
+    bool m_list_stored = true;
     QString m_path;
     QString m_category;
     QString m_board;

@@ -4,6 +4,7 @@
 
 #include "base/Regex.h"
 #include "base/TextCompare.h"
+#include "base/WorkFolder.h"
 #include "board/CHttp.h"
 #include "board/CWinInetConnection.h"
 #include "menu/CSettings.h"
@@ -23,6 +24,8 @@ const QString VoiceMenu::MenuNames = QStringLiteral(
     "読み上げ,検索結果,ヘルプサブ,ヘルプ読み上げ");
 
 const QString VoiceMenu::UserAgent = QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) ");
+const QString VoiceMenu::SaveFailed = QStringLiteral("保存に失敗しました。");
+const QString VoiceMenu::Unwritable = QStringLiteral("作業フォルダに書き込めません。");
 
 namespace {
 const QString Greeting = QStringLiteral("Talvoroを起動しました");
@@ -140,15 +143,19 @@ bool VoiceMenu::Initialize()
     m_bmitalist->InitInstance();
 
     m_text = Greeting;
+    const bool writable = WorkFolder(m_ctx.workdir).canWrite();
+    const QString unwritable = writable ? QString() : Unwritable + m_ctx.workdir + QStringLiteral("。");
     QString error_msg;
     const int result = m_blist->InitInstance(m_ctx.web, error_msg, m_offline);
     if (result < 0) {
-        m_text = Greeting + QStringLiteral("、") + error_msg + ClosingSentence;
+        m_text = Greeting + QStringLiteral("、") + unwritable + error_msg + ClosingSentence;
         speak(m_text);
         return false;
     }
     m_text = Greeting + (error_msg.isEmpty() ? QString() : QStringLiteral("、") + error_msg)
-        + (result == 1 ? DownloadedSentence : LocalCopySentence);
+        + (result == 1 ? DownloadedSentence : LocalCopySentence) + unwritable;
+    if (writable && !m_blist->listStored())
+        m_text += SaveFailed;
     speak(m_text);
     m_ready = true;
     Set_Menu(0);

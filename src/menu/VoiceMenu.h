@@ -51,6 +51,10 @@ class VoiceMenu {
 public:
     static const QString MenuNames; // 39 names separated by ","
     static const QString UserAgent; // "Monazilla/1.00 (Vere 2zu/2.03) "
+    // Said in place of (or after) the announcement of a save that did not happen.
+    static const QString SaveFailed;
+    // Said once at start when no file can be made in the working folder; its path follows.
+    static const QString Unwritable;
     static constexpr int TimeoutMs = 30000;
 
     explicit VoiceMenu(const VoiceMenuContext &ctx);

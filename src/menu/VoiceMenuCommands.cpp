@@ -2,9 +2,10 @@
 #include "menu/VoiceMenu.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 #include "base/SafePath.h"
+#include "base/WorkFolder.h"
 #include "menu/MainWindowPort.h"
 #include "speech/Speech.h"
 
@@ -57,16 +58,14 @@ void VoiceMenu::Special()
         if (m_bmitalist->Exist(category, boardName)) {
             m_text = BoardKnown;
         } else {
-            m_bmitalist->Add(category, boardName);
-            m_text = BoardAdded;
+            m_text = m_bmitalist->Add(category, boardName) ? BoardAdded : SaveFailed;
         }
     } else {
         const QString key = m_tlist->Get_ThreadNo(t);
         if (m_bmlist->Exist(category, boardName, key)) {
             m_text = ThreadKnown;
         } else {
-            m_bmlist->Add(category, boardName, m_tlist->Get_ThreadName(t), key);
-            m_text = ThreadAdded;
+            m_text = m_bmlist->Add(category, boardName, m_tlist->Get_ThreadName(t), key) ? ThreadAdded : SaveFailed;
         }
     }
     speak(m_text);
@@ -88,7 +87,7 @@ void VoiceMenu::deleteIn(int menu, int idx)
             break;
         const QString log = QDir(m_ctx.workdir).filePath(category + QLatin1Char('/') + board + QLatin1Char('/') + key
                                                          + QStringLiteral(".log"));
-        if (QFile::exists(log) && QFile::remove(log))
+        if (QFileInfo::exists(log) && WorkFolder(m_ctx.workdir).removeFile(log))
             speak(QStringLiteral("スレッドデータを削除しました。"));
         break;
     }
@@ -98,9 +97,11 @@ void VoiceMenu::deleteIn(int menu, int idx)
         Set_Menu(threads ? 17 : 18);
         m_idx = idx;
         Entry();
+        const bool saved = m_text != SaveFailed; // what the deletion said
         Set_Menu(-1);
-        m_text = threads ? QStringLiteral("指定のブックマークを削除しました。")
-                         : QStringLiteral("指定の板ブックマークを削除しました。");
+        m_text = !saved ? SaveFailed
+            : threads   ? QStringLiteral("指定のブックマークを削除しました。")
+                        : QStringLiteral("指定の板ブックマークを削除しました。");
         m_idx = idx > Get_ItemNum() ? idx - 1 : idx;
         m_ctx.view.Update_List();
         speak(m_text);
@@ -152,14 +153,11 @@ bool VoiceMenu::Move_BM(int move)
         d = 1;
         m_text = QStringLiteral("一番上に移動");
     }
+    const bool saved = m_menu == 2 ? m_bmlist->move(m_idx, d) : m_bmitalist->move(m_idx, d);
+    m_items = m_menu == 2 ? m_bmlist->Get_ItemTexts() : m_bmitalist->Get_ItemTexts();
+    if (!saved)
+        m_text += QStringLiteral("、") + SaveFailed;
     speak(m_text);
-    if (m_menu == 2) {
-        m_bmlist->move(m_idx, d);
-        m_items = m_bmlist->Get_ItemTexts();
-    } else {
-        m_bmitalist->move(m_idx, d);
-        m_items = m_bmitalist->Get_ItemTexts();
-    }
     m_idx = d;
     return true;
 }

@@ -49,8 +49,10 @@ void VoiceMenu::buildContentItems()
         break;
     case 34:
         m_items = m_tlist->Get_ThreadNames();
-        // Logs of threads that left the board go, unless bookmarked.
-        m_logman->Delete_in_board(m_ctx.web, *m_blist, *m_bmlist, m_category_idx, m_board_idx);
+        // Logs of threads that left the board go, unless bookmarked; a list that could not be
+        // stored leaves an older one on disk, which must not decide.
+        if (m_tlist->listStored())
+            m_logman->Delete_in_board(m_ctx.web, *m_blist, *m_bmlist, m_category_idx, m_board_idx);
         break;
     case 35: {
         const int max = m_tdata->Get_MessageMaxNum();
@@ -86,12 +88,10 @@ bool VoiceMenu::enterContent(int k)
     case 18: {
         const bool threads = m_menu == 17;
         if ((threads ? m_bmlist->Get_Num() : m_bmitalist->Get_Num()) >= 1) {
-            m_text = threads ? QStringLiteral("ブックマークから削除しました。")
-                             : QStringLiteral("板ブックマークから削除しました。");
-            if (threads)
-                m_bmlist->Remove(k);
-            else
-                m_bmitalist->Remove(k);
+            const bool saved = threads ? m_bmlist->Remove(k) : m_bmitalist->Remove(k);
+            m_text = !saved ? SaveFailed
+                : threads   ? QStringLiteral("ブックマークから削除しました。")
+                            : QStringLiteral("板ブックマークから削除しました。");
             m_items = threads ? m_bmlist->Get_ItemTexts() : m_bmitalist->Get_ItemTexts();
             m_idx = 0;
         }
@@ -130,10 +130,13 @@ void VoiceMenu::openBoard()
 {
     setBoardPath(m_category_idx, m_board_idx);
     if (m_tlist->InitInstance(m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path,
-                              *m_bmlist, m_offline))
+                              *m_bmlist, m_offline)) {
         Set_Menu(34);
-    else
+        if (!m_tlist->listStored())
+            m_text = SaveFailed + m_text;
+    } else {
         m_text = m_offline ? NoThreadsOffline : downloadFailure(NoThreadList);
+    }
 }
 
 void VoiceMenu::openThread(int t, bool withFailureText)
@@ -152,6 +155,8 @@ void VoiceMenu::openThread(int t, bool withFailureText)
         Set_Menu(35);
         if (failed)
             m_text = failure + m_text;
+        if (m_tdata->takeSaveFailure())
+            m_text = SaveFailed + m_text;
         m_reading_on = true;
     } else if (withFailureText) {
         m_text = m_offline ? QStringLiteral("このスレッドにはダウンロード済のデータはありません。") : failure;

@@ -26,6 +26,9 @@ bool VoiceMenu::Read_Message(bool force_read)
             if (force_read)
                 m_tdata->Rewind_Index();
             m_tdata->Move_Index(1);
+            // A read position that could not be stored is said before the message, once.
+            if (m_tdata->takeSaveFailure())
+                m_skip_prefix.prepend(SaveFailed);
             prepareCurrentMessage();
             m_ctx.view.setMessageText(m_mdata.Get_OrgMessagesText(), 0, 0);
             m_idx = m_tdata->Get_MessageCurrentNum();
@@ -214,6 +217,8 @@ void VoiceMenu::Reload(bool Silent)
             if (!Silent)
                 speak(m_text);
         }
+        if (m_tdata->takeSaveFailure())
+            speak(SaveFailed);
         if (!Silent)
             m_reading_on = true;
     } else if (m_menu == 34) {
@@ -229,6 +234,8 @@ void VoiceMenu::Reload(bool Silent)
             m_text = downloadFailure(QStringLiteral("スレッドリストのダウンロードに失敗しました。"));
             if (!Silent)
                 speak(m_text);
+        } else if (!m_tlist->listStored()) {
+            speak(SaveFailed);
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "base/ConfigStore.h"
+#include "base/WorkFolder.h"
 #include "board/CHttp.h"
 #include "board/CWinInetConnection.h"
 #include "menu/CSettings.h"
@@ -153,6 +154,8 @@ bool Application::start()
     // A folder that cannot be made or written leaves the program running without its files.
     QDir().mkpath(m_workdir);
     m_workdir = QDir(m_workdir).absolutePath();
+    if (!WorkFolder(m_workdir).canWrite())
+        std::fprintf(stderr, "talvoro: the working folder cannot be written: %s\n", qPrintable(m_workdir));
 
     m_qsettings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                               QStringLiteral("talvoro"), QStringLiteral("talvoro"));

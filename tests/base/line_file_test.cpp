@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -136,6 +137,37 @@ TEST_F(LineFileTest, FailedRewriteLeavesTheOldFileWhole)
         EXPECT_FALSE(LineFile::writeLines(path("keep/sub.list"), { "new" }, sync));
     EXPECT_EQ(readBytes("keep/sub.list/inner/x"), QByteArray("old\r\n"));
     EXPECT_EQ(QDir(path("keep")).entryList(QDir::Files), QStringList { "thread.list" }); // no temporary left
+}
+
+// A link at the file's name (which may lead out of the working folder) is replaced by a
+// rewrite and refused by an append; what it leads to is never touched.
+TEST_F(LineFileTest, WritesNeverGoThroughALinkAtTheName)
+{
+    QTemporaryDir outside;
+    const QString target = outside.filePath("target.log");
+    for (const LineFile::Sync sync : { LineFile::Sync::Durable, LineFile::Sync::Cached }) {
+        SCOPED_TRACE(sync == LineFile::Sync::Durable ? "durable" : "cached");
+        QFile::remove(path("1234567890.log"));
+        QFile::remove(target);
+        {
+            QFile out(target);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write("user's own\n");
+        }
+        ASSERT_TRUE(QFile::link(target, path("1234567890.log")));
+        EXPECT_FALSE(LineFile::appendLines(path("1234567890.log"), { "x" }));
+        ASSERT_TRUE(LineFile::writeLines(path("1234567890.log"), { "new" }, sync));
+        EXPECT_FALSE(QFileInfo(path("1234567890.log")).isSymLink());
+        EXPECT_EQ(readBytes("1234567890.log"), QByteArray("new\r\n"));
+        QFile out(target);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_EQ(out.readAll(), QByteArray("user's own\n"));
+    }
+
+    // A link that leads nowhere: an append creates nothing where it points.
+    ASSERT_TRUE(QFile::link(outside.filePath("made.list"), path("bookmark.list")));
+    EXPECT_FALSE(LineFile::appendLines(path("bookmark.list"), {}));
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath("made.list")));
 }
 
 } // namespace

@@ -239,14 +239,45 @@ TEST_F(BookmarkTest, FailedRewriteLeavesTheOldFileWhole)
     {
         FileSizeLimit limit(8);
         ASSERT_TRUE(limit.active());
-        list.Remove(1);
-        list.move(1, 3);
+        EXPECT_FALSE(list.Remove(1));
+        EXPECT_FALSE(list.move(1, 3));
+        EXPECT_FALSE(list.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("E"), QStringLiteral("5")));
     }
     EXPECT_EQ(read("bookmark.list"), before);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("bookmark.list") });
     // Memory went on; the next successful rewrite brings the file up to it.
-    list.move(1, 1);
+    EXPECT_TRUE(list.move(1, 1));
     EXPECT_EQ(read("bookmark.list"), QStringLiteral("料理,料理板,C,3\r\n料理,料理板,D,4\r\n料理,料理板,B,2\r\n"));
+    EXPECT_FALSE(list.Exist(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("5"))); // the failed add
+}
+
+// Bookmark files that are links leading out of the folder: nothing appears or changes outside, the
+// links are replaced. A working folder that takes no files: every add says it did not write.
+TEST_F(BookmarkTest, LinksLeadingOutAndUnwritableFoldersAreReported)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(outside.filePath("bm"), file("bookmark.list")));
+    ASSERT_TRUE(QFile::link(outside.filePath("ita"), file("bookmark_ita.list")));
+    BookmarkList threads(m_dir.path());
+    BookmarkItaList boards(m_dir.path());
+    threads.InitInstance();
+    boards.InitInstance();
+    EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(threads.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("A"), QStringLiteral("1")));
+    EXPECT_TRUE(boards.Add(QStringLiteral("料理"), QStringLiteral("料理板")));
+    EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    for (const char *name : { "bookmark.list", "bookmark_ita.list" })
+        EXPECT_FALSE(QFileInfo(file(name)).isSymLink()) << name;
+    EXPECT_EQ(read("bookmark_ita.list"), QStringLiteral("料理,料理板\r\n"));
+
+    // A working folder below a plain file (not writable even for root).
+    const QString blocked = file("plain") + QStringLiteral("/work");
+    write("plain", QString());
+    BookmarkItaList nowhere(blocked);
+    nowhere.InitInstance();
+    EXPECT_FALSE(nowhere.Add(QStringLiteral("料理"), QStringLiteral("料理板")));
+    EXPECT_FALSE(nowhere.Add(QStringLiteral("料理"), QStringLiteral("料理板"))); // tried again, not "known"
+    EXPECT_EQ(nowhere.Get_Num(), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The HTTP client against the sample service on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include "base/Cp932.h"
 #include "board/CHttp.h"
+#include "board/FileSizeLimit.h"
 #include "support/SampleBbsSuite.h"
 
 #include <unistd.h>
@@ -79,6 +81,25 @@ TEST_F(HttpClientTest, Get2DecodesAndKeepsTheLastPageInHtmlTxt)
     EXPECT_TRUE(http.Get2(Refused, QString(), location, nkf).isEmpty());
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
     EXPECT_EQ(html.readAll(), Cp932::encode(text) + "\r\n");
+}
+
+// html.txt is replaced whole: a write that fails part-way (a full disk, here a file-size limit)
+// leaves the last page's text as it was, and no temporary file behind.
+TEST_F(HttpClientTest, HtmlTxtIsNeverLeftCutOff)
+{
+    QString location, nkf;
+    const QString html = work.filePath(QStringLiteral("html.txt"));
+    ASSERT_TRUE(writeFile(html, "old page\r\n"));
+    {
+        FileSizeLimit limit(256);
+        ASSERT_TRUE(limit.active());
+        const QString text = http.Get2(s_bbs->boardMenuUrl(), QString(), location, nkf);
+        ASSERT_GT(Cp932::encode(text).size(), 256);
+    }
+    QFile file(html);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("old page\r\n"));
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("html.txt")});
 }
 
 // A link named html.txt is replaced by a plain file; what it led to is never written.

@@ -257,4 +257,24 @@ TEST_F(LogManagerTest, CutOffThreadListNeitherRewritesTheListNorPrunes)
     }
 }
 
+// A board folder that is a link out of the working folder: neither the pruning nor the deletion
+// of all logs removes a file where it leads.
+TEST_F(LogManagerTest, LogsBehindAFolderLinkedOutsideAreNeverDeleted)
+{
+    QTemporaryDir outside;
+    const QString elsewhere = outside.path();
+    write(elsewhere + QStringLiteral("/thread.list"), QStringLiteral("1000000001,一,1\r\n"));
+    write(elsewhere + QStringLiteral("/1000000002.log"));
+    write(elsewhere + QStringLiteral("/1000000003.log"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("料理"))));
+    ASSERT_TRUE(QFile::link(elsewhere, board(QString()).chopped(1)));
+
+    m_logs.Delete_in_board(m_http, m_boards, m_bookmarks, 1, 1);
+    EXPECT_FALSE(m_boards.Delete_BoardData(1, 1));
+    QStringList left = QDir(elsewhere).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList { QStringLiteral("1000000002.log"), QStringLiteral("1000000003.log"),
+                                   QStringLiteral("thread.list") }));
+}
+
 } // namespace

@@ -531,10 +531,57 @@ TEST_F(ThreadDataTest, FailedLogWriteLeavesTheOldLogWhole)
 
     EXPECT_TRUE(opened);
     EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 200);
+    // The failure is told once, not again at every later write.
+    EXPECT_TRUE(m_thread->takeSaveFailure());
+    EXPECT_FALSE(m_thread->takeSaveFailure());
     EXPECT_EQ(readBytes(logPath(key)), before);
     QStringList leftovers = QDir(boardDir()).entryList(QDir::Files | QDir::Hidden);
     leftovers.sort();
     EXPECT_EQ(leftovers, QStringList({ QStringLiteral("1000000001.log"), QStringLiteral("thread.idx") }));
+}
+
+// A board folder linked out of the working folder: the thread is read from the download, and
+// no log, index or folder appears where the link leads; the failed save is told.
+TEST_F(ThreadDataTest, BoardFolderLinkedOutsideGetsNoLogOrIndex)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(QDir().mkpath(m_work + QStringLiteral("/生活")));
+    ASSERT_TRUE(QFile::link(outside.path(), boardDir()));
+    const QString key = QStringLiteral("1000000001");
+    m_http.pages[datUrl(QStringLiteral("cook"), key)] = datFile(3);
+
+    EXPECT_TRUE(openCook(key, 3, false));
+    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 3);
+    EXPECT_TRUE(m_thread->Move_Index(2));
+    EXPECT_TRUE(m_thread->takeSaveFailure());
+    EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
+// A log or thread.idx that is a link to a file elsewhere: the link is replaced by the program's
+// own file, and the file it led to keeps its bytes.
+TEST_F(ThreadDataTest, LinkedLogAndIndexAreReplacedNotWrittenThrough)
+{
+    QTemporaryDir outside;
+    const QString key = QStringLiteral("1000000001");
+    for (const QString &name : { QStringLiteral("log"), QStringLiteral("idx") }) {
+        QFile file(outside.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("someone else's\n");
+    }
+    ASSERT_TRUE(QDir().mkpath(boardDir()));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("log")), logPath(key)));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("idx")), indexPath()));
+    m_http.pages[datUrl(QStringLiteral("cook"), key)] = datFile(3);
+
+    ASSERT_TRUE(openCook(key, 3, false));
+    EXPECT_TRUE(m_thread->Move_Index(2));
+    EXPECT_FALSE(m_thread->takeSaveFailure());
+    EXPECT_FALSE(QFileInfo(logPath(key)).isSymLink());
+    EXPECT_FALSE(QFileInfo(indexPath()).isSymLink());
+    EXPECT_EQ(readLines(logPath(key)).size(), 3);
+    EXPECT_EQ(readLines(indexPath()), QStringList { key + QStringLiteral(",2") });
+    for (const QString &name : { QStringLiteral("log"), QStringLiteral("idx") })
+        EXPECT_EQ(readBytes(outside.filePath(name)), QByteArray("someone else's\n")) << name.toStdString();
 }
 
 // Headline boards: the thread named in message 2 is opened instead.

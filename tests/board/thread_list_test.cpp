@@ -133,6 +133,29 @@ TEST_F(ThreadListTest, OnlineListIsDownloadedAndSaved)
               Cp932::encode(QStringLiteral("1000000001,一、 二,10\r\n1000000002,三,1\r\n")));
     EXPECT_EQ(read(board(QStringLiteral("thread.idx"))), QByteArray()); // created empty
     EXPECT_TRUE(QFileInfo::exists(board(QStringLiteral("thread.idx"))));
+    EXPECT_TRUE(m_list.listStored());
+}
+
+// A board folder that is a link out of the working folder, or a category folder that is one:
+// the list is shown, nothing is made or written where the link leads.
+TEST_F(ThreadListTest, BoardFolderLinkedOutsideGetsNoFiles)
+{
+    QTemporaryDir outside;
+    for (const bool categoryLinked : { false, true }) {
+        SCOPED_TRACE(categoryLinked ? "category folder linked" : "board folder linked");
+        QDir(path(QStringLiteral("料理"))).removeRecursively();
+        if (categoryLinked) {
+            ASSERT_TRUE(QFile::link(outside.path(), path(QStringLiteral("料理"))));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("料理"))));
+            ASSERT_TRUE(QFile::link(outside.path(), path(QStringLiteral("料理/料理板"))));
+        }
+        EXPECT_TRUE(initOnline(QStringLiteral("1000000001.dat<>一 (1)\n1000000002.dat<>二 (2)\n")));
+        EXPECT_EQ(m_list.Get_ThreadNum(), 2);
+        EXPECT_FALSE(m_list.listStored());
+        EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        QFile::remove(path(QStringLiteral("料理")));
+    }
 }
 
 TEST_F(ThreadListTest, MachiBoardsUseTheirReadAddress)
@@ -367,6 +390,7 @@ TEST_F(ThreadListTest, FailedRewriteOfTheListKeepsTheOldOne)
         EXPECT_TRUE(initOnline(subject)); // the list is shown even though it could not be stored
     }
     EXPECT_EQ(m_list.Get_ThreadNum(), 50);
+    EXPECT_FALSE(m_list.listStored()); // the old list on disk must not decide any pruning
     EXPECT_EQ(read(board(QStringLiteral("thread.list"))), Cp932::encode(old));
     EXPECT_EQ(QDir(board(QString())).entryList(QDir::Files | QDir::Hidden),
               (QStringList { QStringLiteral("thread.idx"), QStringLiteral("thread.list") }));

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "board/FileSizeLimit.h"
+#include "base/LineFile.h"
 #include "support/SampleBbsSuite.h"
 #include "support/VoiceMenuHarness.h"
 
@@ -27,17 +29,23 @@ protected:
     }
     VoiceMenu &m() { return *h.menu; }
 
-    // Selects the item whose text is `text` (or begins with it) and enters it.
-    void enterItem(const QString &text)
+    // Selects the item whose text is `text` (or contains it).
+    void selectItem(const QString &text)
     {
         for (int i = 1; i <= m().Get_ItemNum(); ++i) {
             if (m().Get_Item(i) == text || m().Get_Item(i).contains(text)) {
                 m().Select_(i, true);
-                m().Entry();
                 return;
             }
         }
         FAIL() << "no item " << text.toStdString() << " in menu " << m().Get_MenuNo();
+    }
+    // Selects the item whose text is `text` (or contains it) and enters it.
+    void enterItem(const QString &text)
+    {
+        selectItem(text);
+        if (!HasFatalFailure())
+            m().Entry();
     }
     void openBoard(const QString &category, const QString &board)
     {
@@ -45,6 +53,16 @@ protected:
         enterItem(category);
         enterItem(board);
         ASSERT_EQ(m().Get_MenuNo(), 34);
+    }
+    // Opens thread t of the board shown (writing its log), then goes back to the board menu.
+    void openThreadThenBackToBoards(int t)
+    {
+        m().Select_(t, true);
+        m().Entry();
+        m().GoBack();
+        m().GoBack();
+        m().GoBack();
+        ASSERT_EQ(m().Get_MenuNo(), 33);
     }
     QString logOf(const QString &category, const QString &board, const QString &key) const
     {
@@ -232,16 +250,79 @@ TEST_F(BrowseTest, DeletingLogsAndPruningThreadsThatLeft)
     EXPECT_FALSE(QFile::exists(third));
 
     // The whole board's logs.
-    m().Select_(1, true);
-    m().Entry();
-    m().GoBack();
-    m().GoBack();
-    m().GoBack();
-    ASSERT_EQ(m().Get_MenuNo(), 33);
+    openThreadThenBackToBoards(1);
     m().Delete();
     EXPECT_EQ(h.last(), QStringLiteral("指定の板の全スレッドデータを削除しました。"));
     EXPECT_TRUE(QDir(logDir).entryList({QStringLiteral("*.log")}).isEmpty());
     EXPECT_TRUE(QFile::exists(logDir + QStringLiteral("/thread.list")));
+}
+
+// A full disk (a file-size limit here, which holds for root too): every save that fails is said
+// instead of announced, and a thread list that could not be stored prunes no log by the old one.
+TEST_F(BrowseTest, FullDiskSaysSavesFailedAndKeepsTheLogs)
+{
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    openThreadThenBackToBoards(1);
+    const QString log = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000001"));
+    ASSERT_TRUE(QFile::exists(log));
+    m().Special();
+    EXPECT_EQ(h.last(), QStringLiteral("板ブックマークに登録しました。"));
+    // An older stored list without that thread.
+    ASSERT_TRUE(LineFile::writeLines(h.dir.filePath(QStringLiteral("生活/料理/thread.list")),
+                                     {QStringLiteral("1103000600,古い,1")}));
+
+    FileSizeLimit limit(8);
+    ASSERT_TRUE(limit.active());
+    enterItem(QStringLiteral("料理"));
+    ASSERT_EQ(m().Get_MenuNo(), 34);
+    EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。スレッド選択メニューです"));
+    EXPECT_TRUE(QFile::exists(log));
+
+    m().Select_(1, true);
+    m().Special();
+    EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。"));
+    m().GoBack();
+    selectItem(QStringLiteral("ペット"));
+    m().Special();
+    EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。"));
+    m().Special(); // tried again: the failed one was not kept
+    EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。"));
+
+    enterItem(QStringLiteral("料理"));
+    m().Select_(1, true);
+    const int before = h.control.spoken.size();
+    m().Entry();
+    ASSERT_EQ(m().Get_MenuNo(), 35);
+    EXPECT_EQ(h.control.spoken.mid(before),
+              (QStringList{QStringLiteral("読み込み中です"), QStringLiteral("保存に失敗しました。メッセージ数は16です。")}));
+
+    // The stored board bookmark cannot be rewritten either.
+    m().JumpItaBookmark();
+    ASSERT_EQ(m().Get_ItemNum(), 1);
+    m().Select_(1, true);
+    EXPECT_TRUE(m().Move_BM(1));
+    EXPECT_EQ(h.last(), QStringLiteral("一番下に移動、保存に失敗しました。"));
+    m().Delete(); // the empty list that is left fits below the limit
+    EXPECT_EQ(h.last(), QStringLiteral("指定の板ブックマークを削除しました。"));
+}
+
+// A board folder that is a link out of the working folder: the board can be browsed, and
+// deleting a thread's data never removes the file of that name where the link leads.
+TEST_F(BrowseTest, BoardFolderLinkedOutsideKeepsItsFiles)
+{
+    QTemporaryDir outside;
+    const QString planted = outside.filePath(QStringLiteral("1103000600.log"));
+    ASSERT_TRUE(LineFile::writeLines(planted, {QStringLiteral("someone's,,,file")}));
+    ASSERT_TRUE(QDir().mkpath(h.dir.filePath(QStringLiteral("生活"))));
+    ASSERT_TRUE(QFile::link(outside.path(), h.dir.filePath(QStringLiteral("生活/料理"))));
+
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。スレッド選択メニューです"));
+    m().Select_(2, true);
+    const QString before = h.last();
+    m().Delete();
+    EXPECT_EQ(h.last(), before); // nothing deleted, nothing said
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList{QStringLiteral("1103000600.log")});
 }
 
 TEST_F(BrowseTest, SearchingAThreadListAndAThread)
@@ -393,6 +474,21 @@ TEST_F(ReadingTest, NewMessagesAreReadPartByPartThenTheEnd)
     EXPECT_TRUE(m().IsReadable());
     EXPECT_FALSE(tick().isEmpty());
     EXPECT_EQ(m().tdata().Get_MessageCurrentNum(), 16);
+}
+
+// The disk fills while reading: the first read position that cannot be stored is said before the
+// message, and not again at every message.
+TEST_F(ReadingTest, ReadPositionThatCannotBeStoredIsSaidOnce)
+{
+    openCookThread(1);
+    FileSizeLimit limit(8);
+    ASSERT_TRUE(limit.active());
+    const QString first = tick();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("保存に失敗しました。"))) << first.toStdString();
+    const QStringList rest = readToTheEnd();
+    ASSERT_FALSE(rest.isEmpty());
+    for (const QString &part : rest)
+        EXPECT_FALSE(part.contains(QStringLiteral("保存に失敗しました"))) << part.toStdString();
 }
 
 TEST_F(ReadingTest, JumpsByParagraphAndLinkAndOpeningALink)

@@ -525,13 +525,15 @@ QString nextSpokenLine(QProcess &program)
 }
 
 // Starts the program against a board-menu address and returns its first spoken line.
-QString firstSpokenLine(const QString &workdir, const QString &home, const QString &url)
+QString firstSpokenLine(const QString &workdir, const QString &home, const QString &url, QString *errors = nullptr)
 {
     QProcess program;
     startProgram(program, workdir, home, url);
     const QString line = nextSpokenLine(program);
     program.kill();
     program.waitForFinished(10000);
+    if (errors)
+        *errors = QString::fromUtf8(program.readAllStandardError());
     return line;
 }
 
@@ -598,8 +600,13 @@ TEST(ProgramProcess, WorkingFolderThatCannotBeWrittenStillSpeaks)
     QFile blocker(base.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_EQ(firstSpokenLine(base.filePath(QStringLiteral("file/work")), home.path(), bbs.boardMenuUrl()),
-              QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
+    // Said once at start, spoken and on standard error, with the folder's place.
+    const QString work = base.filePath(QStringLiteral("file/work"));
+    QString errors;
+    EXPECT_EQ(firstSpokenLine(work, home.path(), bbs.boardMenuUrl(), &errors),
+              QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。作業フォルダに書き込めません。") + work
+                  + QStringLiteral("。"));
+    EXPECT_TRUE(errors.contains(QStringLiteral("the working folder cannot be written: ") + work)) << qPrintable(errors);
 }
 
 TEST(ProgramProcess, VersionAndHelp)
