@@ -171,6 +171,8 @@ void VoiceMenu::Set_Menu(int n)
     if (n != m_menu) {
         if (m_menu == 35)
             m_ctx.view.setProgress(0);
+        if (m_menu == 21)
+            m_ctx.speech.EndPitchTrial(); // however the pitch menu is left
         if (n > 0) {
             while (m_menu_stack.size() <= m_depth) {
                 m_menu_stack.append(0);
@@ -278,12 +280,10 @@ void VoiceMenu::Select_(int menu_delta, bool absolute)
         m_text = item;
         m_ctx.speech.SetSpeedLevel(m_idx);
         break;
-    case 21: {
+    case 21:
         m_text = item;
-        int level = m_idx;
-        m_ctx.speech.SetPitchLevel(level, 0);
+        m_ctx.speech.TryPitchLevel(m_idx); // heard in this very text
         break;
-    }
     case 22:
         m_text = item;
         selectEngine(m_idx);
@@ -396,6 +396,7 @@ void VoiceMenu::restoreTriedLevels()
         m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(CSettings::speed_level));
         break;
     case 21: {
+        m_ctx.speech.EndPitchTrial();
         int level = m_ctx.settings.GetInt(CSettings::pitch_level);
         m_ctx.speech.SetPitchLevel(level, 0);
         break;

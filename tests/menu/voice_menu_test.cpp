@@ -127,6 +127,31 @@ TEST_F(VoiceMenuTest, TriedLevelIsRestoredUnlessEntered)
     EXPECT_EQ(h.control.volume1, 30);
 }
 
+TEST_F(VoiceMenuTest, PitchTriedOutIsHeardAtThatLevel)
+{
+    // Pitch range 0..100: level n is pitch 10 n; the stored level is 5.
+    m().JumpAudioConfig(21);
+    for (int level : {3, 9}) {
+        m().Select_(level, true);
+        EXPECT_EQ(h.last(), QStringLiteral("ピッチ%1").arg(level));
+        EXPECT_EQ(h.control.spokenPitch.last(), level * 10) << level;
+    }
+    m().GoBack();
+    EXPECT_EQ(h.control.spokenPitch.last(), 50);
+
+    m().JumpAudioConfig(21);
+    m().Select_(2, true);
+    m().GoMain(); // left another way: the trial ends too
+    EXPECT_EQ(h.control.spokenPitch.last(), 50);
+
+    m().JumpAudioConfig(21);
+    enter(8);
+    EXPECT_EQ(h.last(), QStringLiteral("ピッチ8に設定しました。"));
+    EXPECT_EQ(h.control.spokenPitch.last(), 80);
+    m().GoBack();
+    EXPECT_EQ(h.control.spokenPitch.last(), 80);
+}
+
 TEST_F(VoiceMenuTest, EngineTriedOutIsDroppedOnBack)
 {
     h.control.engines.append({QStringLiteral("Voice B"), QStringLiteral("ProTALKER"), 1041});
