@@ -212,7 +212,10 @@ TEST_F(VoiceMenuTest, ExitChoiceMenu)
     h.settings->Set_(CSettings::exit_mode, QStringLiteral("2"));
     EXPECT_TRUE(m().JumpExit());
     EXPECT_EQ(m().Get_MenuNo(), 7);
+    m().Select_(1, true);
+    EXPECT_EQ(h.last(), QStringLiteral("1,プログラムのみ終了する"));
     m().Select_(2, true);
+    EXPECT_EQ(h.last(), QStringLiteral("2,パソコンの電源を切る")); // what happens here: logind powers off
     EXPECT_FALSE(m().Entry());
     EXPECT_TRUE(m().IsShutdown());
     EXPECT_EQ(h.last(), QStringLiteral("シャットダウン後に電源オフします、ご利用ありがとうございました。"));
@@ -248,7 +251,7 @@ TEST_F(VoiceMenuTest, OptionMenusAnnounceAndStore)
          u"アスキーアートを含むメッセージを読み上げるに設定しました。"},
         {2, 7, 2, CSettings::read_number, "1", u"メッセージ番号読み上げ設定メニューです、現在の設定は「メッセージ番号を読み上げる」です",
          u"メッセージ番号を読み上げないに設定しました。"},
-        {6, 2, 2, CSettings::color_scheme, "1", u"色設定メニューです、現在の設定は「Windows標準の配色」です",
+        {6, 2, 2, CSettings::color_scheme, "1", u"色設定メニューです、現在の設定は「標準の配色」です",
          u"弱視向けの配色に設定しました。"},
         {1, 3, 7, CSettings::pitch_level, "7", u"ピッチ設定メニューです、現在の設定は「ピッチ5」です", u"ピッチ7に設定しました。"},
         {1, 2, 10, CSettings::speed_level, "10", u"スピード設定メニューです、現在の設定は「スピード6」です",
