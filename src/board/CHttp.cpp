@@ -123,6 +123,8 @@ QByteArray CHttp::perform(QNetworkRequest &request, const QByteArray *postBody, 
         loop.exec(); // the user interface keeps running between chunks
     drain();
 
+    if (reply->error() != QNetworkReply::NoError)
+        m_last_error = reply->errorString();
     if (location)
         *location = reply->url().toString();
     // A redirect that never ends has no body worth returning.
@@ -141,10 +143,13 @@ QByteArray CHttp::perform(QNetworkRequest &request, const QByteArray *postBody, 
 QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QString &location_url)
 {
     location_url.clear();
+    m_last_error.clear();
     static const Regex address(AddressPattern, Regex::IgnoreCase);
     const QList<Regex::Match> parts = address.execute(url);
-    if (parts.isEmpty())
+    if (parts.isEmpty()) {
+        m_last_error = QStringLiteral("not an address");
         return QByteArray();
+    }
     const QStringList &g = parts.first().groups;
     const QString scheme = g.value(1).toLower();
     const QString host = g.value(2);
@@ -156,8 +161,10 @@ QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QStrin
         // Host, path and fragment name the file; three slashes mean an absolute path here.
         const bool absolute = url.mid(scheme.size() + 1).startsWith(QLatin1String("///"));
         QFile file((absolute ? QStringLiteral("/") : QString()) + host + path + fragment);
-        if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+            m_last_error = QStringLiteral("cannot read ") + file.fileName();
             return QByteArray();
+        }
         location_url = url;
         return file.read(MaxBody);
     }

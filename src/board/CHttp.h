@@ -34,6 +34,8 @@ public:
     virtual void Abort();
     // Raw bytes of the last Get2 fetch.
     QByteArray lastBytes() const { return m_last_bytes; }
+    // Why the last request failed (the network's own words); empty when it did not.
+    QString lastError() const { return m_last_error; }
 
     QString userAgent() const { return m_useragent; }
     QString proxy() const { return m_proxy; }
@@ -49,6 +51,7 @@ protected:
     std::unique_ptr<QNetworkAccessManager> m_nam;
     QNetworkReply *m_reply = nullptr;
     QByteArray m_last_bytes;
+    QString m_last_error;
     QString m_useragent;
     QString m_proxy;
     int m_con_tout = 0;

@@ -89,6 +89,7 @@ bool VoiceMenu::Initialize()
     if (!m_ctx.help.Initialize(m_ctx.helpPath)) {
         m_ctx.messages.showMessage(QStringLiteral("ヘルプファイル(help.txt)が見つかりません"),
                                    MessageBoxPort::Icon::None);
+        m_start_failure = QStringLiteral("help file not found: ") + m_ctx.helpPath;
         return false;
     }
 
@@ -110,6 +111,7 @@ bool VoiceMenu::Initialize()
         if (found == 0) {
             m_ctx.messages.showMessage(m_ctx.help.Get_DlgHelp(QStringLiteral("日本語SAPI音声エンジンがない場合")),
                                        MessageBoxPort::Icon::Error);
+            m_start_failure = QStringLiteral("no Japanese voice among %1 speech engines").arg(control.engineCount());
             return false;
         }
         selectEngine(found);
@@ -145,6 +147,9 @@ bool VoiceMenu::Initialize()
     if (result < 0) {
         m_text = Greeting + QStringLiteral("、") + error_msg + ClosingSentence;
         speak(m_text);
+        const QString why = m_ctx.web.lastError();
+        m_start_failure = QStringLiteral("no board list from ") + m_blist->boardListUrl() + QStringLiteral(": ")
+            + (why.isEmpty() ? error_msg : why + QStringLiteral(" (") + error_msg + QStringLiteral(")"));
         return false;
     }
     m_text = Greeting + (error_msg.isEmpty() ? QString() : QStringLiteral("、") + error_msg)
