@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSettings>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTextToSpeech>
 #include <cstdio>
 
 #include "base/ConfigStore.h"
@@ -26,6 +28,7 @@
 #include "platform/ProcessSound.h"
 #include "platform/QtSpeechControl.h"
 #include "platform/SingleInstance.h"
+#include "platform/SpeechDispatcherProbe.h"
 #include "platform/TranscriptSpeechControl.h"
 #include "platform/XTestKeySynth.h"
 #include "shell/CKeyTable.h"
@@ -45,6 +48,10 @@ const QString HomePageKey = QStringLiteral("Config/HomePageUrl");
 const QString DefaultHomePage = QStringLiteral("https://talvoro.invalid/");
 const QString AlreadyRunning = QStringLiteral("Talvoroはこの作業フォルダで既に起動しています。");
 constexpr int RefusalSpeechLimitMs = 10000;
+// speech-dispatcher starts within about 2 s and answers a client at once; one that does
+// neither in these bounds is not waited for.
+constexpr int SpeechdSpawnBoundMs = 5000;
+constexpr int SpeechdAnswerBoundMs = 3000;
 } // namespace
 
 AppOptions Application::parseArguments(const QStringList &arguments)
@@ -202,7 +209,21 @@ std::unique_ptr<SpeechControl> Application::makeSpeechControl() const
     const SpeechChoice &choice = m_options.speechChoice;
     if (choice.kind == SpeechChoice::Kind::Transcript)
         return std::make_unique<TranscriptSpeechControl>(choice.file, choice.msPerChar);
+    if (!speechDispatcherAnswers(choice.engine)) {
+        std::fprintf(stderr, "talvoro: speech-dispatcher did not answer; speaking into the transcript on "
+                             "standard output instead\n");
+        return std::make_unique<TranscriptSpeechControl>(QString(), 0);
+    }
     return std::make_unique<QtSpeechControl>(choice.engine);
+}
+
+bool Application::speechDispatcherAnswers(const QString &engine)
+{
+    const QString speechd = QStringLiteral("speechd");
+    if (!(engine.isEmpty() || engine == speechd) || !QTextToSpeech::availableEngines().contains(speechd))
+        return true; // Qt does not go through speech-dispatcher
+    SpeechDispatcherProbe probe(SpeechdSpawnBoundMs, SpeechdAnswerBoundMs);
+    return probe.answers(SpeechDispatcherProbe::defaultAddress(QProcessEnvironment::systemEnvironment()));
 }
 
 bool Application::start()

@@ -87,6 +87,8 @@ public:
 
 private:
     std::unique_ptr<SpeechControl> makeSpeechControl() const;
+    // False when the Qt engine goes through speech-dispatcher and it does not answer in time.
+    static bool speechDispatcherAnswers(const QString &engine);
     void refuseStart();
 
     AppOptions m_options;

@@ -1,8 +1,11 @@
 // The command line, and the program started from a terminal without a display.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextToSpeech>
 
 #include "shell/Application.h"
 
@@ -118,6 +121,32 @@ TEST(ProgramProcess, WithoutADisplayOptionsAreReadAndTheProgramRunsOffscreen)
     EXPECT_FALSE(errLines.isEmpty());
     for (const QString &line : errLines)
         EXPECT_TRUE(line.startsWith(QStringLiteral("talvoro: "))) << line.toStdString();
+}
+
+// speech-dispatcher that accepts and never answers (left hanging without an audio device):
+// Qt's backend would wait for it without end before the greeting.
+TEST(ProgramProcess, SpeechDispatcherThatDoesNotAnswerFallsBackToTheTranscript)
+{
+    if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
+        GTEST_SKIP() << "Qt's speech-dispatcher backend is not installed";
+    QTemporaryDir home;
+    QTemporaryDir work;
+    const QString socketPath = home.filePath(QStringLiteral("speechd.sock"));
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(socketPath));
+    QProcessEnvironment env = terminalWithoutDisplay(home.path());
+    env.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + socketPath);
+
+    QElapsedTimer clock;
+    clock.start();
+    const Finished run = runToEnd(env, {QStringLiteral("--workdir"), work.path(), QStringLiteral("--speech"),
+                                        QStringLiteral("qt"), QStringLiteral("--board-list-url"),
+                                        QStringLiteral("http://127.0.0.1:1/bbsmenu.html")});
+    EXPECT_EQ(run.code, 1) << run.err.toStdString();
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("talvoro: speech-dispatcher did not answer"))) << run.err.toStdString();
+    EXPECT_EQ(run.out.trimmed(),
+              QStringLiteral("Talvoroを起動しました、板リストのダウンロードに失敗しました。Talvoroを終了します。"));
 }
 
 } // namespace
