@@ -124,7 +124,7 @@ QString Application::helpText()
                "Reads 2ch-style bulletin boards aloud, used with the keyboard alone.\n"
                "\n"
                "Options:\n"
-               "  --workdir DIR         working folder: board list, logs, bookmarks, readconv.txt\n"
+               "  --workdir DIR         working folder: board list, logs, bookmarks\n"
                "                        (default $XDG_DATA_HOME/talvoro, here %1)\n"
                "  --speech ENGINE       qt[:ENGINE]: speech-dispatcher through Qt TextToSpeech (the\n"
                "                        default); when speech-dispatcher does not answer, the transcript\n"

@@ -96,7 +96,7 @@ TEST(ProgramProcess, WithoutADisplayOptionsAreReadAndTheProgramRunsOffscreen)
 
     const Finished help = runToEnd(env, {QStringLiteral("--help")});
     EXPECT_EQ(help.code, 0) << help.err.toStdString();
-    for (const char *text : {"Usage: talvoro", "--workdir", "--speech", "--board-list-url", "readconv.txt",
+    for (const char *text : {"Usage: talvoro", "--workdir", "--speech", "--board-list-url", "here",
                              "talvoro.conf", "Ctrl+Q"})
         EXPECT_TRUE(help.out.contains(QString::fromLatin1(text))) << text;
 
