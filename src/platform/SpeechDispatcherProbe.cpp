@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTcpSocket>
@@ -65,42 +64,55 @@ bool SpeechDispatcherProbe::spawn(const QString &socketPath)
 
 bool SpeechDispatcherProbe::answers(const Address &address)
 {
-    std::unique_ptr<QIODevice> device;
-    if (address.socketPath.isEmpty()) {
-        auto tcp = std::make_unique<QTcpSocket>();
-        tcp->connectToHost(address.host, address.port);
-        device = std::move(tcp);
-    } else {
-        if (!QFileInfo::exists(address.socketPath) && !spawn(address.socketPath))
-            return false;
-        auto local = std::make_unique<QLocalSocket>();
-        local->connectToServer(address.socketPath);
-        device = std::move(local);
-    }
+    const Reply reply = ask(address);
+    // Nothing listens (no socket, or one left behind by a server that is gone): start it.
+    if (reply == Reply::NobodyListens && !address.socketPath.isEmpty() && spawn(address.socketPath))
+        return ask(address) == Reply::Answered;
+    return reply == Reply::Answered;
+}
 
+SpeechDispatcherProbe::Reply SpeechDispatcherProbe::ask(const Address &address)
+{
     // Waited for in an event loop, bounded: the first line back decides.
     QEventLoop loop;
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bool nobody = false;
+    std::unique_ptr<QIODevice> device;
+    if (address.socketPath.isEmpty()) {
+        auto *tcp = new QTcpSocket;
+        device.reset(tcp);
+        QObject::connect(tcp, &QTcpSocket::connected, tcp, [tcp] { tcp->write(Greeting); });
+        QObject::connect(tcp, &QTcpSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
+            nobody = error == QAbstractSocket::ConnectionRefusedError;
+            loop.quit();
+        });
+    } else {
+        auto *local = new QLocalSocket;
+        device.reset(local);
+        QObject::connect(local, &QLocalSocket::connected, local, [local] { local->write(Greeting); });
+        QObject::connect(local, &QLocalSocket::errorOccurred, &loop, [&](QLocalSocket::LocalSocketError error) {
+            nobody = error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
+            loop.quit();
+        });
+    }
     QObject::connect(device.get(), &QIODevice::readyRead, &loop, [&] {
         if (device->canReadLine())
             loop.quit();
     });
     QObject::connect(device.get(), &QIODevice::aboutToClose, &loop, &QEventLoop::quit);
-    if (auto *tcp = qobject_cast<QTcpSocket *>(device.get())) {
-        QObject::connect(tcp, &QTcpSocket::connected, tcp, [tcp] { tcp->write(Greeting); });
-        QObject::connect(tcp, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
-    } else if (auto *local = qobject_cast<QLocalSocket *>(device.get())) {
-        QObject::connect(local, &QLocalSocket::connected, local, [local] { local->write(Greeting); });
-        QObject::connect(local, &QLocalSocket::errorOccurred, &loop, &QEventLoop::quit);
-        if (local->state() == QLocalSocket::ConnectedState)
-            local->write(Greeting);
-    }
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
     bound.start(m_answerBoundMs);
-    if (!device->canReadLine())
+
+    if (auto *tcp = qobject_cast<QTcpSocket *>(device.get()))
+        tcp->connectToHost(address.host, address.port);
+    else if (auto *local = qobject_cast<QLocalSocket *>(device.get()))
+        local->connectToServer(address.socketPath);
+    if (!nobody && !device->canReadLine())
         loop.exec();
+    if (nobody)
+        return Reply::NobodyListens;
     const bool ok = device->canReadLine() && device->readLine().startsWith('2');
     device->close();
-    return ok;
+    return ok ? Reply::Answered : Reply::Silent;
 }

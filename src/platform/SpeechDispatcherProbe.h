@@ -6,7 +6,8 @@
 // Whether speech-dispatcher answers, asked within a bound before Qt's backend connects: that
 // backend connects inside QTextToSpeech's constructor and waits without a limit for a server
 // that accepts but never answers (one left hanging without an audio device does).
-// When nothing listens on the socket, the server is started first as libspeechd would start it.
+// When nothing listens on the socket (none, or one left by a server that is gone), the server is
+// started as libspeechd would start it, and asked again.
 class SpeechDispatcherProbe {
 public:
     // Where libspeechd connects: SPEECHD_ADDRESS ("unix_socket:PATH" or "inet_socket:HOST[:PORT]"),
@@ -26,6 +27,8 @@ public:
     bool answers(const Address &address);
 
 private:
+    enum class Reply { Answered, Silent, NobodyListens };
+    Reply ask(const Address &address);
     bool spawn(const QString &socketPath);
 
     int m_spawnBoundMs;

@@ -109,6 +109,21 @@ TEST(SpeechDispatcherProbe, AMissingServerIsStartedWithinTheBound)
         EXPECT_FALSE(probe.answers({path, {}, 0})) << program.toStdString();
         EXPECT_LT(clock.elapsed(), 10 * Bound) << program.toStdString();
     }
+
+    // A socket left behind by a server that is gone is started again too.
+    const QString stale = dir.filePath(QStringLiteral("stale.sock"));
+    QFile left(stale);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+    const QString marking = dir.filePath(QStringLiteral("marking-server"));
+    QFile markScript(marking);
+    ASSERT_TRUE(markScript.open(QIODevice::WriteOnly));
+    markScript.write("#!/bin/sh\ntouch \"$0.ran\"\nexit 1\n");
+    markScript.close();
+    markScript.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SpeechDispatcherProbe probe(Bound, Bound, marking);
+    EXPECT_FALSE(probe.answers({stale, {}, 0}));
+    EXPECT_TRUE(QFile::exists(marking + QStringLiteral(".ran")));
 }
 
 } // namespace
