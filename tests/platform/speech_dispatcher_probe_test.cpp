@@ -91,17 +91,23 @@ TEST(SpeechDispatcherProbe, AServerThatNeverAnswersOrRefusesIsNotWaitedFor)
     EXPECT_FALSE(probe.answers({refusingPath, {}, 0}));
 }
 
+// A stand-in for the server's start command.
+QString writeScript(const QString &path, const char *body)
+{
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QByteArray("#!/bin/sh\n") + body + '\n');
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 TEST(SpeechDispatcherProbe, AMissingServerIsStartedWithinTheBound)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("speechd.sock"));
     // A server that cannot start, and one whose start never ends.
-    const QString hanging = dir.filePath(QStringLiteral("hanging-server"));
-    QFile script(hanging);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexec sleep 600\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString hanging = writeScript(dir.filePath(QStringLiteral("hanging-server")), "exec sleep 600");
     for (const QString &program : {dir.filePath(QStringLiteral("no-such-server")), QStringLiteral("false"), hanging}) {
         SpeechDispatcherProbe probe(Bound, Bound, program);
         QElapsedTimer clock;
@@ -115,12 +121,7 @@ TEST(SpeechDispatcherProbe, AMissingServerIsStartedWithinTheBound)
     QFile left(stale);
     ASSERT_TRUE(left.open(QIODevice::WriteOnly));
     left.close();
-    const QString marking = dir.filePath(QStringLiteral("marking-server"));
-    QFile markScript(marking);
-    ASSERT_TRUE(markScript.open(QIODevice::WriteOnly));
-    markScript.write("#!/bin/sh\ntouch \"$0.ran\"\nexit 1\n");
-    markScript.close();
-    markScript.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString marking = writeScript(dir.filePath(QStringLiteral("marking-server")), "touch \"$0.ran\"; exit 1");
     SpeechDispatcherProbe probe(Bound, Bound, marking);
     EXPECT_FALSE(probe.answers({stale, {}, 0}));
     EXPECT_TRUE(QFile::exists(marking + QStringLiteral(".ran")));
