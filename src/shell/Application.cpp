@@ -37,6 +37,7 @@
 #include "shell/MainForm.h"
 #include "shell/MainLoop.h"
 #include "shell/TerminalKeys.h"
+#include "shell/TerminalMessageBox.h"
 #include "shell/WidgetMessageBox.h"
 #include "speech/ReadConv.h"
 #include "speech/Speech.h"
@@ -147,6 +148,12 @@ QString Application::helpText()
 QString Application::defaultWorkdir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/talvoro");
+}
+
+bool Application::withoutDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
 QString Application::settingsFile()
@@ -269,7 +276,10 @@ bool Application::start()
     qCDebug(lcStartup) << "services" << clock.elapsed();
     m_form = std::make_unique<MainForm>(*m_settings, *m_config);
     qCDebug(lcStartup) << "main window" << clock.elapsed();
-    m_messages = std::make_unique<WidgetMessageBox>(m_form.get());
+    if (withoutDisplay())
+        m_messages = std::make_unique<TerminalMessageBox>();
+    else
+        m_messages = std::make_unique<WidgetMessageBox>(m_form.get());
     if (!settingsError.isEmpty())
         m_messages->showMessage(settingsError, MessageBoxPort::Icon::None);
     m_form->restorePlacement();
@@ -320,8 +330,7 @@ bool Application::start()
     qCDebug(lcStartup) << "shown" << clock.elapsed();
 
     // Without a display nobody can type into the window: read the keys from the terminal.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+    if (withoutDisplay()) {
         m_terminalKeys = std::make_unique<TerminalKeys>([this](int vk, bool ctrl, bool shift, bool alt) {
             // Like the window's hook: no keys while a dialog has them.
             if (!m_hook->isInstalled())

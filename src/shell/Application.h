@@ -89,6 +89,8 @@ private:
     std::unique_ptr<SpeechControl> makeSpeechControl() const;
     // False when the Qt engine goes through speech-dispatcher and it does not answer in time.
     static bool speechDispatcherAnswers(const QString &engine);
+    // Offscreen: nobody sees the window; keys and messages go through the terminal.
+    static bool withoutDisplay();
     void refuseStart();
 
     AppOptions m_options;

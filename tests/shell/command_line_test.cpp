@@ -123,6 +123,21 @@ TEST(ProgramProcess, WithoutADisplayOptionsAreReadAndTheProgramRunsOffscreen)
         EXPECT_TRUE(line.startsWith(QStringLiteral("talvoro: "))) << line.toStdString();
 }
 
+// No Japanese voice: the message that a box would show goes to the terminal, and the program
+// ends instead of waiting for a box that nobody can see or close.
+TEST(ProgramProcess, WithoutADisplayStartMessagesGoToTheTerminal)
+{
+    QTemporaryDir home;
+    QTemporaryDir work;
+    const Finished run = runToEnd(terminalWithoutDisplay(home.path()),
+                                  {QStringLiteral("--workdir"), work.path(), QStringLiteral("--speech"),
+                                   QStringLiteral("qt:no-such-engine"), QStringLiteral("--board-list-url"),
+                                   QStringLiteral("http://127.0.0.1:1/bbsmenu.html")});
+    EXPECT_EQ(run.code, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("talvoro: no Japanese voice"))) << run.err.toStdString();
+    EXPECT_GE(run.err.count(QStringLiteral("talvoro: ")), 2) << run.err.toStdString(); // the message, then why
+}
+
 // speech-dispatcher that accepts and never answers (left hanging without an audio device):
 // Qt's backend would wait for it without end before the greeting.
 TEST(ProgramProcess, SpeechDispatcherThatDoesNotAnswerFallsBackToTheTranscript)
