@@ -175,6 +175,8 @@ QByteArray CHttp::perform(QNetworkRequest &request, const QByteArray *postBody, 
     if (m_abortReason == DownloadResult::Status::None)
         drain();
 
+    if (reply->error() != QNetworkReply::NoError)
+        m_last_error = reply->errorString();
     if (location)
         *location = reply->url().toString();
     finishResult(reply, body.size());
@@ -222,10 +224,13 @@ QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QStrin
         return QByteArray(); // one request at a time
     m_result = DownloadResult{};
     m_result.status = DownloadResult::Status::Failed;
+    m_last_error.clear();
     static const Regex address(AddressPattern, Regex::IgnoreCase);
     const QList<Regex::Match> parts = address.execute(url);
-    if (parts.isEmpty())
+    if (parts.isEmpty()) {
+        m_last_error = QStringLiteral("not an address");
         return QByteArray();
+    }
     const QStringList &g = parts.first().groups;
     const QString scheme = g.value(1).toLower();
     const QString host = g.value(2);
@@ -237,8 +242,10 @@ QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QStrin
         // Host, path and fragment name the file; three slashes mean an absolute path here.
         const bool absolute = url.mid(scheme.size() + 1).startsWith(QLatin1String("///"));
         QFile file((absolute ? QStringLiteral("/") : QString()) + host + path + fragment);
-        if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+            m_last_error = QStringLiteral("cannot read ") + file.fileName();
             return QByteArray();
+        }
         location_url = url;
         const QByteArray bytes = file.read(m_limits.maxBody + 1);
         m_result.received = bytes.size();
@@ -302,6 +309,26 @@ QString CHttp::Post(const QString &host, const QString &object, const QString &r
     const bool answered = m_result.status == DownloadResult::Status::Success
         || m_result.status == DownloadResult::Status::HttpError;
     return answered ? Cp932::decode(body) : QString();
+}
+
+QString CHttp::lastError() const
+{
+    if (!m_last_error.isEmpty() || m_result.ok())
+        return m_last_error;
+    switch (m_result.status) {
+    case DownloadResult::Status::HttpError:
+        return QStringLiteral("HTTP status %1").arg(m_result.httpStatus);
+    case DownloadResult::Status::Incomplete:
+        return QStringLiteral("the reply ended before its Content-Length");
+    case DownloadResult::Status::TimedOut:
+        return QStringLiteral("timed out");
+    case DownloadResult::Status::Cancelled:
+        return QStringLiteral("given up");
+    case DownloadResult::Status::TooLarge:
+        return QStringLiteral("the reply is too large");
+    default:
+        return QStringLiteral("failed");
+    }
 }
 
 float CHttp::Get_Progress() const

@@ -49,6 +49,8 @@ public:
     const Limits &limits() const { return m_limits; }
     // Raw bytes of the last Get2 fetch.
     QByteArray lastBytes() const { return m_last_bytes; }
+    // Why the last request failed (the network's own words, else its outcome); empty when it did not.
+    QString lastError() const;
 
     QString userAgent() const { return m_useragent; }
     QString proxy() const { return m_proxy; }
@@ -71,6 +73,7 @@ protected:
     DownloadResult m_result;
     DownloadResult::Status m_abortReason = DownloadResult::Status::None;
     Limits m_limits;
+    QString m_last_error;
     QString m_useragent;
     QString m_proxy;
     int m_con_tout = 0;

@@ -92,6 +92,7 @@ bool VoiceMenu::Initialize()
     if (!m_ctx.help.Initialize(m_ctx.helpPath)) {
         m_ctx.messages.showMessage(QStringLiteral("ヘルプファイル(help.txt)が見つかりません"),
                                    MessageBoxPort::Icon::None);
+        m_start_failure = QStringLiteral("help file not found: ") + m_ctx.helpPath;
         return false;
     }
 
@@ -113,6 +114,7 @@ bool VoiceMenu::Initialize()
         if (found == 0) {
             m_ctx.messages.showMessage(m_ctx.help.Get_DlgHelp(QStringLiteral("日本語SAPI音声エンジンがない場合")),
                                        MessageBoxPort::Icon::Error);
+            m_start_failure = QStringLiteral("no Japanese voice among %1 speech engines").arg(control.engineCount());
             return false;
         }
         selectEngine(found);
@@ -150,6 +152,9 @@ bool VoiceMenu::Initialize()
     if (result < 0) {
         m_text = Greeting + QStringLiteral("、") + unwritable + error_msg + ClosingSentence;
         speak(m_text);
+        const QString why = m_ctx.web.lastError();
+        m_start_failure = QStringLiteral("no board list from ") + m_blist->boardListUrl() + QStringLiteral(": ")
+            + (why.isEmpty() ? error_msg : why + QStringLiteral(" (") + error_msg + QStringLiteral(")"));
         return false;
     }
     m_text = Greeting + (error_msg.isEmpty() ? QString() : QStringLiteral("、") + error_msg)
@@ -178,6 +183,8 @@ void VoiceMenu::Set_Menu(int n)
     if (n != m_menu) {
         if (m_menu == 35)
             m_ctx.view.setProgress(0);
+        if (m_menu == 21)
+            m_ctx.speech.EndPitchTrial(); // however the pitch menu is left
         if (n > 0) {
             while (m_menu_stack.size() <= m_depth) {
                 m_menu_stack.append(0);
@@ -285,12 +292,10 @@ void VoiceMenu::Select_(int menu_delta, bool absolute)
         m_text = item;
         m_ctx.speech.SetSpeedLevel(m_idx);
         break;
-    case 21: {
+    case 21:
         m_text = item;
-        int level = m_idx;
-        m_ctx.speech.SetPitchLevel(level, 0);
+        m_ctx.speech.TryPitchLevel(m_idx); // heard in this very text
         break;
-    }
     case 22:
         m_text = item;
         selectEngine(m_idx);
@@ -403,6 +408,7 @@ void VoiceMenu::restoreTriedLevels()
         m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(CSettings::speed_level));
         break;
     case 21: {
+        m_ctx.speech.EndPitchTrial();
         int level = m_ctx.settings.GetInt(CSettings::pitch_level);
         m_ctx.speech.SetPitchLevel(level, 0);
         break;

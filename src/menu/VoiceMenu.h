@@ -62,6 +62,8 @@ public:
 
     // Navigation
     bool Initialize();
+    // Why Initialize failed, for standard error (a board list: its address and the reason).
+    QString startFailure() const { return m_start_failure; }
     void ExitInstance();
     void Select_(int menu_delta, bool absolute);
     bool Entry();
@@ -196,6 +198,7 @@ private:
     int m_board_idx = 0;
     int m_thread_idx = 0;
     bool m_offline = false;
+    QString m_start_failure;
     QString m_board_path;
     bool m_reading_on = false;
     bool m_reading = false;

@@ -13,7 +13,7 @@ const QString MainItems = QStringLiteral(",カテゴリー選択(C),ブックマ
 const QString OptionItems = QStringLiteral(
     ",音声設定,読み上げ項目設定,終了方法設定,左右キー反転設定,スクリーンリーダ併用設定,弱視向け設定,プロキシ使用設定,"
     "プロキシ設定,作者のホームページ");
-const QString ExitChoiceItems = QStringLiteral(",プログラムのみ終了する,Windowsをシャットダウンさせる");
+const QString ExitChoiceItems = QStringLiteral(",プログラムのみ終了する,パソコンの電源を切る");
 const QString VoiceItems = QStringLiteral(",ボリューム設定(V),スピード設定(S),ピッチ設定(P),SAPI音声エンジン切替");
 const QString ReadItems = QStringLiteral(
     ",名前読み上げ設定,メール読み上げ設定,日時読み上げ設定,アスキーアート読み上げ設定,ID読み上げ設定,"
@@ -46,7 +46,7 @@ const OptionList OptionLists[] = {
     {27, u",IDを読み上げる,IDを読み上げない", CSettings::read_id, 1},
     {28, u",リモートホストを読み上げる,リモートホストを読み上げない", CSettings::read_host, 1},
     {29, u",メッセージ番号を読み上げる,メッセージ番号を読み上げない", CSettings::read_number, 1},
-    {31, u",Windows標準の配色,弱視向けの配色", CSettings::color_scheme, 1},
+    {31, u",標準の配色,弱視向けの配色", CSettings::color_scheme, 1},
     {32, u",標準サイズ,最大化表示", CSettings::window_size, 1},
 };
 

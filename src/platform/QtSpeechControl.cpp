@@ -135,7 +135,14 @@ void QtSpeechControl::applyLevels()
         return;
     m_current->setPitch(toQtRange(m_pitch, minPitch(), maxPitch(), -1.0, 1.0));
     m_current->setRate(toQtRange(m_speed, minSpeed(), maxSpeed(), -1.0, 1.0));
-    m_current->setVolume(double(m_volume1) * double(m_volume2) / 10000.0);
+    m_current->setVolume(qtVolume());
+}
+
+double QtSpeechControl::qtVolume() const
+{
+    const double v1 = toQtRange(m_volume1, minVolume1(), maxVolume1(), 0.0, 1.0);
+    const double v2 = toQtRange(m_volume2, minVolume2(), maxVolume2(), 0.0, 1.0);
+    return (v1 + v2) / 2.0;
 }
 
 int QtSpeechControl::guardBoundMs(qsizetype textLength)

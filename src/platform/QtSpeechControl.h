@@ -11,8 +11,9 @@
 // The speech engine over Qt TextToSpeech (speech-dispatcher on Linux).
 // Each (Qt engine, voice) pair is one engine, numbered from 1: mode name = voice name,
 // product name = Qt engine name, language = the voice's Windows language id.
-// Ranges: pitch and speed -100..100 (Qt -1..1), both volumes 0..100; the volume applied is
-// volume1 * volume2 / 100 (Qt 0..1).
+// Ranges: pitch and speed -100..100 (Qt -1..1), both volumes 0..100. Qt has one volume: the
+// two are applied as their mean (Qt 0..1), so the same level set on both is heard as level/10
+// of full volume, ten even steps (speech-dispatcher -80, -60, ... 100), none of them silent.
 //
 // Threads: every member runs on the UI thread, and so do audioStart/audioStop: they are
 // raised from QTextToSpeech::stateChanged, which Qt delivers on the thread owning the
@@ -57,6 +58,9 @@ public:
     void onEngineState(QTextToSpeech::State state);
     // The bound on a text's (or a stop's) duration ran out.
     void guardTick();
+
+    // The volume handed to Qt (0..1).
+    double qtVolume() const;
 
     // Helpers, public for tests.
     static int windowsLanguageId(const QLocale &locale);

@@ -7,10 +7,13 @@
 #include <QLoggingCategory>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSettings>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTextToSpeech>
 #include <cstdio>
 
 #include "base/ConfigStore.h"
@@ -26,6 +29,7 @@
 #include "platform/ProcessSound.h"
 #include "platform/QtSpeechControl.h"
 #include "platform/SingleInstance.h"
+#include "platform/SpeechDispatcherProbe.h"
 #include "platform/TranscriptSpeechControl.h"
 #include "platform/XTestKeySynth.h"
 #include "shell/CKeyTable.h"
@@ -34,6 +38,7 @@
 #include "shell/MainForm.h"
 #include "shell/MainLoop.h"
 #include "shell/TerminalKeys.h"
+#include "shell/TerminalMessageBox.h"
 #include "shell/WidgetMessageBox.h"
 #include "speech/ReadConv.h"
 #include "speech/Speech.h"
@@ -45,25 +50,21 @@ const QString HomePageKey = QStringLiteral("Config/HomePageUrl");
 const QString DefaultHomePage = QStringLiteral("https://talvoro.invalid/");
 const QString AlreadyRunning = QStringLiteral("Talvoroはこの作業フォルダで既に起動しています。");
 constexpr int RefusalSpeechLimitMs = 10000;
+// speech-dispatcher starts within about 2 s and answers a client at once; one that does
+// neither in these bounds is not waited for.
+constexpr int SpeechdSpawnBoundMs = 5000;
+constexpr int SpeechdAnswerBoundMs = 3000;
 } // namespace
 
 AppOptions Application::parseArguments(const QStringList &arguments)
 {
     AppOptions options;
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Talvoro: read and write on 2ch-style bulletin boards by voice and keyboard."));
-    const QCommandLineOption workdir(QStringLiteral("workdir"), QStringLiteral("Working folder (logs, board.list)."),
-                                     QStringLiteral("DIR"));
-    const QCommandLineOption speech(QStringLiteral("speech"),
-                                    QStringLiteral("Speech engine: qt[:ENGINE] or transcript[:FILE[:MS]]."),
-                                    QStringLiteral("ENGINE"), QStringLiteral("qt"));
-    const QCommandLineOption url(QStringLiteral("board-list-url"),
-                                 QStringLiteral("Board-menu page to use for this run."), QStringLiteral("URL"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help."));
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version."));
+    const QCommandLineOption workdir(QStringLiteral("workdir"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption speech(QStringLiteral("speech"), QString(), QStringLiteral("ENGINE"), QStringLiteral("qt"));
+    const QCommandLineOption url(QStringLiteral("board-list-url"), QString(), QStringLiteral("URL"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")}, QString());
     parser.addOptions({workdir, speech, url, help, version});
     if (!parser.parse(arguments)) {
         options.error = parser.errorText();
@@ -74,15 +75,92 @@ AppOptions Application::parseArguments(const QStringList &arguments)
     options.boardListUrl = parser.value(url);
     options.help = parser.isSet(help);
     options.version = parser.isSet(version);
-    options.helpText = parser.helpText();
-    if (!options.speech.startsWith(QLatin1String("qt")) && !options.speech.startsWith(QLatin1String("transcript")))
-        options.error = QStringLiteral("unknown speech engine: ") + options.speech;
+    if (!parser.positionalArguments().isEmpty()) {
+        options.error = QStringLiteral("unexpected argument: ") + parser.positionalArguments().first();
+        return options;
+    }
+    parseSpeech(options.speech, options.speechChoice, options.error);
     return options;
+}
+
+bool Application::parseSpeech(const QString &text, SpeechChoice &choice, QString &error)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    choice = SpeechChoice();
+    if (parts.first() == QLatin1String("qt")) {
+        if (parts.size() > 2) {
+            error = QStringLiteral("--speech qt takes one engine name: ") + text;
+            return false;
+        }
+        choice.engine = parts.value(1);
+        return true;
+    }
+    if (parts.first() == QLatin1String("transcript")) {
+        choice.kind = SpeechChoice::Kind::Transcript;
+        if (parts.size() <= 2) {
+            choice.file = parts.value(1);
+            return true;
+        }
+        // The last field is the time per character; the file name may hold colons itself.
+        const QString ms = parts.last();
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        bool ok = digits.match(ms).hasMatch();
+        choice.msPerChar = ok ? ms.toInt(&ok) : 0;
+        if (!ok) {
+            error = QStringLiteral("--speech transcript:FILE:MS needs MS as a whole number of milliseconds, not \"")
+                + ms + QStringLiteral("\"");
+            return false;
+        }
+        choice.file = parts.mid(1, parts.size() - 2).join(QLatin1Char(':'));
+        return true;
+    }
+    error = QStringLiteral("unknown speech engine \"") + text
+        + QStringLiteral("\": use qt[:ENGINE] or transcript[:FILE[:MS]]");
+    return false;
+}
+
+QString Application::helpText()
+{
+    return QStringLiteral(
+               "Usage: talvoro [--workdir DIR] [--speech ENGINE] [--board-list-url URL]\n"
+               "Reads 2ch-style bulletin boards aloud, used with the keyboard alone.\n"
+               "\n"
+               "Options:\n"
+               "  --workdir DIR         working folder: board list, logs, bookmarks\n"
+               "                        (default $XDG_DATA_HOME/talvoro, here %1)\n"
+               "  --speech ENGINE       qt[:ENGINE]: speech-dispatcher through Qt TextToSpeech (the\n"
+               "                        default); when speech-dispatcher does not answer, the transcript\n"
+               "                        on standard output is used instead.\n"
+               "                        transcript[:FILE[:MS]]: each spoken text as one UTF-8 line on\n"
+               "                        FILE (none or \"-\": standard output); a text takes MS\n"
+               "                        milliseconds per character (default 0).\n"
+               "  --board-list-url URL  the board-menu page for this run only\n"
+               "  -h, --help            show this help\n"
+               "  -v, --version         show the version\n"
+               "\n"
+               "Settings: $XDG_CONFIG_HOME/talvoro/talvoro.conf (here %2).\n"
+               "Without a display the program runs offscreen and reads its keys from the terminal;\n"
+               "there Ctrl+Q ends it once the text being spoken has been said.\n"
+               "Exit status: 0 after a normal end; 1 when it could not start (another copy uses the\n"
+               "working folder, no board list, no help file, no Japanese voice); 2 for a wrong command line.\n")
+        .arg(QDir::toNativeSeparators(defaultWorkdir()), QDir::toNativeSeparators(settingsFile()));
 }
 
 QString Application::defaultWorkdir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/talvoro");
+}
+
+bool Application::withoutDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+QString Application::settingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/talvoro/talvoro.conf");
 }
 
 QString Application::findDataFile(const QString &workdir, const QString &name)
@@ -136,14 +214,24 @@ std::unique_ptr<SpeechControl> Application::makeSpeechControl() const
 {
     if (m_options.speechFactory)
         return m_options.speechFactory();
-    const QStringList parts = m_options.speech.split(QLatin1Char(':'));
-    if (parts.value(0) == QLatin1String("transcript")) {
-        // transcript[:FILE[:MS]]; a FILE of "-" or nothing is standard output.
-        const int ms = parts.size() > 2 ? parts.last().toInt() : 0;
-        const QString file = parts.size() > 2 ? parts.mid(1, parts.size() - 2).join(QLatin1Char(':')) : parts.value(1);
-        return std::make_unique<TranscriptSpeechControl>(file, qMax(0, ms));
+    const SpeechChoice &choice = m_options.speechChoice;
+    if (choice.kind == SpeechChoice::Kind::Transcript)
+        return std::make_unique<TranscriptSpeechControl>(choice.file, choice.msPerChar);
+    if (!speechDispatcherAnswers(choice.engine)) {
+        std::fprintf(stderr, "talvoro: speech-dispatcher did not answer; speaking into the transcript on "
+                             "standard output instead\n");
+        return std::make_unique<TranscriptSpeechControl>(QString(), 0);
     }
-    return std::make_unique<QtSpeechControl>(parts.value(1));
+    return std::make_unique<QtSpeechControl>(choice.engine);
+}
+
+bool Application::speechDispatcherAnswers(const QString &engine)
+{
+    const QString speechd = QStringLiteral("speechd");
+    if (!(engine.isEmpty() || engine == speechd) || !QTextToSpeech::availableEngines().contains(speechd))
+        return true; // Qt does not go through speech-dispatcher
+    SpeechDispatcherProbe probe(SpeechdSpawnBoundMs, SpeechdAnswerBoundMs);
+    return probe.answers(SpeechDispatcherProbe::defaultAddress(QProcessEnvironment::systemEnvironment()));
 }
 
 bool Application::start()
@@ -191,7 +279,10 @@ bool Application::start()
     qCDebug(lcStartup) << "services" << clock.elapsed();
     m_form = std::make_unique<MainForm>(*m_settings, *m_config);
     qCDebug(lcStartup) << "main window" << clock.elapsed();
-    m_messages = std::make_unique<WidgetMessageBox>(m_form.get());
+    if (withoutDisplay())
+        m_messages = std::make_unique<TerminalMessageBox>();
+    else
+        m_messages = std::make_unique<WidgetMessageBox>(m_form.get());
     if (!settingsError.isEmpty())
         m_messages->showMessage(settingsError, MessageBoxPort::Icon::None);
     m_form->restorePlacement();
@@ -230,7 +321,11 @@ bool Application::start()
     // C/Migemo with the working folder's dictionary, else the system's; MainLoop probes it.
     m_loop->setMigemoDictionary(Migemo::findDictionary(m_workdir));
     // The window's load: everything up to the greeting runs before it is shown.
-    m_loop->Start();
+    if (!m_loop->Start()) {
+        // Said aloud; the program ends once that has been heard, with a failure status.
+        std::fprintf(stderr, "talvoro: %s\n", qPrintable(m_vmenu->startFailure()));
+        m_exitStatus = 1;
+    }
     qCDebug(lcStartup) << "loaded" << clock.elapsed();
     m_form->show();
     m_form->activateWindow();
@@ -238,8 +333,7 @@ bool Application::start()
     qCDebug(lcStartup) << "shown" << clock.elapsed();
 
     // Without a display nobody can type into the window: read the keys from the terminal.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+    if (withoutDisplay()) {
         m_terminalKeys = std::make_unique<TerminalKeys>([this](int vk, bool ctrl, bool shift, bool alt) {
             // Like the window's hook: no keys while a dialog has them.
             if (!m_hook->isInstalled())

@@ -29,15 +29,24 @@ class Migemo;
 class SingleInstance;
 class TerminalKeys;
 
+// The speech engine the command line names.
+struct SpeechChoice {
+    enum class Kind { Qt, Transcript };
+    Kind kind = Kind::Qt;
+    QString engine;     // Qt: the Qt engine ("speechd"); empty: every engine
+    QString file;       // transcript: the file; empty or "-": standard output
+    int msPerChar = 0;  // transcript: simulated duration of one character
+};
+
 // What the command line asks for.
 struct AppOptions {
     QString workdir;       // empty: $XDG_DATA_HOME/talvoro
-    QString speech;        // "qt[:ENGINE]" or "transcript[:FILE[:MS]]"
+    QString speech;        // "qt[:ENGINE]" or "transcript[:FILE[:MS]]", as given
+    SpeechChoice speechChoice;
     QString boardListUrl;  // overrides the stored board-menu address for this run
     bool help = false;
     bool version = false;
     QString error;         // a malformed command line
-    QString helpText;
     // Makes the speech engine instead of --speech (benchmarks and tests measure through it).
     std::function<std::unique_ptr<SpeechControl>()> speechFactory;
     // Runs instead of ending the event loop when the exit sequence ends the program (tests).
@@ -48,8 +57,13 @@ struct AppOptions {
 // made once in main() (and anew by each GUI test).
 class Application {
 public:
+    // Needs no application object: the options are read before any window system is touched.
     static AppOptions parseArguments(const QStringList &arguments);
+    // "qt[:ENGINE]" or "transcript[:FILE[:MS]]"; false with error set when it is neither.
+    static bool parseSpeech(const QString &text, SpeechChoice &choice, QString &error);
+    static QString helpText();
     static QString defaultWorkdir();
+    static QString settingsFile();
     // A read-only data file: the working folder first, then the installed or source data folder.
     static QString findDataFile(const QString &workdir, const QString &name);
 
@@ -60,6 +74,8 @@ public:
     // has been said (spoken and on standard error) and the program ends with a failure status.
     // Otherwise the event loop runs until the exit sequence.
     bool start();
+    // The status the program ends with: 0, or 1 when the start failed (said and on standard error).
+    int exitStatus() const { return m_exitStatus; }
 
     MainForm *mainForm() const { return m_form.get(); }
     MainLoop *mainLoop() const { return m_loop.get(); }
@@ -71,10 +87,15 @@ public:
 
 private:
     std::unique_ptr<SpeechControl> makeSpeechControl() const;
+    // False when the Qt engine goes through speech-dispatcher and it does not answer in time.
+    static bool speechDispatcherAnswers(const QString &engine);
+    // Offscreen: nobody sees the window; keys and messages go through the terminal.
+    static bool withoutDisplay();
     void refuseStart();
 
     AppOptions m_options;
     QString m_workdir;
+    int m_exitStatus = 0;
     std::unique_ptr<QSettings> m_qsettings;
     std::unique_ptr<ConfigStore> m_config;
     std::unique_ptr<CSettings> m_settings;

@@ -146,7 +146,7 @@ void MainForm::ensureWidgets()
     right->addWidget(Label_ProgBar);
 
     auto *messageRow = new QHBoxLayout;
-    Label_Face = new QLabel(QStringLiteral("🗨"), central);
+    Label_Face = new QLabel(QStringLiteral("☺"), central);
     messageRow->addWidget(Label_Face);
     Text_Msg = new QPlainTextEdit(central);
     Text_Msg->setReadOnly(true);

@@ -1,21 +1,23 @@
 #include <QApplication>
+#include <QStringList>
 #include <cstdio>
 
 #include "shell/Application.h"
+#include "shell/QtMessageFilter.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("talvoro"));
-    QApplication::setApplicationVersion(QStringLiteral(TALVORO_VERSION));
-
-    const AppOptions options = Application::parseArguments(QApplication::arguments());
+    // The options first: --help, --version and a wrong command line need no window system.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const AppOptions options = Application::parseArguments(arguments);
     if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "talvoro: %s\n", qPrintable(options.error));
+        std::fprintf(stderr, "talvoro: %s\nTry 'talvoro --help'.\n", qPrintable(options.error));
         return 2;
     }
     if (options.help) {
-        std::fputs(qPrintable(options.helpText), stdout);
+        std::fputs(qPrintable(Application::helpText()), stdout);
         return 0;
     }
     if (options.version) {
@@ -23,8 +25,20 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    QtMessageFilter::install(QtMessageFilter::askedFor());
+    // No display to open: run offscreen (the keys then come from the terminal) instead of
+    // letting QApplication abort. A platform the user names is left alone.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("talvoro"));
+    QApplication::setApplicationVersion(QStringLiteral(TALVORO_VERSION));
+
     Application talvoro(options);
     if (!talvoro.start())
         return 1; // another copy works on this folder (said by start)
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    return status != 0 ? status : talvoro.exitStatus();
 }

@@ -146,6 +146,17 @@ void Speech::SetPitchLevel(int &level, int variant)
     m_control.setPitch(MapLevel(m_control.minPitch(), m_control.maxPitch(), level));
 }
 
+void Speech::TryPitchLevel(int level)
+{
+    m_triedPitch = level;
+    SetPitchLevel(level, 0);
+}
+
+void Speech::EndPitchTrial()
+{
+    m_triedPitch = 0;
+}
+
 QString Speech::ToWideKana(const QString &text)
 {
     // Only ｦ..ﾝ and the sound marks; ｡｢｣､･ stay half-width.
@@ -199,6 +210,8 @@ void Speech::OnAudioStop()
 
 int Speech::storedPitchLevel() const
 {
+    if (m_triedPitch > 0)
+        return m_triedPitch;
     return m_pitchLevel ? m_pitchLevel() : kDefaultPitchLevel;
 }
 

@@ -28,6 +28,10 @@ public:
     void SetSpeedLevel(int level);
     // level is adjusted for the variant (1 lower, 2 higher) and written back.
     void SetPitchLevel(int &level, int variant);
+    // The pitch menu tries a level out: it is applied now and every text is spoken from it
+    // instead of the stored level until the trial ends.
+    void TryPitchLevel(int level);
+    void EndPitchTrial();
 
     // Half-width katakana (and a following sound mark) to full width; all else unchanged.
     static QString ToWideKana(const QString &text);
@@ -61,4 +65,5 @@ private:
     int m_pitch_count = 0;
     bool m_pitch_active = false;
     int m_handOvers = 0; // texts handed to the control so far
+    int m_triedPitch = 0; // the pitch level tried out; 0: none
 };

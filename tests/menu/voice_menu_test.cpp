@@ -127,6 +127,31 @@ TEST_F(VoiceMenuTest, TriedLevelIsRestoredUnlessEntered)
     EXPECT_EQ(h.control.volume1, 30);
 }
 
+TEST_F(VoiceMenuTest, PitchTriedOutIsHeardAtThatLevel)
+{
+    // Pitch range 0..100: level n is pitch 10 n; the stored level is 5.
+    m().JumpAudioConfig(21);
+    for (int level : {3, 9}) {
+        m().Select_(level, true);
+        EXPECT_EQ(h.last(), QStringLiteral("ピッチ%1").arg(level));
+        EXPECT_EQ(h.control.spokenPitch.last(), level * 10) << level;
+    }
+    m().GoBack();
+    EXPECT_EQ(h.control.spokenPitch.last(), 50);
+
+    m().JumpAudioConfig(21);
+    m().Select_(2, true);
+    m().GoMain(); // left another way: the trial ends too
+    EXPECT_EQ(h.control.spokenPitch.last(), 50);
+
+    m().JumpAudioConfig(21);
+    enter(8);
+    EXPECT_EQ(h.last(), QStringLiteral("ピッチ8に設定しました。"));
+    EXPECT_EQ(h.control.spokenPitch.last(), 80);
+    m().GoBack();
+    EXPECT_EQ(h.control.spokenPitch.last(), 80);
+}
+
 TEST_F(VoiceMenuTest, EngineTriedOutIsDroppedOnBack)
 {
     h.control.engines.append({QStringLiteral("Voice B"), QStringLiteral("ProTALKER"), 1041});
@@ -187,7 +212,10 @@ TEST_F(VoiceMenuTest, ExitChoiceMenu)
     h.settings->Set_(CSettings::exit_mode, QStringLiteral("2"));
     EXPECT_TRUE(m().JumpExit());
     EXPECT_EQ(m().Get_MenuNo(), 7);
+    m().Select_(1, true);
+    EXPECT_EQ(h.last(), QStringLiteral("1,プログラムのみ終了する"));
     m().Select_(2, true);
+    EXPECT_EQ(h.last(), QStringLiteral("2,パソコンの電源を切る")); // what happens here: logind powers off
     EXPECT_FALSE(m().Entry());
     EXPECT_TRUE(m().IsShutdown());
     EXPECT_EQ(h.last(), QStringLiteral("シャットダウン後に電源オフします、ご利用ありがとうございました。"));
@@ -223,7 +251,7 @@ TEST_F(VoiceMenuTest, OptionMenusAnnounceAndStore)
          u"アスキーアートを含むメッセージを読み上げるに設定しました。"},
         {2, 7, 2, CSettings::read_number, "1", u"メッセージ番号読み上げ設定メニューです、現在の設定は「メッセージ番号を読み上げる」です",
          u"メッセージ番号を読み上げないに設定しました。"},
-        {6, 2, 2, CSettings::color_scheme, "1", u"色設定メニューです、現在の設定は「Windows標準の配色」です",
+        {6, 2, 2, CSettings::color_scheme, "1", u"色設定メニューです、現在の設定は「標準の配色」です",
          u"弱視向けの配色に設定しました。"},
         {1, 3, 7, CSettings::pitch_level, "7", u"ピッチ設定メニューです、現在の設定は「ピッチ5」です", u"ピッチ7に設定しました。"},
         {1, 2, 10, CSettings::speed_level, "10", u"スピード設定メニューです、現在の設定は「スピード6」です",

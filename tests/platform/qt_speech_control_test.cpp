@@ -124,6 +124,27 @@ TEST_F(QtSpeechControlTest, EmptyTextIsNotHandedOver)
     EXPECT_EQ(control.speakingStatus(), 0);
 }
 
+// The speech operations set both volumes to the same level (0..100 for 1..10).
+TEST_F(QtSpeechControlTest, VolumeLevelsAreTenEvenAudibleSteps)
+{
+    double previous = 0.0;
+    for (int level = 1; level <= 10; ++level) {
+        control.setVolume2(level * 10);
+        control.setVolume1(level * 10);
+        const double volume = control.qtVolume();
+        EXPECT_DOUBLE_EQ(volume, level / 10.0) << "level " << level;
+        // Qt hands speech-dispatcher (volume - 0.5) * 200: -80 for level 1, silence is -100.
+        EXPECT_GE((volume - 0.5) * 200.0, -80.0 - 1e-9) << "level " << level;
+        if (level > 1) {
+            EXPECT_NEAR(volume - previous, 0.1, 1e-9) << "level " << level;
+        }
+        previous = volume;
+    }
+    control.setVolume1(100);
+    control.setVolume2(0);
+    EXPECT_DOUBLE_EQ(control.qtVolume(), 0.5); // neither volume alone silences the other
+}
+
 TEST(QtSpeechControlHelpers, GuardBoundGrowsWithLength)
 {
     EXPECT_EQ(QtSpeechControl::guardBoundMs(0), 2000);

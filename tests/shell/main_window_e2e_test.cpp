@@ -480,7 +480,7 @@ TEST_F(MainWindowE2E, EmergencyExitNeedsNoMenu)
 }
 
 // The whole program as a process: settings under XDG_CONFIG_HOME, no board list anywhere.
-TEST(ProgramProcess, WithoutAnyBoardListItSaysWhyAndEnds)
+TEST(ProgramProcess, WithoutAnyBoardListItSaysWhyAndEndsWithAFailure)
 {
     QTemporaryDir home;
     QTemporaryDir work;
@@ -496,7 +496,12 @@ TEST(ProgramProcess, WithoutAnyBoardListItSaysWhyAndEnds)
                    RefusedUrl});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), 1);
+    // The address and the network's reason on standard error, for whoever started it.
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("talvoro: no board list from ") + RefusedUrl + QStringLiteral(": ")))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << errors.toStdString();
     const QStringList lines = transcriptLines(transcript);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], QStringLiteral("Talvoroを起動しました、板リストのダウンロードに失敗しました。Talvoroを終了します。"));
