@@ -74,6 +74,7 @@ void CHttp::applyProxy(const QString &url)
 
 QByteArray CHttp::perform(QNetworkRequest &request, const QByteArray *postBody, QString *location)
 {
+    m_answered = false;
     if (m_reply)
         return QByteArray(); // one request at a time
     if (!m_nam)
@@ -125,6 +126,7 @@ QByteArray CHttp::perform(QNetworkRequest &request, const QByteArray *postBody, 
 
     if (location)
         *location = reply->url().toString();
+    m_answered = reply->error() == QNetworkReply::NoError;
     // A redirect that never ends has no body worth returning.
     if (reply->error() == QNetworkReply::TooManyRedirectsError
         || reply->error() == QNetworkReply::InsecureRedirectError)
@@ -156,8 +158,10 @@ QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QStrin
         // Host, path and fragment name the file; three slashes mean an absolute path here.
         const bool absolute = url.mid(scheme.size() + 1).startsWith(QLatin1String("///"));
         QFile file((absolute ? QStringLiteral("/") : QString()) + host + path + fragment);
+        m_answered = false;
         if (!file.exists() || !file.open(QIODevice::ReadOnly))
             return QByteArray();
+        m_answered = true;
         location_url = url;
         return file.read(MaxBody);
     }

@@ -32,6 +32,9 @@ public:
     bool IsDownloading() const { return m_downloading; }
     // Ends the request under way (the emergency exit); its call returns what had arrived.
     virtual void Abort();
+    // Whether the last request was answered without an error (HTTP success, or a file read):
+    // tells an empty page from a failed request.
+    bool lastAnswered() const { return m_answered; }
     // Raw bytes of the last Get2 fetch.
     QByteArray lastBytes() const { return m_last_bytes; }
 
@@ -57,4 +60,5 @@ protected:
     qint32 m_expected = 0;
     qint32 m_received = 0;
     bool m_downloading = false;
+    bool m_answered = false;
 };

@@ -12,6 +12,7 @@
 namespace {
 const QString NoThreadsOffline = QStringLiteral("この板にはダウンロード済のスレッドはありません。");
 const QString NoThreadList = QStringLiteral("スレッドリストのダウンロードに失敗しました。");
+const QString NoThreads = QStringLiteral("この板にはスレッドがありません。");
 } // namespace
 
 QString VoiceMenu::threadItemRest(const QString &item)
@@ -119,14 +120,25 @@ void VoiceMenu::setBoardPath(int c, int b)
     m_board_path = m_blist->Get_Category(c) + QLatin1Char('\\') + m_blist->Get_BoardName(c, b);
 }
 
+QString VoiceMenu::threadListTrouble(bool loaded) const
+{
+    if (!loaded)
+        return m_offline ? NoThreadsOffline : NoThreadList;
+    // The server answered with a list without threads (a new board).
+    if (!m_offline && m_tlist->Get_ThreadNum() == 0)
+        return NoThreads;
+    return QString();
+}
+
 void VoiceMenu::openBoard()
 {
     setBoardPath(m_category_idx, m_board_idx);
-    if (m_tlist->InitInstance(m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path,
-                              *m_bmlist, m_offline))
+    const QString trouble = threadListTrouble(m_tlist->InitInstance(
+        m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path, *m_bmlist, m_offline));
+    if (trouble.isEmpty())
         Set_Menu(34);
     else
-        m_text = m_offline ? NoThreadsOffline : NoThreadList;
+        m_text = trouble;
 }
 
 void VoiceMenu::openThread(int t, bool withFailureText)
@@ -194,9 +206,14 @@ void VoiceMenu::openBoardBookmark(int k)
     const QString board = m_bmitalist->Get_Board(idx);
     if (findBoard(category, board)) {
         setBoardPath(m_category_idx, m_board_idx);
-        if (m_tlist->InitInstance(m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path,
-                                  *m_bmlist, m_offline))
+        const QString trouble = threadListTrouble(m_tlist->InitInstance(
+            m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path, *m_bmlist, m_offline));
+        if (trouble.isEmpty())
             Set_Menu(34);
+        if (trouble == NoThreads) {
+            m_text = NoThreads;
+            return;
+        }
     }
     if (m_menu != 34)
         m_text = m_offline ? QStringLiteral("指定の板にダウンロード済のスレッドはありません。")

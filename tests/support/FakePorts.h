@@ -105,6 +105,7 @@ public:
         nkf_option = QStringLiteral("s");
         location_url = url;
         requested << url;
+        m_answered = !pages.value(url).isEmpty() || emptyAnswers.contains(url);
         return pages.value(url);
     }
     void setProgress(qint32 received, qint32 expected, bool downloading)
@@ -114,6 +115,7 @@ public:
         m_downloading = downloading;
     }
     QMap<QString, QString> pages;
+    QStringList emptyAnswers; // addresses whose server answers with an empty page
     QStringList requested;
 };
 
