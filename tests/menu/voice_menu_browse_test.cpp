@@ -437,6 +437,16 @@ TEST_F(ReadingTest, NewBoardsAsARealServerServesThem)
     enterItem(QStringLiteral("空っぽの板"));
     EXPECT_EQ(m().Get_MenuNo(), 33);
     EXPECT_EQ(h.last(), QStringLiteral("この板にはスレッドがありません。"));
+    // The same from a board bookmark.
+    m().Special();
+    EXPECT_EQ(h.last(), QStringLiteral("板ブックマークに登録しました。"));
+    m().JumpItaBookmark();
+    m().Select_(1, true);
+    m().Entry();
+    EXPECT_EQ(m().Get_MenuNo(), 3);
+    EXPECT_EQ(h.last(), QStringLiteral("この板にはスレッドがありません。"));
+    m().JumpCategory();
+    enterItem(QStringLiteral("新設"));
 
     enterItem(QStringLiteral("新しい板"));
     ASSERT_EQ(m().Get_MenuNo(), 34);
