@@ -64,20 +64,11 @@ void checkRecord(const QString &line)
     }
     check(rec.name == fields.at(0) && rec.mail == fields.at(1));
     check(rec.host.isEmpty());
-    check(rec.body.size() <= fields.at(3).size()); // links and entities only ever shorten
+    check(rec.body.size() <= fields.at(3).size()); // links only ever shorten
     check(rec.date.isEmpty() || fields.at(2).contains(rec.date));
-    // Without links the body is the field with its entities replaced one kind after the other.
-    if (fields.at(2) != QStringLiteral("あぼーん")
-        && !fields.at(3).contains(QLatin1String("<a "), Qt::CaseInsensitive)) {
-        QString body = fields.at(3);
-        body.replace(QLatin1String("&gt;"), QLatin1String(">"));
-        body.replace(QLatin1String("&lt;"), QLatin1String("<"));
-        body.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
-        body.replace(QLatin1String("&amp;"), QLatin1String("&"));
-        body.replace(QLatin1String("&quot;"), QLatin1String("\""));
-        body.remove(QLatin1String("&reg;"));
-        check(rec.body == body);
-    }
+    // Without links the body is the field as served: references are decoded only when shown.
+    if (!fields.at(3).contains(QLatin1String("<a "), Qt::CaseInsensitive))
+        check(rec.body == fields.at(3));
     check(rec.id.isEmpty()
         || (rec.id.size() >= 3 && rec.id.size() <= 9 && !rec.id.contains(QLatin1Char(' '))
             && !rec.id.contains(QLatin1Char('<')) && fields.at(2).contains(rec.id)));

@@ -18,7 +18,7 @@ namespace
 // Lone surrogates and a pair included: the expressions never match across the first two.
 const char16_t *const Alphabet[] = { u"0", u"1", u"9", u"/", u":", u" ", u"(", u")", u"木", u"ID:", u"id:",
     u"iD", u"<", u">", u"\"", u"<a href=\"", u"<A HREF=\"", u"</a>", u"</A>", u"a", u"x", u"&gt;", u"\r",
-    u"\n", u"\xD83D", u"\xDE00", u"\xD83D\xDE00", u"2005/03/17", u" 12:34", u":56", u"(木)", u"ｷﾀ" };
+    u"\n", u"\xD83D", u"\xDE00", u"\xD83D\xDE00", u"2005/03/17", u" 12:34", u":56", u"(木)", u"(Wed)", u"ｷﾀ" };
 
 QString firstGroup(const Regex &regex, const QString &text, int group)
 {

@@ -98,8 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ++fetched;
         check(m.Get_Index() == fetched);
         check(lineType == m.Get_Part(fetched).line_type);
-        for (const QChar c : { u'\r', u'\n', u' ', u'　', u'\t' })
+        for (const QChar c : { u'\r', u'\n', u'　', u'\t' })
             check(!reading.contains(c));
+        // A space only between two digits or two Latin letters.
+        for (qsizetype i = reading.indexOf(u' '); i >= 0; i = reading.indexOf(u' ', i + 1)) {
+            check(i > 0 && i + 1 < reading.size());
+            const QChar before = reading.at(i - 1);
+            const QChar after = reading.at(i + 1);
+            const auto latin = [](QChar c) { return c.isLetter() && c.script() == QChar::Script_Latin; };
+            check((before.isDigit() && after.isDigit()) || (latin(before) && latin(after)));
+        }
         if (!markersFromInput) {
             check(!holdsMarkerText(reading));
             qint32 idx = fetched;

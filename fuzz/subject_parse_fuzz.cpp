@@ -1,6 +1,7 @@
 // The thread-list parsers on arbitrary bytes: subject.txt text decoded as code page 932 and as
 // UTF-8, and the same bytes loaded as a board's saved "thread.list" and "thread.idx". Every
-// thread that comes out must have a usable key and answer the lookups consistently.
+// thread that comes out must have a key and answer the lookups consistently; offline only
+// threads with a log (a digits-only key) are listed.
 #include "base/Cp932.h"
 #include "base/SafePath.h"
 #include "board/BookmarkList.h"
@@ -49,7 +50,7 @@ void checkParsed(const QString &text)
     const QList<ThreadEntry> threads = ThreadList::ParseSubjectText(text);
     check(threads.size() <= text.count(QLatin1Char('\n')));
     for (const ThreadEntry &thread : threads) {
-        check(SafePath::isThreadKey(thread.key));
+        check(!thread.key.isEmpty() && !thread.key.contains(QLatin1Char('\n'))); // any key is listed
         check(thread.count >= 0 && thread.count <= 9999);
         check(!thread.title.contains(QLatin1Char(',')) && !thread.title.contains(QLatin1Char('\n')));
         check(!thread.title.startsWith(QLatin1Char(' ')) && !thread.title.endsWith(QLatin1Char(' ')));

@@ -3,7 +3,9 @@
 namespace
 {
 
-// Owns a compile context; "." must stop at CR as well as LF, so CR, LF and CR LF are all newlines.
+// Owns a compile context. The newline is LF alone: with CR LF among the newlines PCRE2 never
+// starts a match at the LF of a CR LF (it steps over both after a failed attempt at the CR),
+// where ECMAScript tries every position. "." is kept off CR by dotWithoutBreaks instead.
 class CompileContext
 {
 public:
@@ -11,7 +13,7 @@ public:
         : m_context(pcre2_compile_context_create_16(nullptr))
     {
         if (m_context)
-            pcre2_set_newline_16(m_context, PCRE2_NEWLINE_ANYCRLF);
+            pcre2_set_newline_16(m_context, PCRE2_NEWLINE_LF);
     }
     ~CompileContext() { pcre2_compile_context_free_16(m_context); }
     CompileContext(const CompileContext &) = delete;
@@ -21,6 +23,42 @@ public:
 private:
     pcre2_compile_context_16 *m_context;
 };
+
+// The pattern with every "." outside a character class written as "[^\r\n]": ECMAScript's "."
+// matches neither CR nor LF. Escaped characters and classes are copied as they are; a "]" right
+// after "[" or "[^" closes the class (an empty class), as ECMAScript reads it.
+QString dotWithoutBreaks(const QString &pattern)
+{
+    if (!pattern.contains(u'.'))
+        return pattern;
+    static const QString anyButBreak = QStringLiteral("[^\\r\\n]");
+    QString out;
+    out.reserve(pattern.size() + 16);
+    bool inClass = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == u'\\' && i + 1 < pattern.size()) {
+            out.append(c);
+            out.append(pattern.at(++i));
+            continue;
+        }
+        if (inClass) {
+            if (c == u']')
+                inClass = false;
+        } else if (c == u'[') {
+            inClass = true;
+            out.append(c);
+            if (i + 1 < pattern.size() && pattern.at(i + 1) == u'^')
+                out.append(pattern.at(++i));
+            continue;
+        } else if (c == u'.') {
+            out.append(anyButBreak);
+            continue;
+        }
+        out.append(c);
+    }
+    return out;
+}
 
 QString errorMessage(int code)
 {
@@ -42,7 +80,8 @@ PcreCode::PcreCode(const QString &pattern, uint32_t compileOptions)
     }
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    m_code = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.constData()), PCRE2_SIZE(pattern.size()),
+    const QString source = dotWithoutBreaks(pattern);
+    m_code = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(source.constData()), PCRE2_SIZE(source.size()),
         compileOptions, &errorCode, &errorOffset, context.get());
     if (!m_code) {
         m_error = errorMessage(errorCode) + QStringLiteral(" at offset %1").arg(qulonglong(errorOffset));

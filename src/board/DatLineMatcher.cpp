@@ -6,7 +6,7 @@
 #include <algorithm>
 
 const QString DatLineMatcher::DatePattern
-    = QStringLiteral("[0-9]{2,4}/[0-9]{2}/[0-9]{2}(\\([^)]\\)){0,1} [0-9]{2}(:[0-9]{2}){1,2}");
+    = QStringLiteral("[0-9]{2,4}/[0-9]{2}/[0-9]{2}(\\([^)]*\\)){0,1} [0-9]{2}(:[0-9]{2}){1,2}");
 const QString DatLineMatcher::IdPattern = QStringLiteral("ID:([^ <]{3,9})");
 const QString DatLineMatcher::LinkPattern = QStringLiteral("<a href=\"[^\"]+[^>]+>([^<]+)<\\/a>");
 
@@ -25,15 +25,19 @@ bool twoDigits(const char16_t *c, qsizetype n, qsizetype at)
 }
 
 // The end of the date whose first "/" is at slash, or -1 when the rest of DatePattern does not
-// follow: "/dd/dd", an optional "(x)", " dd:dd" and an optional ":dd".
+// follow: "/dd/dd", an optional weekday "(…)" of any length, " dd:dd" and an optional ":dd".
 qsizetype dateEnd(const char16_t *c, qsizetype n, qsizetype slash)
 {
     qsizetype p = slash;
     if (!(twoDigits(c, n, p + 1) && p + 3 < n && c[p + 3] == u'/' && twoDigits(c, n, p + 4)))
         return -1;
     p += 6;
-    if (p + 2 < n && c[p] == u'(' && c[p + 1] != u')' && c[p + 2] == u')')
-        p += 3;
+    if (p < n && c[p] == u'(') {
+        // The weekday ends at the first ")"; without one the date cannot go on.
+        const qsizetype close = std::find(c + p + 1, c + n, u')') - c;
+        if (close < n)
+            p = close + 1;
+    }
     if (!(p < n && c[p] == u' ' && twoDigits(c, n, p + 1) && p + 3 < n && c[p + 3] == u':'
             && twoDigits(c, n, p + 4)))
         return -1;

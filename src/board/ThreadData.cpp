@@ -1,6 +1,7 @@
 #include "board/ThreadData.h"
 
 #include "base/Cp932.h"
+#include "base/EntityDecoder.h"
 #include "base/LineFile.h"
 #include "base/Regex.h"
 #include "base/SafePath.h"
@@ -20,6 +21,10 @@ namespace
 
 const QString LineBreakBr = QStringLiteral("<br>");
 const QString CommaMark = QStringLiteral("\\t1;");
+// The seventh field of a log line written since bodies keep the service's character references.
+// A line without it has its references decoded already (and a typed "<br>" can no longer be told
+// from the service's): its "&" are escaped on reading, so it reads as it always did.
+const QLatin1StringView ServedBodyMark("1");
 
 // The board folder for "category\board", or empty when it is not two safe names.
 QString boardDirectory(const QString &workdir, const QString &path)
@@ -263,13 +268,15 @@ void ThreadData::Load_Log()
     m_records.reserve(lines.size());
     for (const QString &line : std::as_const(lines)) {
         const QStringList fields = line.split(QLatin1Char(','));
-        if (fields.size() < 4 || fields.size() > 6)
+        if (fields.size() < 4 || fields.size() > 7 || (fields.size() == 7 && fields.at(6) != ServedBodyMark))
             continue;
         MessageRecord rec;
         rec.name = fromLogField(fields.at(0));
         rec.mail = fromLogField(fields.at(1));
         rec.date = fromLogField(fields.at(2));
         rec.body = fromLogField(fields.at(3));
+        if (fields.size() < 7)
+            rec.body = EntityDecoder::escapeAmpersands(rec.body);
         if (fields.size() > 4)
             rec.id = fromLogField(fields.at(4));
         if (fields.size() > 5)
@@ -297,7 +304,7 @@ bool ThreadData::Save_Log()
     qsizetype units = 0;
     for (const MessageRecord &rec : std::as_const(m_records))
         units += rec.name.size() + rec.mail.size() + rec.date.size() + rec.body.size() + rec.id.size()
-            + rec.host.size() + 7;
+            + rec.host.size() + 9;
     QByteArray bytes(Cp932::maxBytes(units), Qt::Uninitialized);
     qsizetype used = 0;
     const QLatin1StringView comma(",");
@@ -313,6 +320,8 @@ bool ThreadData::Save_Log()
         addLogField(bytes, used, rec.id, false);
         addAscii(bytes, used, comma);
         addLogField(bytes, used, rec.host, false);
+        addAscii(bytes, used, comma);
+        addAscii(bytes, used, ServedBodyMark);
         addAscii(bytes, used, QLatin1StringView("\r\n"));
     }
     bytes.truncate(used);

@@ -1,6 +1,7 @@
 // ThreadData: message records and the texts made of them.
 #include "board/ThreadData.h"
 
+#include "base/EntityDecoder.h"
 #include "base/SettingsSource.h"
 #include "base/TextScan.h"
 #include "board/DatLineMatcher.h"
@@ -19,80 +20,17 @@ const QString Br = QStringLiteral("<br>");
 // Settings that select a header part when they hold "0".
 enum ReadSetting { ReadName = 4, ReadMail = 5, ReadDate = 6, ReadId = 8, ReadHost = 9, ReadNumber = 10 };
 
-// Whether text at `at` starts with the ASCII word.
-bool hasAt(QStringView text, qsizetype at, QLatin1StringView word)
+// The body as shown: the service's "<br>" become `lineBreak`, then the character references
+// are decoded, so that a "&lt;br&gt;" a poster typed stays text.
+QString shownBody(const QString &body, const QString &lineBreak)
 {
-    if (at + word.size() > text.size())
-        return false;
-    const char16_t *c = text.utf16() + at;
-    for (qsizetype k = 0; k < word.size(); ++k) {
-        if (c[k] != char16_t(uchar(word.at(k).toLatin1())))
-            return false;
-    }
-    return true;
-}
-
-// The body's entities, as if replaced one after the other over the whole text in the order
-// "&gt;", "&lt;", "&nbsp;", "&amp;", "&quot;", "&reg;" (exact case). One pass does the same: an
-// "&" that "&amp;" leaves behind can still begin "&quot;" or "&reg;", but no earlier entity.
-// Decodes text into out, which may be text's own first unit (nothing is written ahead of what
-// is read); returns the units written.
-qsizetype decodeEntitiesInto(QStringView text, char16_t *out)
-{
-    char16_t *o = out;
-    const auto put = [&o](QStringView part) {
-        std::memmove(o, part.utf16(), size_t(part.size()) * sizeof(char16_t));
-        o += part.size();
-    };
-    qsizetype done = 0;
-    TextScan::forEach(text, u'&', [&](qsizetype amp) {
-        put(text.sliced(done, amp - done));
-        const qsizetype rest = amp + 1;
-        if (hasAt(text, rest, QLatin1StringView("gt;"))) {
-            *o++ = u'>';
-            done = amp + 4;
-        } else if (hasAt(text, rest, QLatin1StringView("lt;"))) {
-            *o++ = u'<';
-            done = amp + 4;
-        } else if (hasAt(text, rest, QLatin1StringView("nbsp;"))) {
-            *o++ = u' ';
-            done = amp + 6;
-        } else if (hasAt(text, rest, QLatin1StringView("quot;"))) {
-            *o++ = u'"';
-            done = amp + 6;
-        } else if (hasAt(text, rest, QLatin1StringView("reg;"))) {
-            done = amp + 5;
-        } else if (hasAt(text, rest, QLatin1StringView("amp;"))) {
-            const qsizetype after = rest + 4;
-            if (hasAt(text, after, QLatin1StringView("quot;"))) {
-                *o++ = u'"';
-                done = amp + 10;
-            } else if (hasAt(text, after, QLatin1StringView("reg;"))) {
-                done = amp + 9;
-            } else {
-                *o++ = u'&';
-                done = amp + 5;
-            }
-        } else {
-            *o++ = u'&';
-            done = amp + 1;
-        }
-        return done;
-    });
-    put(text.sliced(done));
-    return o - out;
-}
-
-// Decodes the entities of body in place (the text never grows).
-void decodeEntitiesInPlace(QString &body)
-{
-    body.truncate(decodeEntitiesInto(body, reinterpret_cast<char16_t *>(body.data())));
+    QString text = body;
+    return EntityDecoder::decode(text.replace(Br, lineBreak));
 }
 
 QString bodyOnOneLine(const QString &body)
 {
-    QString text = body;
-    return text.replace(Br, QStringLiteral(" "));
+    return shownBody(body, QStringLiteral(" "));
 }
 
 } // namespace
@@ -131,10 +69,8 @@ MessageRecord ThreadData::convertDatLine(QStringView line)
     }
     rec.date = DatLineMatcher::date(dateAndId);
     rec.id = DatLineMatcher::id(dateAndId);
-    const QStringView body = field(3);
-    // The links first, then the entities of what is left, in one string.
-    rec.body = DatLineMatcher::replaceLinks(body);
-    decodeEntitiesInPlace(rec.body);
+    // Only the service's links are taken out; references stay until the text is shown.
+    rec.body = DatLineMatcher::replaceLinks(field(3));
     return rec;
 }
 
@@ -161,12 +97,12 @@ QString ThreadData::Get_OrgHeader(int &idx) const
     const MessageRecord *rec = record(idx);
     if (!rec)
         return QString();
-    QString header
-        = QString::number(idx) + QStringLiteral(" 名前:") + rec->name + QStringLiteral(" ：") + rec->date;
+    QString header = QString::number(idx) + QStringLiteral(" 名前:") + EntityDecoder::decode(rec->name)
+        + QStringLiteral(" ：") + EntityDecoder::decode(rec->date);
     if (!rec->id.isEmpty()) {
-        header += QStringLiteral(" ID:") + rec->id;
+        header += QStringLiteral(" ID:") + EntityDecoder::decode(rec->id);
         if (!rec->host.isEmpty())
-            header += QStringLiteral(" [ ") + rec->host + QStringLiteral(" ]");
+            header += QStringLiteral(" [ ") + EntityDecoder::decode(rec->host) + QStringLiteral(" ]");
     }
     return header;
 }
@@ -176,8 +112,7 @@ QString ThreadData::Get_OrgBody(int idx) const
     const MessageRecord *rec = record(messageNumber(idx));
     if (!rec)
         return QString();
-    QString body = rec->body;
-    return body.replace(Br, QStringLiteral("\r\n    "));
+    return shownBody(rec->body, QStringLiteral("\r\n    "));
 }
 
 QString ThreadData::Get_OrgMessage(int idx) const
@@ -199,7 +134,7 @@ QString ThreadData::Get_ReadHeader(int idx, bool find, bool no_number, bool all_
     const auto take = [&header, find](const QString &label, const QString &value) {
         if (!find)
             header += label;
-        header += value + QLatin1Char(' ');
+        header += EntityDecoder::decode(value) + QLatin1Char(' ');
     };
     if (all_read || (!no_number && settingSelects(ReadNumber)))
         header += QString::number(number) + QLatin1Char(' ');
@@ -208,7 +143,7 @@ QString ThreadData::Get_ReadHeader(int idx, bool find, bool no_number, bool all_
     if (!rec->mail.isEmpty() && (all_read || settingSelects(ReadMail)))
         take(QStringLiteral("メール欄："), rec->mail);
     if (all_read || settingSelects(ReadDate))
-        header += rec->date + QLatin1Char(' ');
+        header += EntityDecoder::decode(rec->date) + QLatin1Char(' ');
     if (!rec->id.isEmpty() && (all_read || settingSelects(ReadId)))
         take(QStringLiteral("ID："), rec->id);
     if (!rec->host.isEmpty() && (all_read || settingSelects(ReadHost)))

@@ -1,6 +1,7 @@
 #include "board/ThreadList.h"
 
 #include "base/Cp932.h"
+#include "base/EntityDecoder.h"
 #include "base/LineFile.h"
 #include "base/SafePath.h"
 #include "board/BookmarkList.h"
@@ -139,15 +140,6 @@ QString listTitle(QStringView title)
     return out;
 }
 
-// Writes ASCII text one byte per character.
-char *writeAscii(char *out, QStringView text)
-{
-    const char16_t *const chars = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = char(chars[i]);
-    return out + text.size();
-}
-
 } // namespace
 
 ThreadList::ThreadList(const QString &workdir)
@@ -196,13 +188,16 @@ bool ThreadList::InitInstance(CHttp &http, const QString &board_url, const QStri
         QString location;
         QString nkf;
         const QString text = http.Get2(subjectUrl, QString(), location, nkf);
-        // A list whose last line is cut is no whole list: it must not replace thread.list,
-        // from which the logs of threads no longer listed are pruned.
-        if (text.isEmpty() || !text.endsWith(QLatin1Char('\n')))
+        // A failed request is no list; an empty answer of a server that did answer is a board
+        // without threads (the saved list is kept then: an answer that lost its threads by mistake
+        // must not wipe it). A list whose last line is cut is no whole list: it must not replace
+        // thread.list, from which the logs of threads no longer listed are pruned.
+        if (!http.lastResult().ok() || (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))))
             return false;
-        if (Parse_Subject(text) < 2)
+        if (Parse_Subject(text) >= 1)
+            m_list_stored = m_folder.isEmpty() || Save_ThreadList();
+        else if (!text.trimmed().isEmpty())
             return false;
-        m_list_stored = m_folder.isEmpty() || Save_ThreadList();
     }
 
     addDroppedBookmarks(bmlist);
@@ -239,11 +234,15 @@ QList<ThreadEntry> ThreadList::ParseSubjectText(const QString &text)
         SubjectLineParts parts;
         if (!SubjectLineMatcher::match(piece, parts))
             continue;
+        // Any key is listed (only a digits-only one ever names a log); an empty one names no thread.
         const QStringView key = parts.key(piece);
-        if (!SafePath::isThreadKey(key))
+        if (key.isEmpty())
             continue;
-        // Commas become "、", never spaces, so trimming first gives the same title.
-        QString title = listTitle(trimSpaces(parts.title(piece)));
+        // References decoded first, so a "&#44;" becomes "、" as a comma does; then trimmed.
+        const QStringView served = parts.title(piece);
+        QString title = served.contains(u'&')
+            ? listTitle(trimSpaces(EntityDecoder::decode(served.toString())))
+            : listTitle(trimSpaces(served));
         threads.append(ThreadEntry { key.toString(), std::move(title), shortDigits(parts.count(piece)) });
     }
     return threads;
@@ -260,19 +259,18 @@ bool ThreadList::Save_ThreadList() const
     if (m_folder.isEmpty())
         return false;
     // The bytes of the whole file, the same as writing each line with its CR LF. Besides its
-    // title, a line is at most its key, two commas, six characters of count and CR LF.
+    // key and title, a line is at most two commas, six characters of count and CR LF.
     qsizetype ascii = 0;
-    qsizetype titles = 0;
+    qsizetype texts = 0;
     for (const ThreadEntry &thread : m_threads) {
-        ascii += thread.key.size() + 10;
-        titles += thread.title.size();
+        ascii += 10;
+        texts += thread.key.size() + thread.title.size();
     }
-    QByteArray bytes(ascii + Cp932::maxBytes(titles), Qt::Uninitialized);
+    QByteArray bytes(ascii + Cp932::maxBytes(texts), Qt::Uninitialized);
     char *const begin = bytes.data();
     char *out = begin;
     for (const ThreadEntry &thread : m_threads) {
-        // Keys are ASCII digits, as is the count.
-        out = writeAscii(out, thread.key);
+        out += Cp932::encodeInto(thread.key, out);
         *out++ = ',';
         out += Cp932::encodeInto(thread.title, out);
         *out++ = ',';
@@ -289,7 +287,7 @@ bool ThreadList::ParseListLine(const QString &line, ThreadEntry &entry, bool &ba
 {
     bad_count = false;
     const QStringList fields = line.split(QLatin1Char(','));
-    if (fields.size() != 3 || !SafePath::isThreadKey(fields.at(0)))
+    if (fields.size() != 3)
         return false;
     qint16 count = 0;
     if (!readShort(QStringView(fields.at(2)), count)) {

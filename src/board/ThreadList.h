@@ -39,7 +39,8 @@ class ThreadList {
 public:
     explicit ThreadList(const QString &workdir);
 
-    // True when a list is available: online two or more threads downloaded, offline the
+    // True when a list is available: online one thread or more downloaded, or no thread at all
+    // when the server answered with an empty list (Get_ThreadNum() then tells); offline the
     // saved list read.
     bool InitInstance(CHttp &http, const QString &board_url, const QString &path, BookmarkList &bmlist,
                       bool offline);
@@ -61,11 +62,10 @@ public:
     bool isMachi() const { return m_machi; }
     QString prefix() const { return m_prefix; }
 
-    // The thread lines of a "subject.txt" text, both services' forms. Lines whose key is not a
-    // usable file name are left out.
+    // The thread lines of a "subject.txt" text, both services' forms, titles with their character
+    // references decoded. Every key is listed; only a digits-only one names a log.
     static QList<ThreadEntry> ParseSubjectText(const QString &text);
-    // One "thread.list" line; false when it does not split into three fields or its key is
-    // unusable. bad_count is set when the fields are right but the count is not a number.
+    // One "thread.list" line; false when it does not split into three fields. bad_count is set when the fields are right but the count is not a number.
     static bool ParseListLine(const QString &line, ThreadEntry &entry, bool &bad_count);
     // One "thread.idx" line; false when it does not split into two fields.
     static bool ParseIndexLine(const QString &line, ReadIndexEntry &entry);

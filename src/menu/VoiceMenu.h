@@ -158,6 +158,9 @@ private:
     void prepareCurrentMessage();
     void Open_Link(const QString &text, int line_type);
     void openBoard();
+    // What to say when the thread list just loaded (`loaded`: what InitInstance gave) cannot be
+    // shown; empty when it can.
+    QString threadListTrouble(bool loaded) const;
     bool openBoardAt(int c, int b);
     void openThread(int t, bool withFailureText);
     // What to say for a download that brought nothing: failed, unless the user gave it up.

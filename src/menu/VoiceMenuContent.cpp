@@ -14,6 +14,7 @@ const QString NoThreadsOffline = QStringLiteral("この板にはダウンロー�
 const QString NoThreadList = QStringLiteral("スレッドリストのダウンロードに失敗しました。");
 const QString NoThreadData = QStringLiteral("スレッドデータのダウンロードに失敗しました。");
 const QString GivenUp = QStringLiteral("ダウンロードを中止しました。");
+const QString NoThreads = QStringLiteral("この板にはスレッドがありません。");
 } // namespace
 
 QString VoiceMenu::downloadFailure(const QString &failed) const
@@ -126,17 +127,28 @@ void VoiceMenu::setBoardPath(int c, int b)
     m_board_path = m_blist->Get_Category(c) + QLatin1Char('\\') + m_blist->Get_BoardName(c, b);
 }
 
+QString VoiceMenu::threadListTrouble(bool loaded) const
+{
+    if (!loaded)
+        return m_offline ? NoThreadsOffline : downloadFailure(NoThreadList);
+    // The server answered with a list without threads (a new board).
+    if (!m_offline && m_tlist->Get_ThreadNum() == 0)
+        return NoThreads;
+    return QString();
+}
+
 void VoiceMenu::openBoard()
 {
     setBoardPath(m_category_idx, m_board_idx);
-    if (m_tlist->InitInstance(m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path,
-                              *m_bmlist, m_offline)) {
-        Set_Menu(34);
-        if (!m_tlist->listStored())
-            m_text = SaveFailed + m_text;
-    } else {
-        m_text = m_offline ? NoThreadsOffline : downloadFailure(NoThreadList);
+    const QString trouble = threadListTrouble(m_tlist->InitInstance(
+        m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path, *m_bmlist, m_offline));
+    if (!trouble.isEmpty()) {
+        m_text = trouble;
+        return;
     }
+    Set_Menu(34);
+    if (!m_tlist->listStored())
+        m_text = SaveFailed + m_text;
 }
 
 void VoiceMenu::openThread(int t, bool withFailureText)
@@ -212,9 +224,14 @@ void VoiceMenu::openBoardBookmark(int k)
     const QString board = m_bmitalist->Get_Board(idx);
     if (findBoard(category, board)) {
         setBoardPath(m_category_idx, m_board_idx);
-        if (m_tlist->InitInstance(m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path,
-                                  *m_bmlist, m_offline))
+        const QString trouble = threadListTrouble(m_tlist->InitInstance(
+            m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path, *m_bmlist, m_offline));
+        if (trouble.isEmpty())
             Set_Menu(34);
+        if (trouble == NoThreads) {
+            m_text = NoThreads;
+            return;
+        }
     }
     if (m_menu != 34)
         m_text = m_offline ? QStringLiteral("指定の板にダウンロード済のスレッドはありません。")

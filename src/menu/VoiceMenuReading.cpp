@@ -230,8 +230,10 @@ void VoiceMenu::Reload(bool Silent)
         Set_Menu(34);
         m_idx = 0;
         m_ctx.view.Update_List();
-        if (!ok) {
-            m_text = downloadFailure(QStringLiteral("スレッドリストのダウンロードに失敗しました。"));
+        // Reloading is online: a failed download, or a board whose threads are all gone.
+        const QString trouble = threadListTrouble(ok);
+        if (!trouble.isEmpty()) {
+            m_text = trouble;
             if (!Silent)
                 speak(m_text);
         } else if (!m_tlist->listStored()) {

@@ -27,6 +27,44 @@ bool isParagraphTop(const MessagePart &part)
     return part.para_top;
 }
 
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t' || c == u'　';
+}
+
+// 0 for a character that may touch anything; otherwise words of the same kind must stay apart.
+int wordKind(QChar c)
+{
+    if (c.isDigit())
+        return 1;
+    if (c.isLetter() && c.script() == QChar::Script_Latin)
+        return 2;
+    return 0;
+}
+
+// The reading text without line breaks and blanks, which the speech engine would read as pauses
+// or not at all; a run of them between two Latin letters or two digits becomes one space, so that
+// "hello hello" or "2000/10/02 15:20" is not heard as one word or one number.
+QString withoutBlanks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isBlank(text.at(i))) {
+            out.append(text.at(i++));
+            continue;
+        }
+        while (i < text.size() && isBlank(text.at(i)))
+            ++i;
+        if (!out.isEmpty() && i < text.size()) {
+            const int kind = wordKind(out.back());
+            if (kind != 0 && kind == wordKind(text.at(i)))
+                out.append(u' ');
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 void CMessageData::InitInstance(
@@ -56,7 +94,6 @@ void CMessageData::analyseParts()
     static const Regex quoteEnd(QStringLiteral("引([0-9]{1,2})用&&>"), Options);
     static const Regex link(QStringLiteral("<&&前([^後]+)後&&>"), Options);
     static const Regex mail(QStringLiteral("<&&眼([^瑠]+)瑠&&>"), Options);
-    static const Regex blanks(QStringLiteral("(\r\n|[ 　\\t]*)"), Options);
 
     const bool announce = m_settings && m_settings->Get_(17) == QLatin1String("1");
     m_parts = QList<MessagePart>(m_count + 1);
@@ -100,7 +137,7 @@ void CMessageData::analyseParts()
         part.start = m_parts.at(i - 1).start + m_parts.at(i - 1).length;
         if (display.endsWith(QLatin1String("\r\n\r\n")) && i < m_count)
             m_parts[i + 1].para_top = true;
-        reading = blanks.replace(reading, QString());
+        reading = withoutBlanks(reading);
     }
 }
 

@@ -87,6 +87,15 @@ INSTANTIATE_TEST_SUITE_P(Conventions, RegexReplace,
         ReplaceCase { "empty_match_between_cr_lf", "x*", Regex::Global, "\r\n", "-", "-\r-\n-" },
         ReplaceCase {
             "empty_match_keeps_surrogate_pair", "x*", Regex::Global, Emoji, "-", "-" + Emoji + "-" },
+        // A match may start at the LF of a CR LF, as at any other character.
+        ReplaceCase { "match_starts_at_lf_of_cr_lf", "(^|[^x])(https?://[a-z./]+)", Regex::Global,
+            QString::fromUtf8("見て\r\nhttp://example.com/"), "$1<$2>",
+            QString::fromUtf8("見て\r\n<http://example.com/>") },
+        ReplaceCase { "mail_after_cr_lf", "(^|[^x])([a-z]+@[a-z.]+)([^x]|$)", Regex::Global,
+            QString::fromUtf8("連絡\r\nx@y.jp まで"), "$1<$2>$3", QString::fromUtf8("連絡\r\n<x@y.jp> まで") },
+        ReplaceCase { "dot_in_class_stays_literal", "[.]", Regex::Global, "a.b", "X", "aXb" },
+        ReplaceCase { "escaped_dot_stays_literal", "a\\.", Regex::Global, "a.ab", "X", "Xab" },
+        ReplaceCase { "dot_after_empty_class", "[]|.", Regex::Global, "a\r", "X", "X\r" },
         // Typical link marking.
         ReplaceCase { "link", "(https?|ttp)://[-_.!~*'()a-zA-Z0-9;/?:@&=+$,%#]+", Regex::Global,
             QString::fromUtf8("見て ttp://a.jp/x?y=1 と http://b.jp"), "<$&>",

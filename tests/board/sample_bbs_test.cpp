@@ -142,6 +142,23 @@ TEST_F(SampleBbsTest, ThreadFilesHaveFiveFieldsAndTheTitleOnTheFirstLine)
     EXPECT_LT(big.body.size(), 600 * 1024);
 }
 
+// New boards as a real server served them: one thread or none, references where the server
+// writes them, typed markup escaped, characters outside Shift_JIS as numeric references.
+TEST_F(SampleBbsTest, NewBoardsHaveOneThreadOrNone)
+{
+    EXPECT_EQ(lines(fetchText(QStringLiteral("/newboard/subject.txt"))),
+        QStringList { QStringLiteral("1119000600.dat<>記号&lt;テスト&gt; &amp; &#169;&#9786;の板 (3)") });
+    const QStringList dat = lines(fetchText(QStringLiteral("/newboard/dat/1119000600.dat")));
+    ASSERT_EQ(dat.size(), 3);
+    EXPECT_TRUE(dat[0].startsWith(QStringLiteral("&lt;匿名&gt;&#x263A;&hearts;<>&quot;sage&quot;<>")));
+    EXPECT_TRUE(dat[0].contains(QStringLiteral("&#169;と&#9786;と&#128512;")));
+    EXPECT_TRUE(dat[1].contains(QStringLiteral("(Tue) ")));
+    EXPECT_TRUE(dat[1].contains(QStringLiteral(" &lt;br&gt;と打つと")));
+    const SampleBbs::Reply empty = s_bbs->get(QStringLiteral("/emptyboard/subject.txt"));
+    EXPECT_EQ(empty.status, 200);
+    EXPECT_TRUE(empty.body.isEmpty());
+}
+
 TEST_F(SampleBbsTest, FallenThreadsAreUnlistedAndOnlyOneKeepsItsFile)
 {
     const QString list = fetchText(QStringLiteral("/cook/subject.txt"));

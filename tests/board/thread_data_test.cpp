@@ -55,9 +55,9 @@ TEST_F(ThreadDataTest, DownloadCountsOnlyLinesEndedByALineFeed)
         EXPECT_EQ(m_thread->Get_MessageMaxNum(), std::max(5, c.loaded));
         EXPECT_EQ(readLines(logPath(QStringLiteral("1000000001"))).size(), c.loaded);
     }
-    // The broken lines of the last case are written as six empty fields.
+    // The broken lines of the last case are written as six empty fields and the body mark.
     EXPECT_EQ(readLines(logPath(QStringLiteral("1000000001"))).mid(1, 2),
-        QStringList({ QStringLiteral(",,,,,"), QStringLiteral(",,,,,") }));
+        QStringList({ QStringLiteral(",,,,,,1"), QStringLiteral(",,,,,,1") }));
     int second = 2;
     EXPECT_EQ(m_thread->Get_OrgHeader(second), QStringLiteral("2 名前: ："));
 }
@@ -75,8 +75,8 @@ TEST_F(ThreadDataTest, DownloadFetchesTheDatFileAndReplacesTheLogWithNewMessages
     EXPECT_EQ(m_thread->Get_MessageMaxNum(), 5);
     const QStringList log = readLines(logPath(key));
     ASSERT_EQ(log.size(), 5);
-    EXPECT_EQ(log.at(0), QStringLiteral("名無し1,sage,2005/03/17(木) 12:34:01, 本文1 <br> 二行目 ,id1,"));
-    EXPECT_EQ(log.at(4), QStringLiteral("名無し5,sage,2005/03/17(木) 12:34:05, 本文5 <br> 二行目 ,id5,"));
+    EXPECT_EQ(log.at(0), QStringLiteral("名無し1,sage,2005/03/17(木) 12:34:01, 本文1 <br> 二行目 ,id1,,1"));
+    EXPECT_EQ(log.at(4), QStringLiteral("名無し5,sage,2005/03/17(木) 12:34:05, 本文5 <br> 二行目 ,id5,,1"));
 }
 
 TEST_F(ThreadDataTest, DownloadWithoutAllReadFetchesOnlyWhenMessagesAreMissing)
@@ -222,7 +222,7 @@ TEST_F(ThreadDataTest, LogWritesCommasAsMarksAndReadsThemBack)
     ASSERT_TRUE(openCook(key, 1, false));
     EXPECT_EQ(readLines(logPath(key)),
         QStringList { QStringLiteral(
-            "名\\t1;無し,a\\t1;b,2005/03/17(木) 12:34:56,本\\t1;文<br>二\\t1;行,x\\t1;y\\t1;z,") });
+            "名\\t1;無し,a\\t1;b,2005/03/17(木) 12:34:56,本\\t1;文<br>二\\t1;行,x\\t1;y\\t1;z,,1") });
 
     ASSERT_TRUE(openCook(key, 1, true));
     int first = 1;
@@ -248,7 +248,7 @@ TEST_F(ThreadDataTest, LineBreaksInsideFieldsDoNotSplitLogLines)
     EXPECT_TRUE(m_thread->Get_OrgHeader(second).startsWith(QStringLiteral("2 名前:名無し2")));
 }
 
-TEST_F(ThreadDataTest, LogLinesWithFourToSixFieldsAreMessagesOthersAreSkipped)
+TEST_F(ThreadDataTest, LogLinesWithFourToSixFieldsOrTheBodyMarkAreMessagesOthersAreSkipped)
 {
     struct Case {
         QString line;
@@ -262,7 +262,9 @@ TEST_F(ThreadDataTest, LogLinesWithFourToSixFieldsAreMessagesOthersAreSkipped)
         { QStringLiteral("n,m,d,b,i,h"), true, QStringLiteral("i"), QStringLiteral("h") },
         { QStringLiteral(",,,,,"), true, QString(), QString() },
         { QStringLiteral("n,m,d"), false, {}, {} },
+        { QStringLiteral("n,m,d,b,i,h,1"), true, QStringLiteral("i"), QStringLiteral("h") },
         { QStringLiteral("n,m,d,b,i,h,x"), false, {}, {} },
+        { QStringLiteral("n,m,d,b,i,h,1,1"), false, {}, {} },
         { QString(), false, {}, {} },
         { QStringLiteral("garbage"), false, {}, {} },
     };

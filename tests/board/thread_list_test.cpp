@@ -87,13 +87,15 @@ TEST(ThreadListParse, SubjectLines)
         { "1111111111.dat;区切り違い (3)", nullptr, nullptr, 0 },
         { "1111111111.dat<>括弧の後に文字 (3) ", nullptr, nullptr, 0 },
         { "1111111111.dat<>行末のCR (3)\r", nullptr, nullptr, 0 },
-        // Keys that are not digits would name files outside the board folder, or no file.
-        { "../1.dat<>上へ (3)", nullptr, nullptr, 0 },
-        { "12/34.dat<>区切り入り (3)", nullptr, nullptr, 0 },
-        { "12\\34.dat<>区切り入り (3)", nullptr, nullptr, 0 },
-        { "abc.dat<>文字 (3)", nullptr, nullptr, 0 },
+        // Keys that are not digits are listed too (they never name a log); an empty one names no thread.
+        { "../1.dat<>上へ (3)", "../1", "上へ", 3 },
+        { "12\\34.dat<>区切り入り (3)", "12\\34", "区切り入り", 3 },
+        { "abc_1.dat<>文字 (3)", "abc_1", "文字", 3 },
         { ".dat<>空のキー (3)", nullptr, nullptr, 0 },
-        { "123.dat<>a.dat<>b (3)", nullptr, nullptr, 0 }, // the key takes up to the last ".dat<>"
+        { "123.dat<>a.dat<>b (3)", "123.dat<>a", "b", 3 }, // the key takes up to the last ".dat<>"
+        // Character references in titles are decoded; a decoded comma is kept as "、".
+        { "1.dat<>記号&lt;テスト&gt; &amp;amp; &#169;&#x263A;&#44;&lT; (3)", "1", "記号<テスト> &amp; ©☺、&lT;", 3 },
+        { "1.dat<>&#32;空白&nbsp;&#32; (3)", "1", "空白\u00A0", 3 },
     };
     for (const Row &row : rows) {
         const QString line = QString::fromUtf8(row.line);
@@ -182,18 +184,58 @@ TEST_F(ThreadListTest, FailedDownloadsLeaveTheSavedListAlone)
         const char *subject;
     } rows[] = {
         { "download failed", "" },
-        { "one thread", "1000000001.dat<>一 (1)\n" },
         { "no thread lines", "<html>error</html>\n" },
         { "second line without line feed", "1000000001.dat<>一 (1)\n1000000002.dat<>二 (2)" },
         { "third line without line feed",
             "1000000001.dat<>一 (1)\n1000000002.dat<>二 (2)\n1000000003.dat<>三 (3)" },
+        { "a line without line feed", "1000000002.dat<>二 (2)" },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
+        if (*row.subject == '\0')
+            m_http.results[SubjectUrl] = DownloadResult::Status::Failed;
+        else
+            m_http.results.remove(SubjectUrl);
         EXPECT_FALSE(initOnline(QString::fromUtf8(row.subject)));
         EXPECT_EQ(read(board(QStringLiteral("thread.list"))), Cp932::encode(saved));
         EXPECT_LE(m_list.Get_ThreadNum(), 2); // no fallback to the saved list while online
     }
+}
+
+// A new board has one thread or none: one thread line is a list, and an empty answer of a
+// server that did answer is a list without threads (a failed request is not).
+TEST_F(ThreadListTest, OneThreadOrAnEmptyAnswerIsAList)
+{
+    write(board(QStringLiteral("thread.list")), QStringLiteral("1000000009,保存済み,5\r\n"));
+    ASSERT_TRUE(initOnline(QStringLiteral("1000000001.dat<>一 (1)\n")));
+    EXPECT_EQ(m_list.Get_ThreadNum(), 1);
+    EXPECT_EQ(read(board(QStringLiteral("thread.list"))), Cp932::encode(QStringLiteral("1000000001,一,1\r\n")));
+
+    for (const QString &empty : { QString(), QStringLiteral("\n") }) {
+        ASSERT_TRUE(initOnline(empty));
+        EXPECT_EQ(m_list.Get_ThreadNum(), 0);
+        // The saved list stays for the logs it names.
+        EXPECT_EQ(read(board(QStringLiteral("thread.list"))), Cp932::encode(QStringLiteral("1000000001,一,1\r\n")));
+    }
+    // A bookmarked thread that fell off still shows, with its log.
+    touchLog(QStringLiteral("1000000001"));
+    m_bookmarks.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("一"), QStringLiteral("1000000001"));
+    ASSERT_TRUE(initOnline(QString()));
+    EXPECT_EQ(m_list.Get_ThreadNames(), QStringList({ QString(), QStringLiteral("000/--- 一(DAT落ち)") }));
+}
+
+// A key that is not digits only is listed and opened by its address, but names no file.
+TEST_F(ThreadListTest, KeysThatAreNotDigitsAreListedWithoutFiles)
+{
+    ASSERT_TRUE(initOnline(QStringLiteral("1000000001.dat<>一 (1)\nabc.dat<>文字のキー (2)\n../x.dat<>上へ (3)\n")));
+    ASSERT_EQ(m_list.Get_ThreadNum(), 3);
+    EXPECT_EQ(m_list.Get_ThreadNo(2), QStringLiteral("abc"));
+    EXPECT_EQ(m_list.Get_ThreadURL(3), QStringLiteral("http://bbs.example/test/read.cgi/cook/../x"));
+    EXPECT_EQ(m_list.Get_ThreadNames().value(2), QStringLiteral("000/002 文字のキー(未読2)"));
+    // Offline only threads with a log are listed, so these never are.
+    touchLog(QStringLiteral("1000000001"));
+    ASSERT_TRUE(init(true));
+    EXPECT_EQ(m_list.Get_ThreadNum(), 1);
 }
 
 TEST_F(ThreadListTest, OfflineListShowsOnlyThreadsWithALog)

@@ -30,10 +30,9 @@ TEST(DatLineTest, ConvertsTheFieldsOfALine)
         { "ID in lower case, ended by a tag", QStringLiteral("n<><>2005/03/17 12:34:56 id:abcd<i>x</i><>b<>"),
             { QStringLiteral("n"), QString(), QStringLiteral("2005/03/17 12:34:56"), QStringLiteral("b"),
                 QStringLiteral("abcd"), QString() } },
-        { "weekday of two characters is no date",
-            QStringLiteral("n<><>2005/03/17(木曜) 12:34:56 ID:abc<>b<>"),
-            { QStringLiteral("n"), QString(), QString(), QStringLiteral("b"), QStringLiteral("abc"),
-                QString() } },
+        { "weekday of any length", QStringLiteral("n<><>2026/12/16(Wed) 02:20:53.55 ID:cf0Ueddx<>b<>"),
+            { QStringLiteral("n"), QString(), QStringLiteral("2026/12/16(Wed) 02:20:53"), QStringLiteral("b"),
+                QStringLiteral("cf0Ueddx"), QString() } },
         { "unknown date form", QStringLiteral("名<>m<>昨日の夜<>本文<>"),
             { QStringLiteral("名"), QStringLiteral("m"), QString(), QStringLiteral("本文"), QString(),
                 QString() } },
@@ -44,18 +43,16 @@ TEST(DatLineTest, ConvertsTheFieldsOfALine)
         { "link reduced to its text",
             QStringLiteral(
                 "n<><>d<><a href=\"../test/read.cgi/cook/1/5\" target=\"_blank\">&gt;&gt;5</a> です<>"),
-            { QStringLiteral("n"), QString(), QString(), QStringLiteral(">>5 です"), QString(), QString() } },
+            { QStringLiteral("n"), QString(), QString(), QStringLiteral("&gt;&gt;5 です"), QString(), QString() } },
         { "upper-case link, two links",
             QStringLiteral("n<><>d<><A HREF=\"a\" x>one</A> and <a href=\"b\" y>two</a><>"),
             { QStringLiteral("n"), QString(), QString(), QStringLiteral("one and two"), QString(),
                 QString() } },
-        { "entities decoded once, in order",
-            QStringLiteral("n<><>d<>&amp;lt; &lt;b&gt; &quot;q&quot; a&nbsp;b &reg;x &AMP;<>"),
-            { QStringLiteral("n"), QString(), QString(), QStringLiteral("&lt; <b> \"q\" a b x &AMP;"),
-                QString(), QString() } },
-        { "entities that an ampersand entity leaves behind",
-            QStringLiteral("n<><>d<>&amp;quot; &amp;reg;x &amp;gt; &amp;amp;quot; &&quot;&<>"),
-            { QStringLiteral("n"), QString(), QString(), QStringLiteral("\" x &gt; &amp;quot; &\"&"),
+        { "references stay as served, links of the service go",
+            QStringLiteral("&lt;n&gt;<>&amp;<>d<>&lt;br&gt;&amp;lt;<br><a href=\"x\" y>&gt;&gt;5</a> "
+                           "&lt;a href=&quot;http://x.jp/&quot;&gt;t&lt;/a&gt;<>"),
+            { QStringLiteral("&lt;n&gt;"), QStringLiteral("&amp;"), QString(),
+                QStringLiteral("&lt;br&gt;&amp;lt;<br>&gt;&gt;5 &lt;a href=&quot;http://x.jp/&quot;&gt;t&lt;/a&gt;"),
                 QString(), QString() } },
         { "four fields", QStringLiteral("n<>m<>2005/03/17 12:34:56<>b"), {} },
         { "six fields", QStringLiteral("n<>m<>d<>b<>t<>x"), {} },
@@ -145,6 +142,47 @@ TEST_F(RecordsTest, BodyLineBreaksForDisplayAndForOneLineTexts)
         EXPECT_EQ(m_thread->Get_AllReadMessage(out), QString()) << out;
         EXPECT_EQ(m_thread->Get_ReadHeader(out, false, false, true), QString()) << out;
     }
+}
+
+// What a poster typed stays text; the references of every field are decoded where it is shown.
+TEST_F(ThreadFixture, ShownTextsDecodeReferencesAndOnlyTheServicesMarkupBreaksLines)
+{
+    const QString key = QStringLiteral("1000000002");
+    m_http.pages[datUrl(QStringLiteral("cook"), key)]
+        = QStringLiteral("記号&lt;名&gt;&#169;<>&quot;s&quot;<>2026/12/16(Wed) 02:20:53.55 ID:cf0Ueddx<>"
+                         "打った&lt;br&gt;です&amp;lt;<br>&#x263A;&#128512; &hearts;&AMP;&lT;<>題\n");
+    m_settings.setAll(QStringLiteral("0"));
+    const QString body = QStringLiteral("打った<br>です&lt;\r\n    ☺") + QString::fromUtf8("\xF0\x9F\x98\x80")
+        + QStringLiteral(" ♥&&lT;");
+    // Fresh from the server, then again from the log it wrote.
+    for (const bool offline : { false, true }) {
+        SCOPED_TRACE(offline ? "from the log" : "downloaded");
+        ASSERT_TRUE(openCook(key, 1, offline));
+        int first = 1;
+        EXPECT_EQ(m_thread->Get_OrgHeader(first),
+            QStringLiteral("1 名前:記号<名>© ：2026/12/16(Wed) 02:20:53 ID:cf0Ueddx"));
+        EXPECT_EQ(m_thread->Get_OrgBody(1), body);
+        EXPECT_EQ(m_thread->Get_ReadHeader(1, false, false, false),
+            QStringLiteral("1 名前：記号<名>© メール欄：\"s\" 2026/12/16(Wed) 02:20:53 ID：cf0Ueddx "));
+        first = 1;
+        EXPECT_EQ(m_thread->Get_FindMessage(first, true),
+            QStringLiteral("記号<名>© \"s\" 2026/12/16(Wed) 02:20:53 cf0Ueddx ") + QString(body).replace(
+                QStringLiteral("\r\n    "), QStringLiteral(" ")));
+    }
+}
+
+// A log written before bodies kept their references holds them decoded: it reads as it did.
+TEST_F(ThreadFixture, LogLinesWithoutTheMarkReadAsBefore)
+{
+    const QString key = QStringLiteral("1000000003");
+    writeLines(logPath(key),
+        { QStringLiteral("&lt;名&gt;,,d,a&amp;lt;b <br> &lt;br&gt;,,"),
+            QStringLiteral("&lt;名&gt;,,d,a&amp;lt;b <br> &lt;br&gt;,,,1") });
+    ASSERT_TRUE(openCook(key, 2, true));
+    EXPECT_EQ(m_thread->Get_OrgBody(1), QStringLiteral("a&amp;lt;b \r\n     &lt;br&gt;"));
+    EXPECT_EQ(m_thread->Get_OrgBody(2), QStringLiteral("a&lt;b \r\n     <br>"));
+    int first = 1;
+    EXPECT_EQ(m_thread->Get_OrgHeader(first), QStringLiteral("1 名前:<名> ：d"));
 }
 
 TEST_F(RecordsTest, SpokenHeaderTakesThePartsTheSettingsSelect)

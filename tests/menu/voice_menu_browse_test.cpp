@@ -550,12 +550,57 @@ TEST_F(ReadingTest, ReloadingTheThreadAndTheThreadList)
     const int before = h.control.spoken.size();
     m().Reload(true); // silent: nothing said
     EXPECT_EQ(h.control.spoken.size(), before);
-    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("empty"), QStringLiteral("/cook/subject.txt")));
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("notfound"), QStringLiteral("/cook/subject.txt")));
     m().Reload(false);
     EXPECT_EQ(h.control.spoken.mid(before),
               (QStringList{QStringLiteral("リロードします"), QStringLiteral("スレッドリストのダウンロードに失敗しました。")}));
     EXPECT_EQ(m().Get_MenuNo(), 34);
     EXPECT_EQ(m().Get_Index(), 0);
+    // An empty answer is a board whose threads are all gone.
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("empty"), QStringLiteral("/cook/subject.txt")));
+    m().Reload(false);
+    EXPECT_EQ(h.last(), QStringLiteral("この板にはスレッドがありません。"));
+}
+
+// A new board as a real server served it: one thread, character references in the title, the
+// names and the bodies, typed markup served escaped, an English weekday; and a board without threads.
+TEST_F(ReadingTest, NewBoardsAsARealServerServesThem)
+{
+    m().JumpCategory();
+    enterItem(QStringLiteral("新設"));
+    enterItem(QStringLiteral("空っぽの板"));
+    EXPECT_EQ(m().Get_MenuNo(), 33);
+    EXPECT_EQ(h.last(), QStringLiteral("この板にはスレッドがありません。"));
+    // The same from a board bookmark.
+    m().Special();
+    EXPECT_EQ(h.last(), QStringLiteral("板ブックマークに登録しました。"));
+    m().JumpItaBookmark();
+    m().Select_(1, true);
+    m().Entry();
+    EXPECT_EQ(m().Get_MenuNo(), 3);
+    EXPECT_EQ(h.last(), QStringLiteral("この板にはスレッドがありません。"));
+    m().JumpCategory();
+    enterItem(QStringLiteral("新設"));
+
+    enterItem(QStringLiteral("新しい板"));
+    ASSERT_EQ(m().Get_MenuNo(), 34);
+    ASSERT_EQ(m().Get_ItemNum(), 1);
+    m().Select_(1, true);
+    EXPECT_EQ(h.last(), QStringLiteral("1, 記号<テスト> & ©☺の板(未読3)"));
+    m().Entry();
+    ASSERT_EQ(m().Get_MenuNo(), 35);
+    // Typed markup stays text, references are characters, words and numbers stay apart.
+    EXPECT_EQ(readToTheEnd(),
+        (QStringList { QStringLiteral("1"), QStringLiteral("新しい板を作りました。"), QStringLiteral("©と☺と😀も書けます。"),
+            QStringLiteral("&hearts;と打っても、文字のまま届きます。"), QStringLiteral("2"),
+            QStringLiteral("<br>と打つと改行になりますか？"), QStringLiteral("<a href=\""),
+            QStringLiteral("http://example.com/"), QStringLiteral("\">リンク</a>と打っても、ただの文字です。"),
+            QStringLiteral("3"), QStringLiteral("hello hello集合は2000/10/02 15:20です。"), QStringLiteral("読み上げ完了") }));
+    int first = 1;
+    EXPECT_EQ(m().tdata().Get_OrgHeader(first),
+        QStringLiteral("1 名前:<匿名>☺♥ ：2005/12/20(Tue) 04:04:12 ID:iGNQZcyn"));
+    EXPECT_TRUE(m().tdata().Get_AllReadMessage(1).startsWith(
+        QStringLiteral("1 名前：<匿名>☺♥ メール欄：\"sage\" 2005/12/20(Tue) 04:04:12 ID：iGNQZcyn ")));
 }
 
 } // namespace

@@ -111,8 +111,12 @@ void expectSound(CMessageData &m, const QString &dispHeader = DispHeader)
         at += record.length;
         for (const char *marker : { "&rr;", "&numref;", "<&&", "&&>" })
             EXPECT_FALSE(p.reading.contains(QLatin1String(marker))) << marker;
-        for (const QChar c : { u'\r', u'\n', u' ', u'　', u'\t' })
+        for (const QChar c : { u'\r', u'\n', u'　', u'\t' })
             EXPECT_FALSE(p.reading.contains(c)) << int(c.unicode());
+        // A space only keeps two words or two numbers apart.
+        static const Regex apart(
+            QStringLiteral("[a-zA-Zａ-ｚＡ-Ｚ] [a-zA-Zａ-ｚＡ-Ｚ]|[0-9０-９] [0-9０-９]"), Regex::Global);
+        EXPECT_EQ(p.reading.count(u' '), apart.execute(p.reading).size()) << p.reading.toStdString();
         if (i > 0 && p.reading != QStringLiteral("アスキーアートです")) {
             EXPECT_EQ(spoken(p.reading), spoken(p.display));
         }
@@ -232,6 +236,25 @@ INSTANTIATE_TEST_SUITE_P(Mended, MessageParts,
                   8, true },
                 { "\r\n>>x>>", announced(4, 3, "おわり") + QStringLiteral("x>>"), 6, false },
                 { "\r\n>>yy", "yy", 5, false } } }));
+
+// Blanks go from the reading, except where they keep two Latin words or two numbers apart;
+// Japanese reads as before. A match may start right after a CR LF.
+INSTANTIATE_TEST_SUITE_P(WordsAndLines, MessageParts,
+    ::testing::Values(
+        Case { "words_and_numbers_stay_apart", body("hello hello<br>2000/10/02 15:20 集合<br>Ｗｉｎ　Ｗｉｎ　１２　３４"),
+            { { "hello hello", "hello hello", 0, true }, { "\r\n2000/10/02 15:20 集合", "2000/10/02 15:20集合", 0, false },
+                { "\r\nＷｉｎ　Ｗｉｎ　１２　３４", "Ｗｉｎ Ｗｉｎ１２ ３４", 0, false } } },
+        Case { "japanese_and_mixed_join_as_before", body("今日は　晴れ です。a 1 あ b"),
+            { { "今日は　晴れ です。", "今日は晴れです。", 0, true }, { "a 1 あ b", "a1あb", 0, false } } },
+        Case { "link_right_after_a_line_break", QStringLiteral("見て\r\nhttp://example.com/"),
+            { { "見て", "見て", 0, true }, { "\r\n", "", 0, false },
+                { "http://example.com/", "http://example.com/", 1, false } } },
+        Case { "mail_address_right_after_a_line_break", QStringLiteral("連絡は\r\nfoo@example.com"),
+            { { "連絡は", "連絡は", 0, true }, { "\r\n", "", 0, false },
+                { "foo@example.com", "foo@example.com", 2, false } } },
+        Case { "mail_address_after_a_line_break_then_text", QStringLiteral("連絡\r\nx@y.jp まで"),
+            { { "連絡", "連絡", 0, true }, { "\r\n", "", 0, false }, { "x@y.jp", "x@y.jp", 2, false },
+                { " まで", "まで", 0, false } } }));
 
 // A level that needs three digits: levels above 99 are read within level 99.
 TEST(MessageData, QuotationDeeperThanTheHighestLevelIsReadAtThatLevel)

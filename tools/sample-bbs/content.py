@@ -15,6 +15,8 @@ import texts
 import threads
 
 WEEKDAYS = "月火水木金土日"
+ENGLISH_WEEKDAYS = ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"]
+ENGLISH_DATE_BOARD = "newboard"  # dates as a server configured for English weekdays writes them
 ID_CHARS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
 
 
@@ -90,6 +92,8 @@ LAYOUT = [
     ("まちＢＢＳ", [("kanto", "関東", 16, True), ("kansai", "関西", 17, False),
                     ("hokkaido", "北海道", 18, True)]),
     ("他のサイト", [("oekaki", "お絵かき掲示板", 15, False)]),
+    # Answered the way a real server answered a new board: one thread, or none at all.
+    ("新設", [("newboard", "新しい板", 19, False), ("emptyboard", "空っぽの板", 20, False)]),
 ]
 
 MACHI_CATEGORY = "まちＢＢＳ"
@@ -131,6 +135,8 @@ class Generator:
         w = WEEKDAYS[t.weekday()]
         if self.board == "books":  # an older date form: two-digit year, no weekday, no seconds
             return f"{t:%y/%m/%d %H:%M}"
+        if self.board == ENGLISH_DATE_BOARD:  # an English weekday and hundredths of a second
+            return f"{t:%Y/%m/%d}({ENGLISH_WEEKDAYS[t.weekday()]}) {t:%H:%M:%S}.{self.rng.randrange(100):02d}"
         return f"{t:%Y/%m/%d}({w}) {t:%H:%M:%S}"
 
     def message(self, entry=None, number=1):

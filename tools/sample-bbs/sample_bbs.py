@@ -58,7 +58,8 @@ class Switches:
 class Response:
     def __init__(self, status=200, body="", ctype="text/html", thread_request=False):
         self.status = status
-        self.body = body.encode("cp932") if isinstance(body, str) else body
+        # Characters outside code page 932 go out as numeric references, as servers write them.
+        self.body = body.encode("cp932", errors="xmlcharrefreplace") if isinstance(body, str) else body
         self.ctype = ctype
         self.thread_request = thread_request  # a thread file or thread page
 

@@ -181,4 +181,23 @@ KANSAI_MARKET = {
     ],
 }
 
-ALL = [COOK_MAIN, COOK_DROPPED, COOK_GONE] + HEADLINE + FLASH + [KANTO_BREAD, KANSAI_MARKET]
+# The only thread of a new board, written as a real server serves it: the title and the bodies
+# HTML-escaped (so what a poster typed as markup arrives as "&lt;br&gt;"), names and mail fields
+# as the server stored them (already escaped, with references), and every character outside
+# Shift_JIS as a numeric reference (the server's encoding does that, see sample_bbs.py).
+NEW_BOARD_ONLY = {
+    "board": "newboard",
+    "key": "1119000600",
+    "title": "記号<テスト> & ©☺の板",
+    "messages": [
+        {"name": "&lt;匿名&gt;&#x263A;&hearts;", "mail": "&quot;sage&quot;",
+         "lines": ["新しい板を作りました。©と☺と😀も書けます。",
+                   "&hearts;と打っても、文字のまま届きます。"]},
+        {"name": "名無し&amp;さん",
+         "lines": ["<br>と打つと改行になりますか？",
+                   '<a href="http://example.com/">リンク</a>と打っても、ただの文字です。']},
+        {"lines": ["hello hello", "集合は2000/10/02 15:20です。"]},
+    ],
+}
+
+ALL = [COOK_MAIN, COOK_DROPPED, COOK_GONE] + HEADLINE + FLASH + [KANTO_BREAD, KANSAI_MARKET, NEW_BOARD_ONLY]
