@@ -51,6 +51,7 @@ class VoiceMenu {
 public:
     static const QString MenuNames; // 39 names separated by ","
     static const QString UserAgent; // "Monazilla/1.00 (Vere 2zu/2.03) "
+    static const QString NoItemSelected; // a command that needs an item, with none selected
     static constexpr int TimeoutMs = 30000;
 
     explicit VoiceMenu(const VoiceMenuContext &ctx);
