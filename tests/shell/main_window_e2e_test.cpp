@@ -186,6 +186,26 @@ TEST_F(MainWindowE2E, WalksTheMenuAndEndsThroughTheExitSequence)
     EXPECT_TRUE(terminated);
 }
 
+// Keys typed faster than the command window act in the order they were pressed.
+TEST_F(MainWindowE2E, KeysRunInTheOrderTyped)
+{
+    startApp();
+    VoiceMenu *menu = app->voiceMenu();
+    // The option menu, its first item entered (the speech options), four steps down in there.
+    for (Qt::Key k : {Qt::Key_O, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down})
+        key(k);
+    serveQueue();
+    EXPECT_EQ(menu->Get_MenuNo(), 8);
+    EXPECT_EQ(menu->Get_Index(), 4);
+
+    // Back, then straight to the volume menu: it stays open.
+    key(Qt::Key_Left);
+    key(Qt::Key_V);
+    serveQueue();
+    EXPECT_EQ(menu->Get_MenuNo(), 19);
+    EXPECT_EQ(lastSpoken(), QStringLiteral("ボリューム設定メニューです、現在の設定は「ボリューム10」です"));
+}
+
 TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
 {
     SampleBbs bbs;
