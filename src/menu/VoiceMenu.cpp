@@ -26,6 +26,7 @@ const QString VoiceMenu::MenuNames = QStringLiteral(
 const QString VoiceMenu::UserAgent = QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) ");
 const QString VoiceMenu::SaveFailed = QStringLiteral("保存に失敗しました。");
 const QString VoiceMenu::Unwritable = QStringLiteral("作業フォルダに書き込めません。");
+const QString VoiceMenu::NoItemSelected = QStringLiteral("メニュー項目を選択してください");
 
 namespace {
 const QString Greeting = QStringLiteral("Talvoroを起動しました");
@@ -316,7 +317,7 @@ bool VoiceMenu::Entry()
         return true;
     // An index outside the list (a stored option value that fits no item) counts as no selection.
     if ((m_idx <= 0 || m_idx > Get_ItemNum()) && m_menu != 35) {
-        speak(QStringLiteral("メニュー項目を選択してください"));
+        speak(NoItemSelected);
         return true;
     }
     if (m_menu == 2 || m_menu == 33 || m_menu == 34)

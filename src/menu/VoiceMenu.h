@@ -55,6 +55,7 @@ public:
     static const QString SaveFailed;
     // Said once at start when no file can be made in the working folder; its path follows.
     static const QString Unwritable;
+    static const QString NoItemSelected; // a command that needs an item, with none selected
     static constexpr int TimeoutMs = 30000;
 
     explicit VoiceMenu(const VoiceMenuContext &ctx);

@@ -27,6 +27,13 @@ void VoiceMenu::Special()
 {
     if (!m_ready)
         return;
+    // Without an item under the cursor the board and thread numbers may still name the ones
+    // selected on another board: nothing is bookmarked.
+    if ((m_menu == 33 || m_menu == 34) && (m_idx <= 0 || m_idx > Get_ItemNum())) {
+        m_text.clear();
+        speak(NoItemSelected);
+        return;
+    }
     const int h = m_menu == 36 ? m_find_hits.value(m_idx) : 0;
     int c = m_category_idx;
     int b = m_board_idx;

@@ -39,6 +39,7 @@
 #include "shell/MainLoop.h"
 #include "shell/TerminalKeys.h"
 #include "shell/TerminalMessageBox.h"
+#include "shell/TerminalPrompt.h"
 #include "shell/WidgetMessageBox.h"
 #include "speech/ReadConv.h"
 #include "speech/Speech.h"
@@ -343,10 +344,17 @@ bool Application::start()
             m_loop->OnKeyEvent(vk, true, false, alt, cancel);
             m_loop->OnKeyEvent(vk, false, false, alt, cancel);
         });
-        if (m_terminalKeys->start())
+        if (m_terminalKeys->start()) {
             std::fputs("talvoro: no display; keys are read from this terminal (Ctrl+Q ends at once)\n", stderr);
-        else
+            // The input boxes cannot be seen: their line is typed at the terminal.
+            m_prompt = std::make_unique<TerminalPrompt>(
+                *m_terminalKeys, [this](const QString &text) { m_speech->SpeakText(text, false, 0); });
+            m_form->setTextPrompt([this](const QString &caption, const QString &comment, const QString &preset) {
+                return m_prompt->ask(caption, comment, preset);
+            });
+        } else {
             m_terminalKeys.reset();
+        }
     }
     return true;
 }

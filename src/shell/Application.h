@@ -28,6 +28,7 @@ class MessageBoxPort;
 class Migemo;
 class SingleInstance;
 class TerminalKeys;
+class TerminalPrompt;
 
 // The speech engine the command line names.
 struct SpeechChoice {
@@ -120,4 +121,6 @@ private:
     std::unique_ptr<KeyHook> m_hook;
     // Keys from the terminal when there is no display; null otherwise.
     std::unique_ptr<TerminalKeys> m_terminalKeys;
+    // The input boxes' line, typed at that terminal.
+    std::unique_ptr<TerminalPrompt> m_prompt;
 };

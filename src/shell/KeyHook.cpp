@@ -95,17 +95,36 @@ constexpr KeyMap KeypadKeys[] = {
 constexpr quint32 DigitRowFirst = 10;
 constexpr quint32 DigitRowLast = 19;
 
+// How long the copy of a keystroke may take to come back from the accessibility bridge (it
+// waits up to 100 ms for the assistive tools, then the copy waits in the event queue), and how
+// many keystrokes are remembered for it.
+constexpr qint64 CopyWindowMs = 2000;
+constexpr qsizetype MaxOriginals = 64;
+
 } // namespace
 
 KeyHook::KeyHook(Handler handler, QObject *parent)
     : QObject(parent)
     , m_handler(std::move(handler))
 {
+    m_clock.start();
 }
 
 KeyHook::~KeyHook()
 {
     remove();
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+// The filter installed last runs first: ahead of the accessibility bridge, this hook sees each
+// keystroke before the bridge holds it back.
+void KeyHook::moveToFront()
+{
+    if (!qApp)
+        return;
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
 }
 
 void KeyHook::install()
@@ -114,7 +133,7 @@ void KeyHook::install()
         s_installed->remove();
     if (s_installed == this || !qApp)
         return;
-    qApp->installEventFilter(this);
+    moveToFront();
     s_installed = this;
 }
 
@@ -122,11 +141,8 @@ void KeyHook::remove()
 {
     if (s_installed != this)
         return;
-    if (qApp)
-        qApp->removeEventFilter(this);
+    moveToFront();
     s_installed = nullptr;
-    m_lastEvent = nullptr;
-    m_lastReceiver = nullptr;
 }
 
 bool KeyHook::isInstalled() const
@@ -191,17 +207,55 @@ bool KeyHook::isFurtherDelivery(QObject *receiver, const QKeyEvent *key) const
     return last && widget != last && widget->isAncestorOf(last);
 }
 
+// The accessibility bridge posts its copy to the window that the system delivered the key to,
+// with the key's native codes; code that sends a key event to a widget is no keystroke.
+bool KeyHook::isRepostedKeystroke(QObject *receiver, const QKeyEvent *key)
+{
+    return qobject_cast<QWindow *>(receiver) && key->nativeScanCode() != 0;
+}
+
+void KeyHook::rememberOriginal(const QKeyEvent *key)
+{
+    const qint64 now = m_clock.elapsed();
+    while (!m_originals.isEmpty()
+        && (m_originals.size() >= MaxOriginals || now - m_originals.first().seenAt > CopyWindowMs))
+        m_originals.removeFirst();
+    m_originals.append({ key->type(), key->key(), int(key->modifiers()), key->nativeScanCode(),
+        key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(), now });
+}
+
+bool KeyHook::takeCopyOfOriginal(const QKeyEvent *key)
+{
+    const qint64 now = m_clock.elapsed();
+    for (qsizetype i = 0; i < m_originals.size(); ++i) {
+        const Stroke &s = m_originals[i];
+        if (now - s.seenAt > CopyWindowMs)
+            continue;
+        if (s.type == key->type() && s.key == key->key() && s.modifiers == int(key->modifiers())
+            && s.scanCode == key->nativeScanCode() && s.virtualKey == key->nativeVirtualKey()
+            && s.nativeModifiers == key->nativeModifiers() && s.text == key->text()
+            && s.autoRepeat == key->isAutoRepeat()) {
+            m_originals.remove(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool KeyHook::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
-    // Only keystrokes of the user (or the system's test driver), not events sent by code.
-    if (!event->spontaneous())
-        return false;
     if (isFurtherDelivery(watched, key)) {
         m_lastReceiver = watched;
+        return false;
+    }
+    if (event->spontaneous()) {
+        rememberOriginal(key);
+    } else if (!isRepostedKeystroke(watched, key) || takeCopyOfOriginal(key)) {
+        // Sent by code, or the copy of a keystroke this hook has already seen.
         return false;
     }
     m_lastEvent = key;
@@ -215,7 +269,8 @@ bool KeyHook::eventFilter(QObject *watched, QEvent *event)
         return false;
     bool extended = false;
     const int vk = virtualKey(key->key(), key->modifiers(), key->nativeScanCode(), &extended);
-    if (vk == 0 || !m_handler)
+    // Removed, the hook only watches.
+    if (vk == 0 || s_installed != this || !m_handler)
         return false;
     // Qt counts the Alt key itself as held while it goes down and no longer when it comes up.
     const bool alt = key->modifiers().testFlag(Qt::AltModifier);

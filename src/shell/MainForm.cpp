@@ -355,6 +355,8 @@ void MainForm::setListSelection(int row)
 
 QString MainForm::lineEditDialog(const QString &caption, const QString &comment, const QString &preset)
 {
+    if (m_textPrompt)
+        return m_textPrompt(caption, comment, preset).value_or(QString()).trimmed();
     bool ok = false;
     const QString text = QInputDialog::getText(this, caption, comment, QLineEdit::Normal, preset, &ok);
     return ok ? text.trimmed() : QString();
@@ -362,11 +364,15 @@ QString MainForm::lineEditDialog(const QString &caption, const QString &comment,
 
 QString MainForm::findDialog()
 {
+    const QString caption = QStringLiteral("検索ダイアログ");
+    const QString comment = QStringLiteral("検索する文字列");
+    const QString cancelled = QStringLiteral("__escape_cancel__");
+    if (m_textPrompt)
+        return m_textPrompt(caption, comment, QString()).value_or(cancelled);
     // A plain input box until the speaking find dialog is built.
     bool ok = false;
-    const QString text = QInputDialog::getText(this, QStringLiteral("検索ダイアログ"), QStringLiteral("検索する文字列"),
-                                               QLineEdit::Normal, QString(), &ok);
-    return ok ? text : QStringLiteral("__escape_cancel__");
+    const QString text = QInputDialog::getText(this, caption, comment, QLineEdit::Normal, QString(), &ok);
+    return ok ? text : cancelled;
 }
 
 void MainForm::setClipboardText(const QString &text)

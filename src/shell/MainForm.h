@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPalette>
+#include <optional>
 #include <functional>
 
 #include "shell/MainView.h"
@@ -31,6 +32,10 @@ public:
     void attach(MainLoop *loop, VoiceMenu *vmenu, KeyHook *hook);
     // What ending the program does; by default the event loop ends.
     void setTerminate(std::function<void()> terminate) { m_terminate = std::move(terminate); }
+    // Where no window can be seen: the one-line boxes ask through this instead (caption,
+    // comment, preset; nothing when cancelled).
+    using TextPrompt = std::function<std::optional<QString>(const QString &, const QString &, const QString &)>;
+    void setTextPrompt(TextPrompt prompt) { m_textPrompt = std::move(prompt); }
     // Restores the last placement ("FormLocation/MainForm") and applies the colour scheme.
     void restorePlacement();
 
@@ -120,5 +125,6 @@ private:
     bool m_expanded = false;
     int m_progressWidth = -1;
     QString m_messageText;
+    TextPrompt m_textPrompt;
     std::function<void()> m_terminate; // as given, with its "\r\n" line breaks
 };

@@ -51,8 +51,9 @@ public:
     // Key event of the hook; Ctrl and Shift come from setModifiers, called just before.
     void OnKeyEvent(int KeyCode, bool KeyDown, bool Extension, bool alt, bool &Cancel);
     void setModifiers(bool ctrl, bool shift);
-    // Puts a command (1 enter, 2 back, 4 help) into the queue served by Timer_Mouse.
-    void queueCommand(int code);
+    // Puts a command (1 enter, 2 back, 4 help) into the queue served by Timer_Mouse; key is the
+    // virtual key that gave it (0 for the mouse).
+    void queueCommand(int code, int key = 0);
 
     // Called by the voice menu around each modal dialog.
     void Open_Dlg();
@@ -97,6 +98,7 @@ private:
     void keyDown(int KeyCode, bool alt);
     void resendAlt(int KeyCode, bool alt);
     void step(int n);
+    void runWaitingCommand(int KeyCode);
     void updateCounters(int current, int total);
     void showListAndLevels(); // the list, the three levels and the counters
     void trackForeground();
@@ -121,6 +123,7 @@ private:
 
     std::array<int, QueueSize> m_cmd_queue {};
     int m_cmd_count = 0;
+    int m_cmd_key = 0; // the key of the first waiting command; 0 for the mouse
     bool m_big_step = false;
     bool m_ctrl = false;
     bool m_shift = false;

@@ -38,8 +38,10 @@ void MainLoop::setModifiers(bool ctrl, bool shift)
     m_shift = shift;
 }
 
-void MainLoop::queueCommand(int code)
+void MainLoop::queueCommand(int code, int key)
 {
+    if (m_cmd_count == 0)
+        m_cmd_key = key;
     if (m_cmd_count >= 0 && m_cmd_count < QueueSize)
         m_cmd_queue[size_t(m_cmd_count)] = code;
     // Past the queue's end the count only has to stay above one.
@@ -104,6 +106,15 @@ void MainLoop::step(int n)
     }
 }
 
+// Keys act in the order they were pressed: a key other than the one whose command waits for
+// the command window runs that command first. The same key again is a double press and joins it.
+void MainLoop::runWaitingCommand(int KeyCode)
+{
+    const bool modifier = KeyCode == VkShift || KeyCode == VkCtrl || KeyCode == VkAlt;
+    if (m_cmd_count > 0 && KeyCode != m_cmd_key && !modifier)
+        Timer_Mouse_Tick();
+}
+
 void MainLoop::keyDown(int KeyCode, bool alt)
 {
     if (alt && KeyCode != VkShift && KeyCode != VkCtrl && KeyCode != VkAlt && KeyCode != 'C')
@@ -121,6 +132,7 @@ void MainLoop::keyDown(int KeyCode, bool alt)
         return;
     }
 
+    runWaitingCommand(KeyCode);
     const int d = digitOf(KeyCode);
     if (d >= 0) {
         // The number stops growing before it would leave the 32-bit range.
@@ -138,18 +150,18 @@ void MainLoop::keyDown(int KeyCode, bool alt)
         VMenu.Jump_NextLink(m_shift);
         break;
     case VkEnter:
-        queueCommand(CmdEnter);
+        queueCommand(CmdEnter, KeyCode);
         break;
     case VkRight:
     case 'L':
-        queueCommand(reverse ? CmdBack : CmdEnter);
+        queueCommand(reverse ? CmdBack : CmdEnter, KeyCode);
         break;
     case VkEsc:
-        queueCommand(CmdBack);
+        queueCommand(CmdBack, KeyCode);
         break;
     case VkLeft:
     case 'H':
-        queueCommand(reverse ? CmdEnter : CmdBack);
+        queueCommand(reverse ? CmdEnter : CmdBack, KeyCode);
         break;
     case VkSpace:
         if (!m_ctrl && !alt)
@@ -260,7 +272,7 @@ void MainLoop::keyDown(int KeyCode, bool alt)
         break;
     case VkF1:
         m_big_step = true;
-        queueCommand(CmdHelp);
+        queueCommand(CmdHelp, KeyCode);
         break;
     default:
         break;

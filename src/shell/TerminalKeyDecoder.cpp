@@ -168,14 +168,44 @@ QList<TerminalKeyStroke> TerminalKeyDecoder::feed(QByteArrayView bytes, bool bat
     return out;
 }
 
+bool TerminalKeyDecoder::stepUtf8(unsigned char byte, QList<TerminalKeyStroke> &out)
+{
+    if (m_utf8Left > 0 && (byte & 0xC0) == 0x80) {
+        m_utf8.append(char(byte));
+        if (--m_utf8Left == 0) {
+            const QString text = QString::fromUtf8(m_utf8);
+            // Overlong forms and surrogates decode to the replacement character: no text.
+            if (!text.contains(QChar::ReplacementCharacter))
+                out.append(TerminalKeyStroke{0, false, false, false, text});
+            m_utf8.clear();
+        }
+        return true;
+    }
+    // Whatever began before is broken off.
+    m_utf8.clear();
+    m_utf8Left = 0;
+    if (byte >= 0xC2 && byte <= 0xF4) {
+        m_utf8.append(char(byte));
+        m_utf8Left = byte >= 0xF0 ? 3 : (byte >= 0xE0 ? 2 : 1);
+        return true;
+    }
+    return byte >= 0x80;
+}
+
 void TerminalKeyDecoder::step(unsigned char byte, QList<TerminalKeyStroke> &out)
 {
     switch (m_state) {
     case State::Ground:
+        if (stepUtf8(byte, out))
+            return;
         if (byte == Esc) {
             m_state = State::Escape;
-        } else if (const TerminalKeyStroke s = plainByte(byte); s.vk != 0) {
-            out.append(s);
+        } else {
+            TerminalKeyStroke s = plainByte(byte);
+            if (byte >= 0x20 && byte < 0x7F)
+                s.text = QString(QChar(byte));
+            if (s.vk != 0 || !s.text.isEmpty())
+                out.append(s);
         }
         return;
     case State::Escape:

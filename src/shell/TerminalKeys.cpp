@@ -189,7 +189,10 @@ void TerminalKeys::deliver(const TerminalKeyStroke &stroke)
     QMetaObject::invokeMethod(
         this,
         [this, stroke] {
-            if (m_handler)
+            // Who takes the key is decided when it is handed over: a line may have begun meanwhile.
+            if (m_reader)
+                m_reader(stroke);
+            else if (m_handler && stroke.vk != 0)
                 m_handler(stroke.vk, stroke.ctrl, stroke.shift, stroke.alt);
         },
         Qt::QueuedConnection);

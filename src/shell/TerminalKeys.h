@@ -22,12 +22,14 @@ class QSocketNotifier;
 //
 // Each key becomes one stroke handed to the handler by a queued call on the UI thread, in the
 // order typed, like a window's key events: a handler that runs a nested event loop (a download)
-// still receives the keys typed meanwhile.
+// still receives the keys typed meanwhile. While a reader is set (a line being typed), every
+// stroke goes to the reader instead; characters that are no key go only to a reader.
 class TerminalKeys : public QObject
 {
     Q_OBJECT
 public:
     using Handler = std::function<void(int vk, bool ctrl, bool shift, bool alt)>;
+    using Reader = std::function<void(const TerminalKeyStroke &stroke)>;
 
     // fd: the terminal to read, standard input unless a test names another.
     explicit TerminalKeys(Handler handler, int fd = 0, QObject *parent = nullptr);
@@ -44,14 +46,17 @@ public:
 
     // Reads whatever the terminal has ready and queues its keys (the notifier's slot).
     void readInput();
+    // Takes the keys from now on, until cleared with an empty reader.
+    void setReader(Reader reader) { m_reader = std::move(reader); }
+    // Queues a stroke as if it had been typed now.
+    void deliver(const TerminalKeyStroke &stroke);
 
     // Puts the started terminal back as it was; async-signal-safe, harmless when nothing is raw.
     static void restoreTerminal();
 
 private:
-    void deliver(const TerminalKeyStroke &stroke);
-
     Handler m_handler;
+    Reader m_reader;
     int m_fd;
     bool m_started = false;
     std::unique_ptr<QSocketNotifier> m_notifier;

@@ -140,6 +140,31 @@ TEST_F(BrowseTest, FailedThreadDownloadIsSaidAndTheLogIsRead)
     EXPECT_FALSE(QFile::exists(logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000600"))));
 }
 
+// A double Enter with nothing under the cursor must not bookmark what was selected elsewhere.
+TEST_F(BrowseTest, BookmarkWithNoItemSelectedStoresNothing)
+{
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    m().Select_(2, true);
+    m().GoMain();
+    openBoard(QStringLiteral("生活"), QStringLiteral("ペット"));
+    ASSERT_EQ(m().Get_Index(), 0);
+    m().Special();
+    EXPECT_EQ(h.last(), QStringLiteral("メニュー項目を選択してください"));
+
+    m().GoMain();
+    m().JumpCategory();
+    enterItem(QStringLiteral("趣味"));
+    ASSERT_EQ(m().Get_MenuNo(), 33);
+    ASSERT_EQ(m().Get_Index(), 0);
+    m().Special();
+    EXPECT_EQ(h.last(), QStringLiteral("メニュー項目を選択してください"));
+
+    m().JumpBookmark();
+    EXPECT_EQ(m().Get_ItemNum(), 0);
+    m().JumpItaBookmark();
+    EXPECT_EQ(m().Get_ItemNum(), 0);
+}
+
 TEST_F(BrowseTest, ThousandMessageThreadAndMachiBoard)
 {
     openBoard(QStringLiteral("趣味"), QStringLiteral("鉄道"));

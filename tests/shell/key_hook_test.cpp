@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
 #include <QtTest/qtestspontaneevent.h>
 
 #include "shell/KeyHook.h"
@@ -147,6 +148,54 @@ TEST_F(KeyHookTest, AutoRepeatGivesRepeatedPressesOnlyAndCodeSentKeysAreIgnored)
     calls.clear();
     QKeyEvent fromCode(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
     QApplication::sendEvent(edit, &fromCode);
+    EXPECT_TRUE(calls.empty());
+}
+
+// Qt's accessibility bridge holds each keystroke back while the assistive tools (a screen
+// reader) look at it, then posts a copy to the window: not spontaneous, no time stamp.
+TEST_F(KeyHookTest, KeystrokesPostedAgainByTheAccessibilityBridgeAreTakenOnce)
+{
+    QWindow *target = window.windowHandle();
+    ASSERT_NE(target, nullptr);
+    const auto stroke = [](QEvent::Type type, quint32 scanCode = 116) {
+        return new QKeyEvent(type, Qt::Key_Down, Qt::NoModifier, scanCode, 0xff54, 0);
+    };
+    const auto original = [&](QEvent::Type type) {
+        std::unique_ptr<QKeyEvent> ev(stroke(type));
+        QSpontaneKeyEvent::setSpontaneous(ev.get());
+        qApp->notify(target, ev.get());
+    };
+    const auto copy = [&](QEvent::Type type, quint32 scanCode = 116) {
+        QCoreApplication::postEvent(target, stroke(type, scanCode));
+        QCoreApplication::sendPostedEvents(target);
+    };
+    const std::vector<KeyCall> once { { 40, true, true, false }, { 40, false, true, false } };
+
+    // The bridge's filter ran first and held the key back: the copy is the keystroke.
+    copy(QEvent::KeyPress);
+    copy(QEvent::KeyRelease);
+    EXPECT_EQ(calls, once);
+
+    // This hook ran first: the copy that follows the keystroke is not a second one.
+    calls.clear();
+    original(QEvent::KeyPress);
+    original(QEvent::KeyRelease);
+    copy(QEvent::KeyPress);
+    copy(QEvent::KeyRelease);
+    EXPECT_EQ(calls, once);
+
+    // Typed while the hook was off (a key the program re-sent): its copy comes too late to count.
+    calls.clear();
+    hook.remove();
+    original(QEvent::KeyPress);
+    original(QEvent::KeyRelease);
+    hook.install();
+    copy(QEvent::KeyPress);
+    copy(QEvent::KeyRelease);
+    EXPECT_TRUE(calls.empty());
+
+    // A key event posted by code without the native codes of a keystroke is none.
+    copy(QEvent::KeyPress, 0);
     EXPECT_TRUE(calls.empty());
 }
 

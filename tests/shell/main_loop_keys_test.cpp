@@ -147,6 +147,40 @@ TEST_F(MainLoopTest, LeftAndRightFollowTheReversalSetting)
     }
 }
 
+// A key that arrives while a command waits for its window runs that command first.
+TEST_F(MainLoopTest, KeysActInTheOrderPressed)
+{
+    const struct {
+        const char *name;
+        std::initializer_list<int> keys;
+        int menuAfter;
+        int indexAfter;
+    } rows[] = {
+        { "enter, then steps in the entered menu", { VkRight, VkDown, VkDown }, 33, 2 },
+        { "back, then a menu key", { VkLeft, 'V' }, 19, 10 },
+        { "enter, then a typed number in the entered menu", { VkEnter, '3' }, 33, 3 },
+        { "a mouse command runs before the key too", { 0, VkDown }, 33, 1 },
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(start());
+        toCategories(1);
+        for (int k : r.keys) {
+            if (k == 0)
+                loop->queueCommand(MainLoop::CmdEnter);
+            else
+                key(k);
+            control.finish();
+        }
+        // The typed number's timer may run out before the command window's.
+        loop->Timer_Number_Tick();
+        loop->Timer_Mouse_Tick();
+        EXPECT_EQ(menu->Get_MenuNo(), r.menuAfter);
+        EXPECT_EQ(menu->Get_Index(), r.indexAfter);
+        EXPECT_EQ(loop->cmdCount(), 0);
+    }
+}
+
 TEST_F(MainLoopTest, AltCombinationsAreResentWithTheHooksOff)
 {
     ASSERT_TRUE(start());

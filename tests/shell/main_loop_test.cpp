@@ -135,13 +135,15 @@ TEST_F(MainLoopTest, CommandQueueTurnsDoublePressesIntoOtherCommands)
         bool fromBoards; // else from the category list
         std::initializer_list<int> keys;
         int menuAfter;
+        bool nothingSpoken = false;
     } rows[] = {
         { "enter", false, { VkEnter }, 33 },
-        { "enter twice bookmarks instead of entering twice", false, { VkEnter, VkEnter }, 1 },
-        { "enter then back enters only", false, { VkEnter, VkEsc }, 33 },
+        { "enter twice bookmarks instead of entering twice", false, { VkEnter, VkEnter }, 1, true },
+        { "a modifier between the presses keeps the double press", false, { VkEnter, VkShift, VkEnter }, 1, true },
+        { "enter then back: both, in that order", false, { VkEnter, VkEsc }, 1 },
         { "back", true, { VkEsc }, 1 },
         { "back twice goes to the main menu", true, { VkEsc, VkEsc }, 0 },
-        { "back then enter goes back only", true, { VkEsc, VkEnter }, 1 },
+        { "back then enter: both, in that order", true, { VkEsc, VkEnter }, 33 },
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
@@ -163,7 +165,7 @@ TEST_F(MainLoopTest, CommandQueueTurnsDoublePressesIntoOtherCommands)
         if (r.menuAfter == 0) {
             EXPECT_GT(control.stops, stops);
         }
-        if (r.menuAfter == 1 && !r.fromBoards) {
+        if (r.nothingSpoken) {
             // Nothing was entered: the double press is a bookmark command, not an entry.
             EXPECT_EQ(control.spoken.size(), spoken);
         } else {

@@ -13,6 +13,10 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "base/LineFile.h"
 #include "menu/VoiceMenu.h"
 #include "platform/SpeechControl.h"
@@ -201,6 +205,26 @@ TEST_F(MainWindowE2E, WalksTheMenuAndEndsThroughTheExitSequence)
     EXPECT_TRUE(stored.contains(QStringLiteral("FormLocation/MainForm/WindowState")));
     EXPECT_FALSE(app->mainLoop()->timerRead().isActive()); // ended: the main timer is not re-armed
     EXPECT_TRUE(terminated);
+}
+
+// Keys typed faster than the command window act in the order they were pressed.
+TEST_F(MainWindowE2E, KeysRunInTheOrderTyped)
+{
+    startApp();
+    VoiceMenu *menu = app->voiceMenu();
+    // The option menu, its first item entered (the speech options), four steps down in there.
+    for (Qt::Key k : {Qt::Key_O, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down})
+        key(k);
+    serveQueue();
+    EXPECT_EQ(menu->Get_MenuNo(), 8);
+    EXPECT_EQ(menu->Get_Index(), 4);
+
+    // Back, then straight to the volume menu: it stays open.
+    key(Qt::Key_Left);
+    key(Qt::Key_V);
+    serveQueue();
+    EXPECT_EQ(menu->Get_MenuNo(), 19);
+    EXPECT_EQ(lastSpoken(), QStringLiteral("ボリューム設定メニューです、現在の設定は「ボリューム10」です"));
 }
 
 TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
@@ -612,6 +636,64 @@ TEST(ProgramProcess, WorkingFolderThatCannotBeWrittenStillSpeaks)
               QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。作業フォルダに書き込めません。") + work
                   + QStringLiteral("。"));
     EXPECT_TRUE(errors.contains(QStringLiteral("the working folder cannot be written: ") + work)) << qPrintable(errors);
+}
+
+// Reads spoken lines until the wanted one; the lines before it are kept in `before`.
+bool waitForLine(QProcess &program, const QString &wanted, QStringList *before = nullptr)
+{
+    for (int i = 0; i < 50; ++i) {
+        const QString line = nextSpokenLine(program);
+        if (line == wanted)
+            return true;
+        if (line.isEmpty())
+            return false;
+        if (before)
+            *before << line;
+    }
+    return false;
+}
+
+// Without a display the keys come from the terminal: the find box is a line typed there, and
+// Ctrl+Q still ends the program while it is open.
+TEST(ProgramProcess, FindWithoutADisplayIsTypedAtTheTerminal)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        GTEST_SKIP() << "no pseudo-terminals here";
+    const auto typed = [master](const QByteArray &bytes) {
+        return write(master, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    };
+    QTemporaryDir home;
+    QTemporaryDir work;
+    LineFile::writeLines(work.filePath(QStringLiteral("board.list")),
+                         {QStringLiteral("1"), QStringLiteral("趣味"), QStringLiteral("1"),
+                          QStringLiteral("1,http://127.0.0.1:1/fish/,釣り")});
+    QProcess program;
+    program.setStandardInputFile(QString::fromLocal8Bit(ptsname(master)));
+    startProgram(program, work.path(), home.path(), RefusedUrl);
+    ASSERT_TRUE(program.waitForStarted(30000));
+    ASSERT_TRUE(waitForLine(program, QStringLiteral("Talvoroを起動しました、保存してある板リストを読み込みました。")));
+
+    const QString opened = QStringLiteral("検索ダイアログ、検索する文字列");
+    ASSERT_TRUE(typed("f"));
+    ASSERT_TRUE(waitForLine(program, opened));
+    ASSERT_TRUE(typed("\xe3\x83\x98\xe3\x83\xab\xe3\x83\x97\r")); // "ヘルプ" and Enter
+    QStringList heard;
+    ASSERT_TRUE(typed("f"));
+    ASSERT_TRUE(waitForLine(program, opened, &heard));
+    EXPECT_EQ(heard.mid(0, 3), (QStringList{QStringLiteral("ヘ"), QStringLiteral("ル"), QStringLiteral("プ")}));
+    EXPECT_TRUE(heard.mid(3).join(QLatin1Char('|')).contains(QStringLiteral("ヘルプ"))) << heard.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(typed("\x1b"));
+    EXPECT_TRUE(waitForLine(program, QStringLiteral("キャンセル")));
+
+    ASSERT_TRUE(typed("fx\x11"));
+    EXPECT_TRUE(program.waitForFinished(30000)) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), 0);
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(10000);
+    }
+    close(master);
 }
 
 TEST(ProgramProcess, VersionAndHelp)

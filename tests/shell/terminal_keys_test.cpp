@@ -53,7 +53,7 @@ const DecodeRow DecodeRows[] = {
     {"ctrl letters", {"\x01\x03\x1a"}, {ctrl('A'), ctrl('C'), ctrl('Z')}},
     {"ctrl+Q is the emergency exit", {"\x11"}, {ctrlShift('Q')}},
     {"ctrl+space", {QByteArray("\0", 1)}, {ctrl(Space)}},
-    {"other symbols and UTF-8 text dropped", {"!;\x1c\xe3\x81\x82j"}, {key('J')}},
+    {"other symbols and UTF-8 text are characters of no key", {"!;\x1c\xe3\x81\x82j"}, {key(0), key(0), key(0), key('J')}},
     // Cursor keys in both forms, and their modifiers.
     {"arrows", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, {key(Up), key(Down), key(Right), key(Left)}},
     {"application arrows", {"\x1bOA\x1bOB\x1bOC\x1bOD"}, {key(Up), key(Down), key(Right), key(Left)}},
@@ -79,7 +79,7 @@ const DecodeRow DecodeRows[] = {
     {"ESC twice", {"\x1b\x1b"}, {key(Esc), key(Esc)}},
     {"ESC before a sequence", {"\x1b\x1b[A"}, {key(Esc), key(Up)}},
     {"ESC O at the end of a read is alt+shift+O", {"\x1bO"}, {{'O', false, true, true}}},
-    {"ESC ends its read, what follows is read anew", {"\x1b", "[A"}, {key(Esc), shift('A')}},
+    {"ESC ends its read, what follows is read anew", {"\x1b", "[A"}, {key(Esc), key(0), shift('A')}},
     // Sequences cut between reads.
     {"split after CSI", {"\x1b[", "A"}, {key(Up)}},
     {"split in the parameters", {"\x1b[1;", "5A"}, {ctrl(Up)}},
@@ -131,6 +131,32 @@ TEST(TerminalKeyDecoderTest, EscWaitsWhenMoreInputIsPending)
     EXPECT_EQ(decoder.feed("[B"), Strokes({key(Down)}));
 }
 
+// What a line typed at the terminal is made of: each character's text.
+TEST(TerminalKeyDecoderTest, CharactersComeWithTheirText)
+{
+    const struct {
+        const char *name;
+        QList<QByteArray> reads;
+        QStringList texts;
+    } rows[] = {
+        {"ASCII, keys or not", {"aB1 /!"}, {"a", "B", "1", " ", "/", "!"}},
+        {"UTF-8, also cut between reads", {"\xe3\x81\x82\xe3", "\x81\x84"}, {"あ", "い"}},
+        {"four-byte UTF-8", {"\xf0\x9f\x98\x80"}, {"😀"}},
+        {"broken UTF-8 is no text", {"\xc0\xaf\x80\xe3\x81x\xed\xa0\x80"}, {"x"}},
+        {"keys without text", {"\r\x7f\x1b[A\x1bj\x11"}, {"", "", "", "", ""}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        TerminalKeyDecoder decoder;
+        QStringList texts;
+        for (const QByteArray &read : r.reads) {
+            for (const TerminalKeyStroke &s : decoder.feed(read))
+                texts << s.text;
+        }
+        EXPECT_EQ(texts, r.texts);
+    }
+}
+
 TEST(TerminalKeyDecoderTest, ResetForgetsACutSequence)
 {
     TerminalKeyDecoder decoder;
@@ -146,7 +172,7 @@ class Recorder
 public:
     TerminalKeys::Handler handler()
     {
-        return [this](int vk, bool c, bool s, bool a) { strokes.append({vk, c, s, a}); };
+        return [this](int vk, bool c, bool s, bool a) { strokes.append(TerminalKeyStroke(vk, c, s, a)); };
     }
     Strokes strokes;
 };

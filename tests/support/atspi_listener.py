@@ -1,0 +1,37 @@
+#!/usr/bin/python3
+"""The smallest assistive tool: it turns the screen reader on, as Orca does, and with --listen
+registers one AT-SPI event listener. It prints "ready", then "registered NAME" once an
+application of that name has joined the AT-SPI bus, and runs until it is ended."""
+import sys
+
+import pyatspi
+from gi.repository import Gio, GLib
+
+
+def screen_reader_on():
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                  GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled", GLib.Variant("b", True))),
+                  None, Gio.DBusCallFlags.NONE, 5000, None)
+
+
+def main():
+    name = sys.argv[1]
+    screen_reader_on()
+    if "--listen" in sys.argv[2:]:
+        pyatspi.Registry.registerEventListener(lambda event: None, "object:state-changed:focused")
+    print("ready", flush=True)
+
+    def look_for_application():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == name:
+                print("registered " + name, flush=True)
+                return False
+        return True
+
+    GLib.timeout_add(50, look_for_application)
+    pyatspi.Registry.start()
+
+
+if __name__ == "__main__":
+    main()
