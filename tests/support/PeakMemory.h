@@ -7,11 +7,16 @@
 class PeakMemory
 {
 public:
-    // Starts a new high-water mark at the present resident size (false where Linux refuses).
+    // Starts a new high-water mark at the present resident size (false where Linux refuses, and
+    // under AddressSanitizer, whose quarantine keeps freed memory resident: no bound holds there).
     static bool reset()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        return false;
+#else
         QFile refs(QStringLiteral("/proc/self/clear_refs"));
         return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+#endif
     }
     // The high-water mark since the last reset, in KiB (VmHWM); -1 when unknown.
     static qint64 peakKiB() { return field("VmHWM:"); }
