@@ -1,5 +1,6 @@
 #include "board/CHttp.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -142,7 +143,11 @@ QByteArray CHttp::perform(QNetworkRequest &request, const QByteArray *postBody, 
         idleTimer.start();
         const qint64 declared = declaredLength(reply);
         m_result.expected = declared;
-        m_expected = qint32(qBound<qint64>(0, declared, qMin<qint64>(m_limits.maxBody, MaxBody)));
+        // A compressed answer declares the compressed length while the body arrives decompressed:
+        // its progress is unknown (0), never a ratio that fills early.
+        m_expected = isEncoded(reply)
+            ? 0
+            : qint32(qBound<qint64>(0, declared, qMin<qint64>(m_limits.maxBody, MaxBody)));
         if (declared > m_limits.maxBody) {
             abortReply(DownloadResult::Status::TooLarge); // no room is made for it
             return;
@@ -241,7 +246,10 @@ QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QStrin
     if (scheme == QLatin1String("file")) {
         // Host, path and fragment name the file; three slashes mean an absolute path here.
         const bool absolute = url.mid(scheme.size() + 1).startsWith(QLatin1String("///"));
-        QFile file((absolute ? QStringLiteral("/") : QString()) + host + path + fragment);
+        // A relative name is relative to the working folder, like every path of the program.
+        const QString name = host + path + fragment;
+        QFile file(absolute ? QStringLiteral("/") + name
+                            : QDir(m_workdir.isEmpty() ? QStringLiteral(".") : m_workdir).filePath(name));
         if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
             m_last_error = QStringLiteral("cannot read ") + file.fileName();
             return QByteArray();

@@ -263,6 +263,12 @@ TEST(HttpFileScheme, ReadsTheFileOrNothing)
     QString location;
     EXPECT_EQ(http.Get_Binary2(QStringLiteral("file://") + path, QString(), location), QByteArray("\x82\xa0 bytes"));
     EXPECT_TRUE(http.Get_Binary2(QStringLiteral("file://") + path + QStringLiteral(".missing"), QString(), location).isEmpty());
+    // A relative name is relative to the working folder, not to the folder the program was started in.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("sub/menu.html")), "menu"));
+    ASSERT_NE(QDir::currentPath(), QDir(dir.path()).absolutePath());
+    EXPECT_EQ(http.Get_Binary2(QStringLiteral("file://page.txt"), QString(), location), QByteArray("\x82\xa0 bytes"));
+    EXPECT_EQ(http.Get_Binary2(QStringLiteral("file://sub/menu.html"), QString(), location), QByteArray("menu"));
 }
 
 } // namespace

@@ -233,4 +233,28 @@ TEST_F(HttpLimitsTest, BodiesPastTheBoundStopThere)
     }
 }
 
+// A compressed answer declares the compressed length: its progress never runs ahead of the body
+// (it stays unknown, 0), and the body that arrives decompressed is whole, not cut to that length.
+TEST_F(HttpLimitsTest, CompressedAnswersNeitherFillTheProgressEarlyNorCountAsCut)
+{
+    QByteArray plain;
+    for (int i = 0; i < 4000; ++i)
+        plain += "1000000001.dat<>" + QByteArray::number(i) + " (1)\n";
+    Answer deflated;
+    deflated.body = qCompress(plain).mid(4); // a zlib stream, as "deflate" is sent
+    deflated.headers = { "Content-Encoding: deflate" };
+    deflated.dripBytes = 512;
+    deflated.dripMs = 1;
+    ASSERT_LT(deflated.body.size() * 4, plain.size());
+    server.answer(QStringLiteral("/deflate"), deflated);
+
+    float highest = 0.0f;
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, [&] { highest = qMax(highest, http.Get_Progress()); });
+    sample.start(1);
+    EXPECT_EQ(get2(QStringLiteral("/deflate")).toLatin1(), plain);
+    EXPECT_STREQ(statusName(status()), "Success");
+    EXPECT_EQ(highest, 0.0f);
+}
+
 } // namespace
