@@ -153,6 +153,13 @@ void MainLoop::trackForeground()
 {
     m_speech.m_background = false;
     const MainView::Foreground fg = m_view.foregroundState();
+    // The window starts in front: until the window system has activated it once (which may take
+    // a while on a loaded desktop) no other program is taken to be in front.
+    if (!m_activated) {
+        if (fg != MainView::Foreground::Main)
+            return;
+        m_activated = true;
+    }
     const qint64 pid = m_view.foregroundPid();
     int state = 0;
     if (fg == MainView::Foreground::Main) {

@@ -133,6 +133,7 @@ private:
     int m_fg_state = 1;
     qint64 m_fg_pid = 0;
     bool m_dialog_open = false;
+    bool m_activated = false; // the main window has been in front once
 
     int allread_state = 0;
     int allread_pos = 0;

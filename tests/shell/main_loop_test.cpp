@@ -283,6 +283,27 @@ TEST_F(MainLoopTest, ScreenReadersAreSilencedOnlyWhileSpeaking)
     EXPECT_EQ(screenReaders.blocks, before + 1);
 }
 
+// Shown but not yet activated by the window system: the program is not in the background, and
+// its first activation is no return to be announced.
+TEST_F(MainLoopTest, WindowNotYetActivatedIsNoOtherProgramInFront)
+{
+    view.foreground = MainView::Foreground::Other;
+    ASSERT_TRUE(start());
+    const int spoken = int(control.spoken.size());
+    loop->Timer_Read_Tick();
+    EXPECT_EQ(loop->fgState(), 1);
+    EXPECT_FALSE(view.minimized);
+    EXPECT_FALSE(speech->m_background);
+    view.foreground = MainView::Foreground::Main;
+    loop->Timer_Read_Tick();
+    EXPECT_EQ(int(control.spoken.size()), spoken);
+    // From then on another program in front is tracked as before.
+    view.foreground = MainView::Foreground::Other;
+    loop->Timer_Read_Tick();
+    EXPECT_EQ(loop->fgState(), 0);
+    EXPECT_TRUE(view.minimized);
+}
+
 TEST_F(MainLoopTest, ForegroundChangesMinimiseAndGreet)
 {
     ASSERT_TRUE(start());
@@ -328,6 +349,7 @@ TEST_F(MainLoopTest, ForegroundChangesMinimiseAndGreet)
 TEST_F(MainLoopTest, ReturningToTheMainMenuSaysItsName)
 {
     ASSERT_TRUE(start());
+    loop->Timer_Read_Tick(); // the window system has put the window in front
     view.foreground = MainView::Foreground::Other;
     loop->Timer_Read_Tick();
     view.foreground = MainView::Foreground::Main;
@@ -386,6 +408,7 @@ TEST_F(MainLoopTest, ForegroundWhileADialogIsOpen)
 TEST_F(MainLoopTest, LongDialogCaptionIsCutAtTwoHundredFiftyBytes)
 {
     ASSERT_TRUE(start());
+    loop->Timer_Read_Tick(); // the window system has put the window in front
     loop->Open_Dlg();
     view.foreground = MainView::Foreground::Other;
     view.pid = 4242;

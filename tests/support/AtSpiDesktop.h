@@ -25,7 +25,8 @@ public:
     QString error() const { return m_error; }
     // DISPLAY and DBUS_SESSION_BUS_ADDRESS of this desktop, over the caller's environment.
     QProcessEnvironment environment() const;
-    // True once an application of that name has joined the AT-SPI bus.
+    // True once an application of that name has joined the AT-SPI bus and one of its windows is
+    // active (keys typed then reach it).
     bool waitForApplication(const QString &name, int timeoutMs);
     // Presses and releases a key (an X keysym), with the keysyms of modifiers held around it.
     void typeKey(unsigned long keysym, const QList<unsigned long> &modifiers = {});
