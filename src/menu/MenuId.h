@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The spoken menus. Each value is the menu's number: its place in the menu-name list, the
 // number the help topics and the keys use.
 enum class MenuId : int {
@@ -45,7 +47,12 @@ enum class MenuId : int {
     HelpReading = 38,
 };
 
+constexpr int MenuCount = 39;
+
 constexpr int menuNumber(MenuId menu) { return static_cast<int>(menu); }
+
+// The menu's spoken name; empty for MenuId::None.
+QString menuName(MenuId menu);
 
 // Item k (from 1) of a group menu whose items open menus in a row starting at `first`.
 constexpr MenuId menuInRow(MenuId first, int k) { return static_cast<MenuId>(menuNumber(first) + k - 1); }

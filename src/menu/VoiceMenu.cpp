@@ -15,14 +15,6 @@
 #include "platform/SpeechControl.h"
 #include "speech/Speech.h"
 
-const QString VoiceMenu::MenuNames = QStringLiteral(
-    "メイン,カテゴリー選択,ブックマーク選択,板ブックマーク選択,オプション設定,ヘルプ,終了,終了方法選択,音声設定,"
-    "読み上げ項目設定,終了方法設定,左右キー反転設定,スクリーンリーダ併用設定,弱視向け設定,プロキシ使用設定,プロキシ設定,"
-    "作者のホームページ,ブックマーク削除,板ブックマーク削除,ボリューム設定,スピード設定,ピッチ設定,SAPI音声エンジン切替,"
-    "名前読み上げ設定,メール欄読み上げ設定,日時読み上げ設定,アスキーアート読み上げ設定,ID読み上げ設定,"
-    "リモートホスト読み上げ設定,メッセージ番号読み上げ設定,フォントサイズ設定,色設定,画面サイズ設定,板選択,スレッド選択,"
-    "読み上げ,検索結果,ヘルプサブ,ヘルプ読み上げ");
-
 const QString VoiceMenu::UserAgent = QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) ");
 const QString VoiceMenu::SaveFailed = QStringLiteral("保存に失敗しました。");
 const QString VoiceMenu::Unwritable = QStringLiteral("作業フォルダに書き込めません。");
@@ -40,13 +32,6 @@ const QString FarewellShutdown = QStringLiteral("シャットダウン後に電�
 VoiceMenu::VoiceMenu(const VoiceMenuContext &ctx) : m_ctx(ctx) {}
 
 VoiceMenu::~VoiceMenu() = default;
-
-QString VoiceMenu::MenuName(MenuId menu)
-{
-    static const QStringList names = MenuNames.split(QLatin1Char(','));
-    const int n = menuNumber(menu);
-    return n >= 0 && n < names.size() ? names[n] : QString();
-}
 
 void VoiceMenu::speak(const QString &text)
 {
@@ -209,7 +194,7 @@ void VoiceMenu::Set_Menu(MenuId n)
     }
     m_suffix.clear();
     m_last_line_type = 0;
-    m_text = MenuName(m_menu) + QStringLiteral("メニューです");
+    m_text = menuName(m_menu) + QStringLiteral("メニューです");
     buildItems();
 }
 
@@ -568,7 +553,7 @@ bool VoiceMenu::IsMenuFixed() const
 
 void VoiceMenu::Help()
 {
-    const QString name = MenuName(m_menu);
+    const QString name = menuName(m_menu);
     m_text = name + QStringLiteral("メニューのヘルプ。") + QStringLiteral("\r\n") + m_ctx.help.Get_MenuHelp(name);
     speak(m_text);
     m_help_reading = true;

@@ -47,10 +47,9 @@ struct VoiceMenuContext {
     QString boardListUrl; // board-menu address for this run only; empty: the stored one
 };
 
-// The spoken menu: one menu number 0..38 at a time, its items and the current index.
+// The spoken menu: one menu (MenuId) at a time, its items and the current index.
 class VoiceMenu {
 public:
-    static const QString MenuNames; // 39 names separated by ","
     static const QString UserAgent; // "Monazilla/1.00 (Vere 2zu/2.03) "
     // Said in place of (or after) the announcement of a save that did not happen.
     static const QString SaveFailed;
@@ -104,7 +103,6 @@ public:
     bool IsReverse_LRKey() const;
     bool IsMenuFixed() const;
     bool IsReady() const { return m_ready; }
-    static QString MenuName(MenuId menu);
 
     // Help
     void Help();

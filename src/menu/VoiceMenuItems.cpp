@@ -179,7 +179,7 @@ void VoiceMenu::buildItems()
         m_help_reading = false;
         break;
     case MenuId::HelpReading:
-        // The subtopic names of menu 37 stay as the items.
+        // The help subtopic names stay as the items.
         m_items = m_ctx.help.Get_Subs(m_help_top);
         m_ctx.speech.StopSpeak();
         m_text = Get_Item(m_help_sub) + QStringLiteral("\r\n") + m_ctx.help.Get_Text(m_help_top, m_help_sub);

@@ -136,7 +136,7 @@ void VoiceMenu::Open_Link(const QString &text, int line_type)
     }
 }
 
-// The three jumps act only while a thread is read (menu 35).
+// The three jumps act only while a thread is read (the reading menu).
 void VoiceMenu::Jump_NextParagraph(bool backword)
 {
     if (!m_ready || m_menu != MenuId::Reading)

@@ -175,7 +175,7 @@ void MainLoop::trackForeground()
         if (m_fg_state == 0) {
             m_view.setMaximized(m_settings.Get_(CSettings::window_size) == QLatin1String("1"));
             m_view.moveMouseToAnchor();
-            m_speech.SpeakText(QStringLiteral("Talvoro,") + VoiceMenu::MenuName(VMenu.Get_Menu())
+            m_speech.SpeakText(QStringLiteral("Talvoro,") + menuName(VMenu.Get_Menu())
                 + QStringLiteral("メニュー"));
         }
     } else if (state == 2 && m_fg_state == 0 && m_dialog_open) {
