@@ -53,6 +53,12 @@ constexpr int menuNumber(MenuId menu) { return static_cast<int>(menu); }
 
 // The menu's spoken name; empty for MenuId::None.
 QString menuName(MenuId menu);
+// The menu's fixed items as a comma text whose element 0 is empty; empty when its items are
+// built from the boards, bookmarks, settings or help.
+QString menuItems(MenuId menu);
+// The menu a group menu's item 1 opens; item k opens menuInRow(firstSubmenu(menu), k).
+// MenuId::None for a menu whose items open no menus.
+MenuId firstSubmenu(MenuId menu);
 
 // Item k (from 1) of a group menu whose items open menus in a row starting at `first`.
 constexpr MenuId menuInRow(MenuId first, int k) { return static_cast<MenuId>(menuNumber(first) + k - 1); }

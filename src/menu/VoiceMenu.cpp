@@ -344,7 +344,7 @@ bool VoiceMenu::enterAction()
     case MenuId::Main:
         if (k == 6)
             return exitAction();
-        Set_Menu(menuInRow(MenuId::Categories, k));
+        Set_Menu(menuInRow(firstSubmenu(m_menu), k));
         return true;
     case MenuId::Categories:
         m_category_idx = k;

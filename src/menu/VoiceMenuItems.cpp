@@ -9,17 +9,6 @@
 #include "speech/Speech.h"
 
 namespace {
-const QString MainItems = QStringLiteral(",カテゴリー選択(C),ブックマーク選択(B),板ブックマーク選択(I),オプション設定(O),ヘルプ,終了(Q)");
-const QString OptionItems = QStringLiteral(
-    ",音声設定,読み上げ項目設定,終了方法設定,左右キー反転設定,スクリーンリーダ併用設定,弱視向け設定,プロキシ使用設定,"
-    "プロキシ設定,作者のホームページ");
-const QString ExitChoiceItems = QStringLiteral(",プログラムのみ終了する,パソコンの電源を切る");
-const QString VoiceItems = QStringLiteral(",ボリューム設定(V),スピード設定(S),ピッチ設定(P),SAPI音声エンジン切替");
-const QString ReadItems = QStringLiteral(
-    ",名前読み上げ設定,メール読み上げ設定,日時読み上げ設定,アスキーアート読み上げ設定,ID読み上げ設定,"
-    "リモートホスト読み上げ設定,メッセージ番号読み上げ設定");
-const QString LowVisionItems = QStringLiteral(",フォントサイズ設定,色設定,画面サイズ設定");
-const QString FontSizeItems = QStringLiteral(",8,9,10,11,12,14,16,18,20,22,24,26,28,36,48,72");
 
 struct OptionList {
     MenuId menu;
@@ -96,9 +85,11 @@ void VoiceMenu::buildItems()
         Set_OptionItems(QString::fromUtf16(list->items), list->setting, list->offset);
         return;
     }
+    const QString fixedItems = menuItems(m_menu);
+    if (!fixedItems.isEmpty())
+        setCommaItems(fixedItems);
     switch (m_menu) {
     case MenuId::Main:
-        setCommaItems(MainItems);
         m_category_idx = 0;
         m_board_idx = 0;
         break;
@@ -114,17 +105,10 @@ void VoiceMenu::buildItems()
     case MenuId::Reading:
         buildContentItems();
         break;
-    case MenuId::Options:
-        setCommaItems(OptionItems);
-        break;
     case MenuId::HelpTopics:
         m_items = m_ctx.help.Get_Tops();
         break;
-    case MenuId::ExitChoice:
-        setCommaItems(ExitChoiceItems);
-        break;
     case MenuId::VoiceOptions: {
-        setCommaItems(VoiceItems);
         const QString vol = optionItem(QString::fromUtf16(findOptionList(MenuId::Volume)->items),
                                        m_ctx.settings.GetInt(CSettings::volume_level));
         const QString spd = optionItem(QString::fromUtf16(findOptionList(MenuId::Speed)->items),
@@ -136,18 +120,14 @@ void VoiceMenu::buildItems()
         break;
     }
     case MenuId::ReadingItems: {
-        setCommaItems(ReadItems);
         QStringList parts;
         for (int k = 1; k < m_items.size(); ++k) {
-            const OptionList *list = findOptionList(menuInRow(MenuId::ReadName, k));
+            const OptionList *list = findOptionList(menuInRow(firstSubmenu(m_menu), k));
             parts << optionItem(QString::fromUtf16(list->items), m_ctx.settings.GetInt(list->setting) + 1);
         }
         m_suffix = QStringLiteral("、現在の設定は「") + parts.join(QStringLiteral("」、「")) + QStringLiteral("」、です。");
         break;
     }
-    case MenuId::LowVision:
-        setCommaItems(LowVisionItems);
-        break;
     case MenuId::SpeechEngine: {
         SpeechControl &control = m_ctx.speech.control();
         m_items = QStringList{QString()};
@@ -159,7 +139,6 @@ void VoiceMenu::buildItems()
         break;
     }
     case MenuId::FontSize: {
-        setCommaItems(FontSizeItems);
         m_idx = 0;
         const QString size = m_ctx.settings.Get_(CSettings::font_size);
         for (int i = 1; i <= Get_ItemNum() && m_idx == 0; ++i) {
@@ -194,20 +173,16 @@ bool VoiceMenu::enterOption(int k)
     switch (m_menu) {
     case MenuId::Options:
         if (k >= 1 && k <= 7)
-            Set_Menu(menuInRow(MenuId::VoiceOptions, k));
+            Set_Menu(menuInRow(firstSubmenu(m_menu), k));
         else if (k == 8)
             enterProxyDialog();
         else if (k == 9)
             Open_URL(m_ctx.homePage);
         return true;
     case MenuId::VoiceOptions:
-        Set_Menu(menuInRow(MenuId::Volume, k));
-        return true;
     case MenuId::ReadingItems:
-        Set_Menu(menuInRow(MenuId::ReadName, k));
-        return true;
     case MenuId::LowVision:
-        Set_Menu(menuInRow(MenuId::FontSize, k));
+        Set_Menu(menuInRow(firstSubmenu(m_menu), k));
         return true;
     case MenuId::SpeechEngine: {
         m_text = m_items[k] + QStringLiteral("に設定しました。");
