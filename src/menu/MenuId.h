@@ -5,7 +5,8 @@
 // The spoken menus. Each value is the menu's number: its place in the menu-name list, the
 // number the help topics and the keys use.
 enum class MenuId : int {
-    None = -1, // before the first menu; passed to Set_Menu: back one menu
+    None = -1, // before the first menu
+    Back = None, // passed to Set_Menu: back one menu
     Main = 0,
     Categories = 1,
     ThreadBookmarks = 2,

@@ -417,7 +417,7 @@ void VoiceMenu::GoBack()
     if (m_menu == MenuId::Reading && m_reading_on)
         m_text = QStringLiteral("読み上げ停止");
     else
-        Set_Menu(MenuId::None);
+        Set_Menu(MenuId::Back);
     m_reading_on = false;
     m_reading = false;
     m_suffix.clear();
@@ -562,7 +562,7 @@ void VoiceMenu::Help()
 void VoiceMenu::Stop_HelpRead()
 {
     if (m_menu == MenuId::HelpReading) {
-        Set_Menu(MenuId::None);
+        Set_Menu(MenuId::Back);
         m_ctx.view.Update_List();
     }
     m_help_reading = false;

@@ -143,7 +143,7 @@ public:
     void setOffline(bool offline) { m_offline = offline; }
 
 private:
-    void Set_Menu(MenuId n); // MenuId::None: back one menu
+    void Set_Menu(MenuId n); // MenuId::Back: back one menu
     void buildItems();
     void Set_OptionItems(const QString &list, int setting_no, int offset);
     void setCommaItems(const QString &list);

@@ -105,7 +105,7 @@ void VoiceMenu::deleteIn(MenuId menu, int idx)
         m_idx = idx;
         Entry();
         const bool saved = m_text != SaveFailed; // what the deletion said
-        Set_Menu(MenuId::None);
+        Set_Menu(MenuId::Back);
         m_text = !saved ? SaveFailed
             : threads   ? QStringLiteral("指定のブックマークを削除しました。")
                         : QStringLiteral("指定の板ブックマークを削除しました。");

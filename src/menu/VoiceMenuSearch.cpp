@@ -48,11 +48,11 @@ void VoiceMenu::runSearch()
 
     const int hits = int(m_find_hits.size()) - 1;
     if (hits == 0) {
-        Set_Menu(MenuId::None);
+        Set_Menu(MenuId::Back);
         m_text = QStringLiteral("見つかりません");
     } else if (hits == 1) {
         int h = m_find_hits[1];
-        Set_Menu(MenuId::None);
+        Set_Menu(MenuId::Back);
         if (m_find_origin == MenuId::Categories) {
             Select_(m_blist->Get_CategoryIdx(h), true);
             Entry();
@@ -68,7 +68,7 @@ void VoiceMenu::runSearch()
 bool VoiceMenu::enterSearchHit(int k)
 {
     const int h = m_find_hits.value(k);
-    Set_Menu(MenuId::None);
+    Set_Menu(MenuId::Back);
     switch (m_find_origin) {
     case MenuId::Reading:
         m_tdata->Set_Index(h);
