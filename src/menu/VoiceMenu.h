@@ -81,7 +81,7 @@ public:
 
     // Accessors
     MenuId Get_Menu() const { return m_menu; }
-    int Get_MenuNo() const { return menuNumber(m_menu); } // the number spoken and stored
+    int Get_MenuNo() const { return menuNumber(m_menu); } // the menu's number
     int Get_Index() const { return m_idx; }
     int Get_ItemNum() const;
     QString Get_Item(int idx) const;
