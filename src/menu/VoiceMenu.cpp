@@ -15,14 +15,6 @@
 #include "platform/SpeechControl.h"
 #include "speech/Speech.h"
 
-const QString VoiceMenu::MenuNames = QStringLiteral(
-    "メイン,カテゴリー選択,ブックマーク選択,板ブックマーク選択,オプション設定,ヘルプ,終了,終了方法選択,音声設定,"
-    "読み上げ項目設定,終了方法設定,左右キー反転設定,スクリーンリーダ併用設定,弱視向け設定,プロキシ使用設定,プロキシ設定,"
-    "作者のホームページ,ブックマーク削除,板ブックマーク削除,ボリューム設定,スピード設定,ピッチ設定,SAPI音声エンジン切替,"
-    "名前読み上げ設定,メール欄読み上げ設定,日時読み上げ設定,アスキーアート読み上げ設定,ID読み上げ設定,"
-    "リモートホスト読み上げ設定,メッセージ番号読み上げ設定,フォントサイズ設定,色設定,画面サイズ設定,板選択,スレッド選択,"
-    "読み上げ,検索結果,ヘルプサブ,ヘルプ読み上げ");
-
 const QString VoiceMenu::UserAgent = QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) ");
 const QString VoiceMenu::SaveFailed = QStringLiteral("保存に失敗しました。");
 const QString VoiceMenu::Unwritable = QStringLiteral("作業フォルダに書き込めません。");
@@ -40,12 +32,6 @@ const QString FarewellShutdown = QStringLiteral("シャットダウン後に電�
 VoiceMenu::VoiceMenu(const VoiceMenuContext &ctx) : m_ctx(ctx) {}
 
 VoiceMenu::~VoiceMenu() = default;
-
-QString VoiceMenu::MenuName(int menu)
-{
-    static const QStringList names = MenuNames.split(QLatin1Char(','));
-    return menu >= 0 && menu < names.size() ? names[menu] : QString();
-}
 
 void VoiceMenu::speak(const QString &text)
 {
@@ -83,11 +69,11 @@ bool VoiceMenu::Initialize()
     m_bmitalist = std::make_unique<BookmarkItaList>(m_ctx.workdir);
     m_logman = std::make_unique<LogManager>(m_ctx.workdir);
     m_idx = 0;
-    m_menu = -1;
+    m_menu = MenuId::None;
     m_depth = 0;
     m_reading_on = m_reading = m_allread = false;
     initHttp();
-    m_menu_stack = {0};
+    m_menu_stack = {MenuId::Main};
     m_idx_stack = {0};
 
     if (!m_ctx.help.Initialize(m_ctx.helpPath)) {
@@ -164,7 +150,7 @@ bool VoiceMenu::Initialize()
         m_text += SaveFailed;
     speak(m_text);
     m_ready = true;
-    Set_Menu(0);
+    Set_Menu(MenuId::Main);
     return true;
 }
 
@@ -179,16 +165,16 @@ void VoiceMenu::ExitInstance()
     m_blist.reset();
 }
 
-void VoiceMenu::Set_Menu(int n)
+void VoiceMenu::Set_Menu(MenuId n)
 {
     if (n != m_menu) {
-        if (m_menu == 35)
+        if (m_menu == MenuId::Reading)
             m_ctx.view.setProgress(0);
-        if (m_menu == 21)
+        if (m_menu == MenuId::Pitch)
             m_ctx.speech.EndPitchTrial(); // however the pitch menu is left
-        if (n > 0) {
+        if (n > MenuId::Main) {
             while (m_menu_stack.size() <= m_depth) {
-                m_menu_stack.append(0);
+                m_menu_stack.append(MenuId::Main);
                 m_idx_stack.append(0);
             }
             m_menu_stack[m_depth] = m_menu;
@@ -196,9 +182,9 @@ void VoiceMenu::Set_Menu(int n)
             ++m_depth;
             m_menu = n;
             m_idx = 0;
-        } else if (n == 0) {
+        } else if (n == MenuId::Main) {
             m_depth = 0;
-            m_menu = 0;
+            m_menu = MenuId::Main;
             m_idx = m_idx_stack.isEmpty() ? 0 : m_idx_stack[0];
         } else if (m_depth > 0) {
             --m_depth;
@@ -208,7 +194,7 @@ void VoiceMenu::Set_Menu(int n)
     }
     m_suffix.clear();
     m_last_line_type = 0;
-    m_text = MenuName(m_menu) + QStringLiteral("メニューです");
+    m_text = menuName(m_menu) + QStringLiteral("メニューです");
     buildItems();
 }
 
@@ -225,7 +211,7 @@ QString VoiceMenu::Get_Item(int idx) const
 void VoiceMenu::speakMenuText(const QString &text)
 {
     QString spoken = text;
-    if (m_protalker && m_menu != 22) {
+    if (m_protalker && m_menu != MenuId::SpeechEngine) {
         static const Regex blanks(QStringLiteral("[ 　]+"));
         spoken = blanks.replace(spoken, QStringLiteral("|"));
     }
@@ -242,7 +228,7 @@ void VoiceMenu::Select_(int menu_delta, bool absolute)
     m_idx += menu_delta;
     m_text.clear();
 
-    if (m_menu == 35 && m_tdata && m_tdata->Get_MessageLoadedNum() > 0) {
+    if (m_menu == MenuId::Reading && m_tdata && m_tdata->Get_MessageLoadedNum() > 0) {
         // Moves the thread's read position and says that message (header and body).
         m_text = m_tdata->Get_Message(menu_delta);
         prepareCurrentMessage();
@@ -269,40 +255,40 @@ void VoiceMenu::Select_(int menu_delta, bool absolute)
     const QString item = m_items[m_idx];
     m_text = QString::number(m_idx) + QLatin1Char(',') + item;
     switch (m_menu) {
-    case 1:
+    case MenuId::Categories:
         m_category_idx = m_idx;
         break;
-    case 33:
+    case MenuId::Boards:
         m_board_idx = m_idx;
         break;
-    case 34:
+    case MenuId::Threads:
         m_thread_idx = m_idx;
         m_text = QString::number(m_idx) + QLatin1Char(',') + threadItemRest(item);
         break;
-    case 36:
-        if (m_find_origin == 35)
+    case MenuId::SearchResults:
+        if (m_find_origin == MenuId::Reading)
             m_text = item;
-        else if (m_find_origin == 34)
+        else if (m_find_origin == MenuId::Threads)
             m_text = QString::number(m_idx) + QLatin1Char(',') + threadItemRest(item);
         break;
-    case 19:
+    case MenuId::Volume:
         m_text = item;
         m_ctx.speech.SetVolumeLevel(m_idx);
         break;
-    case 20:
+    case MenuId::Speed:
         m_text = item;
         m_ctx.speech.SetSpeedLevel(m_idx);
         break;
-    case 21:
+    case MenuId::Pitch:
         m_text = item;
         m_ctx.speech.TryPitchLevel(m_idx); // heard in this very text
         break;
-    case 22:
+    case MenuId::SpeechEngine:
         m_text = item;
         selectEngine(m_idx);
         applyLevels();
         break;
-    case 30:
+    case MenuId::FontSize:
         m_text = item;
         break;
     default:
@@ -316,14 +302,14 @@ bool VoiceMenu::Entry()
     if (!m_ready)
         return true;
     // An index outside the list (a stored option value that fits no item) counts as no selection.
-    if ((m_idx <= 0 || m_idx > Get_ItemNum()) && m_menu != 35) {
+    if ((m_idx <= 0 || m_idx > Get_ItemNum()) && m_menu != MenuId::Reading) {
         speak(NoItemSelected);
         return true;
     }
-    if (m_menu == 2 || m_menu == 33 || m_menu == 34)
+    if (m_menu == MenuId::ThreadBookmarks || m_menu == MenuId::Boards || m_menu == MenuId::Threads)
         speak(QStringLiteral("読み込み中です"));
 
-    const bool readingBefore = m_menu == 35 && m_reading_on;
+    const bool readingBefore = m_menu == MenuId::Reading && m_reading_on;
     const bool go_on = enterAction();
     if (readingBefore)
         return true; // the part being read was opened instead
@@ -340,7 +326,7 @@ bool VoiceMenu::exitAction()
         return false;
     }
     if (mode == QLatin1String("2")) {
-        Set_Menu(7);
+        Set_Menu(MenuId::ExitChoice);
         return true;
     }
     if (mode == QLatin1String("3")) {
@@ -355,20 +341,20 @@ bool VoiceMenu::enterAction()
 {
     const int k = m_idx;
     switch (m_menu) {
-    case 0:
+    case MenuId::Main:
         if (k == 6)
             return exitAction();
-        Set_Menu(k);
+        Set_Menu(menuInRow(firstSubmenu(m_menu), k));
         return true;
-    case 1:
+    case MenuId::Categories:
         m_category_idx = k;
-        Set_Menu(33);
+        Set_Menu(MenuId::Boards);
         return true;
-    case 5:
+    case MenuId::HelpTopics:
         m_help_top = k;
-        Set_Menu(37);
+        Set_Menu(MenuId::HelpSubtopics);
         return true;
-    case 7:
+    case MenuId::ExitChoice:
         if (k == 2) {
             m_shutdown = true;
             m_text = FarewellShutdown;
@@ -376,21 +362,21 @@ bool VoiceMenu::enterAction()
             m_text = Farewell;
         }
         return false;
-    case 2:
-    case 3:
-    case 17:
-    case 18:
-    case 33:
-    case 34:
-    case 35:
-    case 36:
+    case MenuId::ThreadBookmarks:
+    case MenuId::BoardBookmarks:
+    case MenuId::DeleteThreadBookmark:
+    case MenuId::DeleteBoardBookmark:
+    case MenuId::Boards:
+    case MenuId::Threads:
+    case MenuId::Reading:
+    case MenuId::SearchResults:
         return enterContent(k);
-    case 37:
+    case MenuId::HelpSubtopics:
         m_help_sub = k;
-        Set_Menu(38);
+        Set_Menu(MenuId::HelpReading);
         m_help_reading = true;
         return true;
-    case 38:
+    case MenuId::HelpReading:
         m_text.clear();
         return true;
     default:
@@ -402,19 +388,19 @@ bool VoiceMenu::enterAction()
 void VoiceMenu::restoreTriedLevels()
 {
     switch (m_menu) {
-    case 19:
+    case MenuId::Volume:
         m_ctx.speech.SetVolumeLevel(m_ctx.settings.GetInt(CSettings::volume_level));
         break;
-    case 20:
+    case MenuId::Speed:
         m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(CSettings::speed_level));
         break;
-    case 21: {
+    case MenuId::Pitch: {
         m_ctx.speech.EndPitchTrial();
         int level = m_ctx.settings.GetInt(CSettings::pitch_level);
         m_ctx.speech.SetPitchLevel(level, 0);
         break;
     }
-    case 22:
+    case MenuId::SpeechEngine:
         selectEngine(m_ctx.settings.GetInt(CSettings::engine_no));
         applyLevels();
         break;
@@ -428,10 +414,10 @@ void VoiceMenu::GoBack()
     if (!m_ready)
         return;
     restoreTriedLevels();
-    if (m_menu == 35 && m_reading_on)
+    if (m_menu == MenuId::Reading && m_reading_on)
         m_text = QStringLiteral("読み上げ停止");
     else
-        Set_Menu(-1);
+        Set_Menu(MenuId::Back);
     m_reading_on = false;
     m_reading = false;
     m_suffix.clear();
@@ -443,16 +429,16 @@ void VoiceMenu::GoMain()
     if (!m_ready)
         return;
     restoreTriedLevels();
-    Set_Menu(0);
+    Set_Menu(MenuId::Main);
     m_reading_on = false;
     m_reading = false;
     speak(m_text);
 }
 
-void VoiceMenu::jumpFromMain(int menu, bool speakFirst)
+void VoiceMenu::jumpFromMain(MenuId menu, bool speakFirst)
 {
     m_reading_on = m_reading = m_help_reading = false;
-    Set_Menu(0);
+    Set_Menu(MenuId::Main);
     Set_Menu(menu);
     if (speakFirst)
         speak(m_text);
@@ -464,25 +450,25 @@ void VoiceMenu::jumpFromMain(int menu, bool speakFirst)
 
 void VoiceMenu::JumpCategory()
 {
-    jumpFromMain(1, true);
+    jumpFromMain(MenuId::Categories, true);
 }
 
 void VoiceMenu::JumpBookmark()
 {
-    jumpFromMain(2, false);
+    jumpFromMain(MenuId::ThreadBookmarks, false);
 }
 
 void VoiceMenu::JumpItaBookmark()
 {
-    jumpFromMain(3, false);
+    jumpFromMain(MenuId::BoardBookmarks, false);
 }
 
 void VoiceMenu::JumpConfig()
 {
-    jumpFromMain(4, true);
+    jumpFromMain(MenuId::Options, true);
 }
 
-void VoiceMenu::JumpAudioConfig(int menu)
+void VoiceMenu::JumpAudioConfig(MenuId menu)
 {
     m_reading_on = m_reading = m_help_reading = false;
     Set_Menu(menu);
@@ -494,7 +480,7 @@ void VoiceMenu::JumpAudioConfig(int menu)
 bool VoiceMenu::JumpExit()
 {
     m_reading_on = m_reading = m_help_reading = false;
-    Set_Menu(0);
+    Set_Menu(MenuId::Main);
     m_idx = 6;
     const bool go_on = exitAction();
     m_ctx.view.Update_List();
@@ -523,7 +509,7 @@ void VoiceMenu::Go_Bottom()
 
 QString VoiceMenu::Get_ThreadName() const
 {
-    if (m_tlist && (m_menu == 35 || (m_menu == 34 && m_idx > 0)))
+    if (m_tlist && (m_menu == MenuId::Reading || (m_menu == MenuId::Threads && m_idx > 0)))
         return m_tlist->Get_ThreadName(m_thread_idx);
     return QString();
 }
@@ -567,7 +553,7 @@ bool VoiceMenu::IsMenuFixed() const
 
 void VoiceMenu::Help()
 {
-    const QString name = MenuName(m_menu);
+    const QString name = menuName(m_menu);
     m_text = name + QStringLiteral("メニューのヘルプ。") + QStringLiteral("\r\n") + m_ctx.help.Get_MenuHelp(name);
     speak(m_text);
     m_help_reading = true;
@@ -575,8 +561,8 @@ void VoiceMenu::Help()
 
 void VoiceMenu::Stop_HelpRead()
 {
-    if (m_menu == 38) {
-        Set_Menu(-1);
+    if (m_menu == MenuId::HelpReading) {
+        Set_Menu(MenuId::Back);
         m_ctx.view.Update_List();
     }
     m_help_reading = false;

@@ -11,6 +11,7 @@
 #include "board/LogManager.h"
 #include "board/ThreadData.h"
 #include "board/ThreadList.h"
+#include "menu/MenuId.h"
 #include "text/CMessageData.h"
 
 class CHttp;
@@ -46,10 +47,9 @@ struct VoiceMenuContext {
     QString boardListUrl; // board-menu address for this run only; empty: the stored one
 };
 
-// The spoken menu: one menu number 0..38 at a time, its items and the current index.
+// The spoken menu: one menu (MenuId) at a time, its items and the current index.
 class VoiceMenu {
 public:
-    static const QString MenuNames; // 39 names separated by ","
     static const QString UserAgent; // "Monazilla/1.00 (Vere 2zu/2.03) "
     // Said in place of (or after) the announcement of a save that did not happen.
     static const QString SaveFailed;
@@ -74,13 +74,14 @@ public:
     void JumpBookmark();
     void JumpItaBookmark();
     void JumpConfig();
-    void JumpAudioConfig(int menu);
+    void JumpAudioConfig(MenuId menu);
     bool JumpExit();
     void Go_First();
     void Go_Bottom();
 
     // Accessors
-    int Get_MenuNo() const { return m_menu; }
+    MenuId Get_Menu() const { return m_menu; }
+    int Get_MenuNo() const { return menuNumber(m_menu); } // the menu's number
     int Get_Index() const { return m_idx; }
     int Get_ItemNum() const;
     QString Get_Item(int idx) const;
@@ -102,7 +103,6 @@ public:
     bool IsReverse_LRKey() const;
     bool IsMenuFixed() const;
     bool IsReady() const { return m_ready; }
-    static QString MenuName(int menu);
 
     // Help
     void Help();
@@ -143,7 +143,7 @@ public:
     void setOffline(bool offline) { m_offline = offline; }
 
 private:
-    void Set_Menu(int n);
+    void Set_Menu(MenuId n); // MenuId::Back: back one menu
     void buildItems();
     void Set_OptionItems(const QString &list, int setting_no, int offset);
     void setCommaItems(const QString &list);
@@ -151,7 +151,7 @@ private:
     bool exitAction();       // main item 6 / JumpExit
     bool enterOption(int k); // option and group menus; false when not an option menu
     void enterProxyDialog();
-    void jumpFromMain(int menu, bool speakFirst);
+    void jumpFromMain(MenuId menu, bool speakFirst);
     void selectListRow();
     // Content menus: boards, threads, messages, bookmarks, search.
     void buildContentItems();
@@ -173,7 +173,7 @@ private:
     void runSearch();
     QString searchPattern() const;
     bool enterSearchHit(int k);
-    void deleteIn(int menu, int idx);
+    void deleteIn(MenuId menu, int idx);
     void hitBoard(int h, int &c, int &b) const;
     static QString threadItemRest(const QString &item);
     QString optionItem(const QString &list, int idx) const;
@@ -193,7 +193,7 @@ private:
     std::unique_ptr<LogManager> m_logman;
     CMessageData m_mdata;
 
-    int m_menu = -1;
+    MenuId m_menu = MenuId::None;
     int m_idx = 0;
     QStringList m_items; // element 0 empty; items 1..n
     QString m_text;
@@ -209,7 +209,7 @@ private:
     bool m_help_reading = false;
     bool m_allread = false;
     int m_allread_pos = 0;
-    QList<int> m_menu_stack;
+    QList<MenuId> m_menu_stack;
     QList<int> m_idx_stack;
     int m_depth = 0;
     bool m_shutdown = false;
@@ -221,7 +221,7 @@ private:
     QString m_last_sentence;
     int m_last_line_type = 0;
     bool m_protalker = false; // the selected engine is "ProTALKER"
-    int m_find_origin = 0;
+    MenuId m_find_origin = MenuId::Main;
     QString m_find_text;
     QList<int> m_find_hits; // element 0 unused; hits 1..n
 };

@@ -29,29 +29,29 @@ void VoiceMenu::Special()
         return;
     // Without an item under the cursor the board and thread numbers may still name the ones
     // selected on another board: nothing is bookmarked.
-    if ((m_menu == 33 || m_menu == 34) && (m_idx <= 0 || m_idx > Get_ItemNum())) {
+    if ((m_menu == MenuId::Boards || m_menu == MenuId::Threads) && (m_idx <= 0 || m_idx > Get_ItemNum())) {
         m_text.clear();
         speak(NoItemSelected);
         return;
     }
-    const int h = m_menu == 36 ? m_find_hits.value(m_idx) : 0;
+    const int h = m_menu == MenuId::SearchResults ? m_find_hits.value(m_idx) : 0;
     int c = m_category_idx;
     int b = m_board_idx;
     int t = m_thread_idx;
     bool board = false;
     bool thread = false;
-    if (m_menu == 33) {
+    if (m_menu == MenuId::Boards) {
         board = true;
-    } else if (m_menu == 34) {
+    } else if (m_menu == MenuId::Threads) {
         thread = true;
-    } else if (m_menu == 36 && m_find_origin == 1 && h > 0) {
+    } else if (m_menu == MenuId::SearchResults && m_find_origin == MenuId::Categories && h > 0) {
         hitBoard(h, c, b);
         m_category_idx = c;
         board = true;
-    } else if (m_menu == 36 && m_find_origin == 33 && h > 0) {
+    } else if (m_menu == MenuId::SearchResults && m_find_origin == MenuId::Boards && h > 0) {
         b = h;
         board = true;
-    } else if (m_menu == 36 && m_find_origin == 34 && h > 0) {
+    } else if (m_menu == MenuId::SearchResults && m_find_origin == MenuId::Threads && h > 0) {
         t = h;
         thread = true;
     }
@@ -78,14 +78,14 @@ void VoiceMenu::Special()
     speak(m_text);
 }
 
-void VoiceMenu::deleteIn(int menu, int idx)
+void VoiceMenu::deleteIn(MenuId menu, int idx)
 {
     switch (menu) {
-    case 33:
+    case MenuId::Boards:
         if (m_blist->Delete_BoardData(m_category_idx, idx))
             speak(QStringLiteral("指定の板の全スレッドデータを削除しました。"));
         break;
-    case 34: {
+    case MenuId::Threads: {
         // The log of that thread; a key that is no safe file name has none.
         const QString key = m_tlist->Get_ThreadNo(idx);
         const QString category = m_blist->Get_Category(m_category_idx);
@@ -98,14 +98,14 @@ void VoiceMenu::deleteIn(int menu, int idx)
             speak(QStringLiteral("スレッドデータを削除しました。"));
         break;
     }
-    case 2:
-    case 3: {
-        const bool threads = menu == 2;
-        Set_Menu(threads ? 17 : 18);
+    case MenuId::ThreadBookmarks:
+    case MenuId::BoardBookmarks: {
+        const bool threads = menu == MenuId::ThreadBookmarks;
+        Set_Menu(threads ? MenuId::DeleteThreadBookmark : MenuId::DeleteBoardBookmark);
         m_idx = idx;
         Entry();
         const bool saved = m_text != SaveFailed; // what the deletion said
-        Set_Menu(-1);
+        Set_Menu(MenuId::Back);
         m_text = !saved ? SaveFailed
             : threads   ? QStringLiteral("指定のブックマークを削除しました。")
                         : QStringLiteral("指定の板ブックマークを削除しました。");
@@ -123,21 +123,21 @@ void VoiceMenu::Delete()
 {
     if (!m_ready || m_idx <= 0)
         return;
-    if (m_menu != 36) {
+    if (m_menu != MenuId::SearchResults) {
         deleteIn(m_menu, m_idx);
         return;
     }
     const int h = m_find_hits.value(m_idx);
     if (h <= 0)
         return;
-    if (m_find_origin == 1) {
+    if (m_find_origin == MenuId::Categories) {
         int c = 0, b = 0;
         hitBoard(h, c, b);
         if (m_blist->Delete_BoardData(c, b))
             speak(QStringLiteral("指定の板の全スレッドデータを削除しました。"));
         return;
     }
-    if (m_find_origin == 2 || m_find_origin == 3 || m_find_origin == 33 || m_find_origin == 34) {
+    if (m_find_origin == MenuId::ThreadBookmarks || m_find_origin == MenuId::BoardBookmarks || m_find_origin == MenuId::Boards || m_find_origin == MenuId::Threads) {
         // The origin's deletion runs with the hit; the list still shows the hits.
         m_menu = m_find_origin;
         m_idx = h;
@@ -147,9 +147,9 @@ void VoiceMenu::Delete()
 
 bool VoiceMenu::Move_BM(int move)
 {
-    if (!m_ready || (m_menu != 2 && m_menu != 3) || m_idx < 1)
+    if (!m_ready || (m_menu != MenuId::ThreadBookmarks && m_menu != MenuId::BoardBookmarks) || m_idx < 1)
         return false;
-    const int last = m_menu == 2 ? m_bmlist->Get_Num() : m_bmitalist->Get_Num();
+    const int last = m_menu == MenuId::ThreadBookmarks ? m_bmlist->Get_Num() : m_bmitalist->Get_Num();
     int d = m_idx + move;
     if (d > last) {
         d = last;
@@ -160,8 +160,8 @@ bool VoiceMenu::Move_BM(int move)
         d = 1;
         m_text = QStringLiteral("一番上に移動");
     }
-    const bool saved = m_menu == 2 ? m_bmlist->move(m_idx, d) : m_bmitalist->move(m_idx, d);
-    m_items = m_menu == 2 ? m_bmlist->Get_ItemTexts() : m_bmitalist->Get_ItemTexts();
+    const bool saved = m_menu == MenuId::ThreadBookmarks ? m_bmlist->move(m_idx, d) : m_bmitalist->move(m_idx, d);
+    m_items = m_menu == MenuId::ThreadBookmarks ? m_bmlist->Get_ItemTexts() : m_bmitalist->Get_ItemTexts();
     if (!saved)
         m_text += QStringLiteral("、") + SaveFailed;
     speak(m_text);
@@ -173,7 +173,7 @@ void VoiceMenu::Clip()
 {
     if (!m_ready)
         return;
-    if (m_menu == 35)
+    if (m_menu == MenuId::Reading)
         m_ctx.view.setClipboardText(m_tdata->Get_OrgMessage(-1));
     else if (m_idx > 0)
         m_ctx.view.setClipboardText(Get_Item(m_idx));
@@ -183,7 +183,7 @@ void VoiceMenu::Clip()
 
 void VoiceMenu::Clip_TitleURL()
 {
-    if (!m_ready || !(m_menu == 35 || (m_menu == 34 && m_idx > 0)))
+    if (!m_ready || !(m_menu == MenuId::Reading || (m_menu == MenuId::Threads && m_idx > 0)))
         return;
     m_ctx.view.setClipboardText(m_tlist->Get_ThreadName(m_thread_idx) + QStringLiteral("\r\n")
                                 + m_tlist->Get_ThreadURL(m_thread_idx));

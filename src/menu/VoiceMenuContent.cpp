@@ -32,30 +32,30 @@ QString VoiceMenu::threadItemRest(const QString &item)
 void VoiceMenu::buildContentItems()
 {
     switch (m_menu) {
-    case 2:
+    case MenuId::ThreadBookmarks:
         m_items = m_bmlist->Get_ItemTexts();
         m_category_idx = 0;
         m_board_idx = 0;
         break;
-    case 3:
+    case MenuId::BoardBookmarks:
         m_items = m_bmitalist->Get_ItemTexts();
         m_category_idx = 0;
         m_board_idx = 0;
         break;
-    case 17:
+    case MenuId::DeleteThreadBookmark:
         m_items = m_bmlist->Get_ItemTexts();
         break;
-    case 18:
+    case MenuId::DeleteBoardBookmark:
         m_items = m_bmitalist->Get_ItemTexts();
         break;
-    case 34:
+    case MenuId::Threads:
         m_items = m_tlist->Get_ThreadNames();
         // Logs of threads that left the board go, unless bookmarked; a list that could not be
         // stored leaves an older one on disk, which must not decide.
         if (m_tlist->listStored())
             m_logman->Delete_in_board(m_ctx.web, *m_blist, *m_bmlist, m_category_idx, m_board_idx);
         break;
-    case 35: {
+    case MenuId::Reading: {
         const int max = m_tdata->Get_MessageMaxNum();
         m_text = m_tlist->Get_MessageNum(m_thread_idx) < 1
             ? QStringLiteral("DAT落ちしたスレッドです。")
@@ -79,15 +79,15 @@ void VoiceMenu::buildContentItems()
 bool VoiceMenu::enterContent(int k)
 {
     switch (m_menu) {
-    case 2:
+    case MenuId::ThreadBookmarks:
         openThreadBookmark(k);
         return true;
-    case 3:
+    case MenuId::BoardBookmarks:
         openBoardBookmark(k);
         return true;
-    case 17:
-    case 18: {
-        const bool threads = m_menu == 17;
+    case MenuId::DeleteThreadBookmark:
+    case MenuId::DeleteBoardBookmark: {
+        const bool threads = m_menu == MenuId::DeleteThreadBookmark;
         if ((threads ? m_bmlist->Get_Num() : m_bmitalist->Get_Num()) >= 1) {
             const bool saved = threads ? m_bmlist->Remove(k) : m_bmitalist->Remove(k);
             m_text = !saved ? SaveFailed
@@ -98,14 +98,14 @@ bool VoiceMenu::enterContent(int k)
         }
         return true;
     }
-    case 33:
+    case MenuId::Boards:
         m_board_idx = k;
         openBoard();
         return true;
-    case 34:
+    case MenuId::Threads:
         openThread(k, true);
         return true;
-    case 35:
+    case MenuId::Reading:
         if (m_reading_on) {
             // The part just read: its link or mail address is opened.
             Open_Link(QString(m_last_sentence).remove(QStringLiteral("\r\n")).trimmed(), m_last_line_type);
@@ -115,7 +115,7 @@ bool VoiceMenu::enterContent(int k)
             m_tdata->Rewind_Index();
         }
         return true;
-    case 36:
+    case MenuId::SearchResults:
         return enterSearchHit(k);
     default:
         return true;
@@ -146,7 +146,7 @@ void VoiceMenu::openBoard()
         m_text = trouble;
         return;
     }
-    Set_Menu(34);
+    Set_Menu(MenuId::Threads);
     if (!m_tlist->listStored())
         m_text = SaveFailed + m_text;
 }
@@ -164,7 +164,7 @@ void VoiceMenu::openThread(int t, bool withFailureText)
     const bool failed = fetch == ThreadData::Fetch::Failed || fetch == ThreadData::Fetch::Cancelled;
     const QString failure = fetch == ThreadData::Fetch::Cancelled ? GivenUp : NoThreadData;
     if (ready && !(failed && m_tdata->Get_MessageLoadedNum() == 0)) {
-        Set_Menu(35);
+        Set_Menu(MenuId::Reading);
         if (failed)
             m_text = failure + m_text;
         if (m_tdata->takeSaveFailure())
@@ -212,7 +212,7 @@ void VoiceMenu::openThreadBookmark(int k)
             }
         }
     }
-    if (m_menu != 35)
+    if (m_menu != MenuId::Reading)
         m_text = m_offline ? QStringLiteral("指定のスレッドにダウンロード済のデータはありません。")
                            : downloadFailure(QStringLiteral("指定のスレッドのダウンロードに失敗しました。"));
 }
@@ -227,13 +227,13 @@ void VoiceMenu::openBoardBookmark(int k)
         const QString trouble = threadListTrouble(m_tlist->InitInstance(
             m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path, *m_bmlist, m_offline));
         if (trouble.isEmpty())
-            Set_Menu(34);
+            Set_Menu(MenuId::Threads);
         if (trouble == NoThreads) {
             m_text = NoThreads;
             return;
         }
     }
-    if (m_menu != 34)
+    if (m_menu != MenuId::Threads)
         m_text = m_offline ? QStringLiteral("指定の板にダウンロード済のスレッドはありません。")
                            : downloadFailure(QStringLiteral("指定の板のスレッドリストのダウンロードに失敗しました。"));
 }

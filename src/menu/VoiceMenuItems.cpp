@@ -9,20 +9,9 @@
 #include "speech/Speech.h"
 
 namespace {
-const QString MainItems = QStringLiteral(",カテゴリー選択(C),ブックマーク選択(B),板ブックマーク選択(I),オプション設定(O),ヘルプ,終了(Q)");
-const QString OptionItems = QStringLiteral(
-    ",音声設定,読み上げ項目設定,終了方法設定,左右キー反転設定,スクリーンリーダ併用設定,弱視向け設定,プロキシ使用設定,"
-    "プロキシ設定,作者のホームページ");
-const QString ExitChoiceItems = QStringLiteral(",プログラムのみ終了する,パソコンの電源を切る");
-const QString VoiceItems = QStringLiteral(",ボリューム設定(V),スピード設定(S),ピッチ設定(P),SAPI音声エンジン切替");
-const QString ReadItems = QStringLiteral(
-    ",名前読み上げ設定,メール読み上げ設定,日時読み上げ設定,アスキーアート読み上げ設定,ID読み上げ設定,"
-    "リモートホスト読み上げ設定,メッセージ番号読み上げ設定");
-const QString LowVisionItems = QStringLiteral(",フォントサイズ設定,色設定,画面サイズ設定");
-const QString FontSizeItems = QStringLiteral(",8,9,10,11,12,14,16,18,20,22,24,26,28,36,48,72");
 
 struct OptionList {
-    int menu;
+    MenuId menu;
     const char16_t *items;
     int setting;
     int offset;
@@ -30,27 +19,27 @@ struct OptionList {
 
 // Option menus: items, the setting they write, and index = stored value + offset.
 const OptionList OptionLists[] = {
-    {10, u",常にシャットダウンしない,シャットダウンするかどうかを終了時に選択する,常にシャットダウンする", CSettings::exit_mode, 0},
-    {11, u",左右キーを反転しない(右矢印キーで決定),左右キーを反転する(左矢印キーで決定)", CSettings::lr_reverse, 1},
-    {12, u",スクリーンリーダと併用しない,スクリーンリーダと併用する", CSettings::sr_coop, 1},
-    {14, u",プロキシを使用しない,プロキシを使用する", CSettings::use_proxy, 1},
-    {19, u",ボリューム1,ボリューム2,ボリューム3,ボリューム4,ボリューム5,ボリューム6,ボリューム7,ボリューム8,ボリューム9,ボリューム10",
+    {MenuId::ExitMode, u",常にシャットダウンしない,シャットダウンするかどうかを終了時に選択する,常にシャットダウンする", CSettings::exit_mode, 0},
+    {MenuId::SwapLeftRight, u",左右キーを反転しない(右矢印キーで決定),左右キーを反転する(左矢印キーで決定)", CSettings::lr_reverse, 1},
+    {MenuId::ScreenReaderUse, u",スクリーンリーダと併用しない,スクリーンリーダと併用する", CSettings::sr_coop, 1},
+    {MenuId::ProxyUse, u",プロキシを使用しない,プロキシを使用する", CSettings::use_proxy, 1},
+    {MenuId::Volume, u",ボリューム1,ボリューム2,ボリューム3,ボリューム4,ボリューム5,ボリューム6,ボリューム7,ボリューム8,ボリューム9,ボリューム10",
      CSettings::volume_level, 0},
-    {20, u",スピード1,スピード2,スピード3,スピード4,スピード5,スピード6,スピード7,スピード8,スピード9,スピード10",
+    {MenuId::Speed, u",スピード1,スピード2,スピード3,スピード4,スピード5,スピード6,スピード7,スピード8,スピード9,スピード10",
      CSettings::speed_level, 0},
-    {21, u",ピッチ1,ピッチ2,ピッチ3,ピッチ4,ピッチ5,ピッチ6,ピッチ7,ピッチ8,ピッチ9,ピッチ10", CSettings::pitch_level, 0},
-    {23, u",名前を読み上げる,名前を読み上げない", CSettings::read_name, 1},
-    {24, u",メール欄を読み上げる,メール欄を読み上げない", CSettings::read_mail, 1},
-    {25, u",日時を読み上げる,日時を読み上げない", CSettings::read_date, 1},
-    {26, u",アスキーアートを含むメッセージを読み上げる,アスキーアートを含むメッセージを読み上げない", CSettings::aa_filter, 1},
-    {27, u",IDを読み上げる,IDを読み上げない", CSettings::read_id, 1},
-    {28, u",リモートホストを読み上げる,リモートホストを読み上げない", CSettings::read_host, 1},
-    {29, u",メッセージ番号を読み上げる,メッセージ番号を読み上げない", CSettings::read_number, 1},
-    {31, u",標準の配色,弱視向けの配色", CSettings::color_scheme, 1},
-    {32, u",標準サイズ,最大化表示", CSettings::window_size, 1},
+    {MenuId::Pitch, u",ピッチ1,ピッチ2,ピッチ3,ピッチ4,ピッチ5,ピッチ6,ピッチ7,ピッチ8,ピッチ9,ピッチ10", CSettings::pitch_level, 0},
+    {MenuId::ReadName, u",名前を読み上げる,名前を読み上げない", CSettings::read_name, 1},
+    {MenuId::ReadMail, u",メール欄を読み上げる,メール欄を読み上げない", CSettings::read_mail, 1},
+    {MenuId::ReadDate, u",日時を読み上げる,日時を読み上げない", CSettings::read_date, 1},
+    {MenuId::ReadAsciiArt, u",アスキーアートを含むメッセージを読み上げる,アスキーアートを含むメッセージを読み上げない", CSettings::aa_filter, 1},
+    {MenuId::ReadId, u",IDを読み上げる,IDを読み上げない", CSettings::read_id, 1},
+    {MenuId::ReadHost, u",リモートホストを読み上げる,リモートホストを読み上げない", CSettings::read_host, 1},
+    {MenuId::ReadNumber, u",メッセージ番号を読み上げる,メッセージ番号を読み上げない", CSettings::read_number, 1},
+    {MenuId::Colors, u",標準の配色,弱視向けの配色", CSettings::color_scheme, 1},
+    {MenuId::WindowSize, u",標準サイズ,最大化表示", CSettings::window_size, 1},
 };
 
-const OptionList *findOptionList(int menu)
+const OptionList *findOptionList(MenuId menu)
 {
     for (const OptionList &list : OptionLists) {
         if (list.menu == menu)
@@ -87,7 +76,7 @@ void VoiceMenu::Set_OptionItems(const QString &list, int setting_no, int offset)
 
 void VoiceMenu::buildItems()
 {
-    if (m_menu == 36) {
+    if (m_menu == MenuId::SearchResults) {
         runSearch(); // it needs the origin menu's items, still in place
         return;
     }
@@ -96,59 +85,50 @@ void VoiceMenu::buildItems()
         Set_OptionItems(QString::fromUtf16(list->items), list->setting, list->offset);
         return;
     }
+    const QString fixedItems = menuItems(m_menu);
+    if (!fixedItems.isEmpty())
+        setCommaItems(fixedItems);
     switch (m_menu) {
-    case 0:
-        setCommaItems(MainItems);
+    case MenuId::Main:
         m_category_idx = 0;
         m_board_idx = 0;
         break;
-    case 1:
+    case MenuId::Categories:
         m_items = m_blist->Get_Categories();
         m_board_idx = 0;
         break;
-    case 2:
-    case 3:
-    case 17:
-    case 18:
-    case 34:
-    case 35:
+    case MenuId::ThreadBookmarks:
+    case MenuId::BoardBookmarks:
+    case MenuId::DeleteThreadBookmark:
+    case MenuId::DeleteBoardBookmark:
+    case MenuId::Threads:
+    case MenuId::Reading:
         buildContentItems();
         break;
-    case 4:
-        setCommaItems(OptionItems);
-        break;
-    case 5:
+    case MenuId::HelpTopics:
         m_items = m_ctx.help.Get_Tops();
         break;
-    case 7:
-        setCommaItems(ExitChoiceItems);
-        break;
-    case 8: {
-        setCommaItems(VoiceItems);
-        const QString vol = optionItem(QString::fromUtf16(findOptionList(19)->items),
+    case MenuId::VoiceOptions: {
+        const QString vol = optionItem(QString::fromUtf16(findOptionList(MenuId::Volume)->items),
                                        m_ctx.settings.GetInt(CSettings::volume_level));
-        const QString spd = optionItem(QString::fromUtf16(findOptionList(20)->items),
+        const QString spd = optionItem(QString::fromUtf16(findOptionList(MenuId::Speed)->items),
                                        m_ctx.settings.GetInt(CSettings::speed_level));
-        const QString pitch = optionItem(QString::fromUtf16(findOptionList(21)->items),
+        const QString pitch = optionItem(QString::fromUtf16(findOptionList(MenuId::Pitch)->items),
                                          m_ctx.settings.GetInt(CSettings::pitch_level));
         m_suffix = QStringLiteral("、現在の設定は「") + vol + QStringLiteral("」、「") + spd + QStringLiteral("」、「")
             + pitch + QStringLiteral("」、です。");
         break;
     }
-    case 9: {
-        setCommaItems(ReadItems);
+    case MenuId::ReadingItems: {
         QStringList parts;
-        for (int menu = 23; menu <= 29; ++menu) {
-            const OptionList *list = findOptionList(menu);
+        for (int k = 1; k < m_items.size(); ++k) {
+            const OptionList *list = findOptionList(menuInRow(firstSubmenu(m_menu), k));
             parts << optionItem(QString::fromUtf16(list->items), m_ctx.settings.GetInt(list->setting) + 1);
         }
         m_suffix = QStringLiteral("、現在の設定は「") + parts.join(QStringLiteral("」、「")) + QStringLiteral("」、です。");
         break;
     }
-    case 13:
-        setCommaItems(LowVisionItems);
-        break;
-    case 22: {
+    case MenuId::SpeechEngine: {
         SpeechControl &control = m_ctx.speech.control();
         m_items = QStringList{QString()};
         for (int i = 1; i <= control.engineCount(); ++i)
@@ -158,8 +138,7 @@ void VoiceMenu::buildItems()
             m_suffix = currentSuffix(m_items[m_idx]);
         break;
     }
-    case 30: {
-        setCommaItems(FontSizeItems);
+    case MenuId::FontSize: {
         m_idx = 0;
         const QString size = m_ctx.settings.Get_(CSettings::font_size);
         for (int i = 1; i <= Get_ItemNum() && m_idx == 0; ++i) {
@@ -170,16 +149,16 @@ void VoiceMenu::buildItems()
             m_suffix = currentSuffix(m_items[m_idx]);
         break;
     }
-    case 33:
+    case MenuId::Boards:
         m_items = m_blist->Get_BoardNames(m_category_idx);
         break;
-    case 37:
+    case MenuId::HelpSubtopics:
         m_text = QStringLiteral("ヘルプ：") + m_ctx.help.Get_Top(m_help_top);
         m_items = m_ctx.help.Get_Subs(m_help_top);
         m_help_reading = false;
         break;
-    case 38:
-        // The subtopic names of menu 37 stay as the items.
+    case MenuId::HelpReading:
+        // The help subtopic names stay as the items.
         m_items = m_ctx.help.Get_Subs(m_help_top);
         m_ctx.speech.StopSpeak();
         m_text = Get_Item(m_help_sub) + QStringLiteral("\r\n") + m_ctx.help.Get_Text(m_help_top, m_help_sub);
@@ -192,30 +171,26 @@ void VoiceMenu::buildItems()
 bool VoiceMenu::enterOption(int k)
 {
     switch (m_menu) {
-    case 4:
+    case MenuId::Options:
         if (k >= 1 && k <= 7)
-            Set_Menu(k + 7);
+            Set_Menu(menuInRow(firstSubmenu(m_menu), k));
         else if (k == 8)
             enterProxyDialog();
         else if (k == 9)
             Open_URL(m_ctx.homePage);
         return true;
-    case 8:
-        Set_Menu(k + 18);
+    case MenuId::VoiceOptions:
+    case MenuId::ReadingItems:
+    case MenuId::LowVision:
+        Set_Menu(menuInRow(firstSubmenu(m_menu), k));
         return true;
-    case 9:
-        Set_Menu(k + 22);
-        return true;
-    case 13:
-        Set_Menu(k + 29);
-        return true;
-    case 22: {
+    case MenuId::SpeechEngine: {
         m_text = m_items[k] + QStringLiteral("に設定しました。");
         m_ctx.settings.Set_(CSettings::engine_no, QString::number(k));
         m_protalker = TextCompare::equal(m_ctx.speech.control().productName(k), QStringLiteral("ProTALKER"));
         return true;
     }
-    case 30: {
+    case MenuId::FontSize: {
         const QString size = m_items[k];
         m_text = size + QStringLiteral("に設定しました。");
         m_ctx.settings.Set_(CSettings::font_size, size);
@@ -233,20 +208,20 @@ bool VoiceMenu::enterOption(int k)
     const OptionList *list = findOptionList(m_menu);
     if (!list)
         return false;
-    if (m_menu == 32 && m_ctx.settings.GetInt(CSettings::font_size) > 27 && k == 1) {
+    if (m_menu == MenuId::WindowSize && m_ctx.settings.GetInt(CSettings::font_size) > 27 && k == 1) {
         m_text = QStringLiteral("フォント28以上では最大化のみとなります");
         return true;
     }
     m_ctx.settings.Set_(list->setting, QString::number(k - list->offset));
     m_text = m_items[k] + QStringLiteral("に設定しました。");
     switch (m_menu) {
-    case 14:
+    case MenuId::ProxyUse:
         initHttp();
         break;
-    case 31:
+    case MenuId::Colors:
         m_ctx.view.Switch_Color();
         break;
-    case 32:
+    case MenuId::WindowSize:
         m_ctx.view.setMaximized(m_ctx.settings.Get_(CSettings::window_size) == QLatin1String("1"));
         m_ctx.view.Switch_FontSize();
         break;

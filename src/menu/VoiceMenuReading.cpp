@@ -81,12 +81,12 @@ int VoiceMenu::Run_AllRead(int read_no)
         m_allread_pos = 0;
         m_reading_on = false;
         m_reading = false;
-        Set_Menu(0);
-        Set_Menu(2);
+        Set_Menu(MenuId::Main);
+        Set_Menu(MenuId::ThreadBookmarks);
         m_text = QStringLiteral("全ブックマークスレッドを読み上げ完了");
     } else {
-        Set_Menu(0);
-        Set_Menu(2);
+        Set_Menu(MenuId::Main);
+        Set_Menu(MenuId::ThreadBookmarks);
         ++m_allread_pos;
         m_idx = m_allread_pos;
         int idx = m_allread_pos;
@@ -136,10 +136,10 @@ void VoiceMenu::Open_Link(const QString &text, int line_type)
     }
 }
 
-// The three jumps act only while a thread is read (menu 35).
+// The three jumps act only while a thread is read (the reading menu).
 void VoiceMenu::Jump_NextParagraph(bool backword)
 {
-    if (!m_ready || m_menu != 35)
+    if (!m_ready || m_menu != MenuId::Reading)
         return;
     const int c = m_mdata.Get_Index();
     const int a = m_mdata.Get_NextParagraph(backword);
@@ -158,7 +158,7 @@ void VoiceMenu::Jump_NextParagraph(bool backword)
 
 void VoiceMenu::Jump_NextLink(bool backword)
 {
-    if (!m_ready || m_menu != 35)
+    if (!m_ready || m_menu != MenuId::Reading)
         return;
     const int a = m_mdata.Get_NextLink(backword);
     if (a == 0) {
@@ -175,7 +175,7 @@ void VoiceMenu::Jump_NextLink(bool backword)
 
 void VoiceMenu::Jump_NextLine(bool backword)
 {
-    if (!m_ready || m_menu != 35)
+    if (!m_ready || m_menu != MenuId::Reading)
         return;
     const int c = m_mdata.Get_MessageCurrentNum();
     m_ctx.speech.StopSpeak();
@@ -188,9 +188,9 @@ void VoiceMenu::Read_AllInfo()
     if (m_idx <= 0 || m_idx > Get_ItemNum())
         return;
     const QString item = m_items[m_idx];
-    if (m_menu == 35)
+    if (m_menu == MenuId::Reading)
         m_text = m_tdata->Get_AllReadMessage(m_tdata->Get_MessageCurrentNum());
-    else if ((m_menu >= 19 && m_menu <= 22) || m_menu == 30 || m_menu == 36)
+    else if ((m_menu >= MenuId::Volume && m_menu <= MenuId::SpeechEngine) || m_menu == MenuId::FontSize || m_menu == MenuId::SearchResults)
         m_text = item;
     else
         m_text = QString::number(m_idx) + QLatin1Char(',') + item;
@@ -201,13 +201,13 @@ void VoiceMenu::Reload(bool Silent)
 {
     if (!m_ready || m_offline)
         return;
-    if (m_menu == 35) {
+    if (m_menu == MenuId::Reading) {
         if (!Silent) {
             m_text = QStringLiteral("リロードします");
             speak(m_text);
         }
         m_tdata->Download(true);
-        Set_Menu(35);
+        Set_Menu(MenuId::Reading);
         m_idx = m_tdata->Get_MessageMaxNum();
         m_ctx.view.Update_List();
         // The log stays after a failed reload: the failure, then its message count.
@@ -221,13 +221,13 @@ void VoiceMenu::Reload(bool Silent)
             speak(SaveFailed);
         if (!Silent)
             m_reading_on = true;
-    } else if (m_menu == 34) {
+    } else if (m_menu == MenuId::Threads) {
         if (!Silent)
             speak(QStringLiteral("リロードします"));
         setBoardPath(m_category_idx, m_board_idx);
         const bool ok = m_tlist->InitInstance(m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx),
                                               m_board_path, *m_bmlist, m_offline);
-        Set_Menu(34);
+        Set_Menu(MenuId::Threads);
         m_idx = 0;
         m_ctx.view.Update_List();
         // Reloading is online: a failed download, or a board whose threads are all gone.

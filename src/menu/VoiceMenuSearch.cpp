@@ -33,12 +33,12 @@ void VoiceMenu::runSearch()
             m_find_hits << source;
         }
     };
-    if (m_find_origin == 35) {
+    if (m_find_origin == MenuId::Reading) {
         for (int i = 1; i <= m_tdata->Get_MessageLoadedNum(); ++i) {
             int idx = i;
             consider(m_tdata->Get_FindMessage(idx, false), i);
         }
-    } else if (m_find_origin == 1) {
+    } else if (m_find_origin == MenuId::Categories) {
         for (int i = 1; i <= m_blist->Get_AllBoardNum(); ++i)
             consider(m_blist->Get_CategoryBoard(i), i);
     } else {
@@ -48,12 +48,12 @@ void VoiceMenu::runSearch()
 
     const int hits = int(m_find_hits.size()) - 1;
     if (hits == 0) {
-        Set_Menu(-1);
+        Set_Menu(MenuId::Back);
         m_text = QStringLiteral("見つかりません");
     } else if (hits == 1) {
         int h = m_find_hits[1];
-        Set_Menu(-1);
-        if (m_find_origin == 1) {
+        Set_Menu(MenuId::Back);
+        if (m_find_origin == MenuId::Categories) {
             Select_(m_blist->Get_CategoryIdx(h), true);
             Entry();
             h = m_blist->Get_BoardIdx(h);
@@ -68,14 +68,14 @@ void VoiceMenu::runSearch()
 bool VoiceMenu::enterSearchHit(int k)
 {
     const int h = m_find_hits.value(k);
-    Set_Menu(-1);
+    Set_Menu(MenuId::Back);
     switch (m_find_origin) {
-    case 35:
+    case MenuId::Reading:
         m_tdata->Set_Index(h);
         return enterContent(m_idx);
-    case 1:
+    case MenuId::Categories:
         m_category_idx = m_idx = m_blist->Get_CategoryIdx(h);
-        Set_Menu(33);
+        Set_Menu(MenuId::Boards);
         m_board_idx = m_idx = m_blist->Get_BoardIdx(h);
         return enterAction();
     default:
@@ -86,7 +86,7 @@ bool VoiceMenu::enterSearchHit(int k)
 
 void VoiceMenu::find()
 {
-    if (m_menu == 36 || Get_ItemNum() == 0)
+    if (m_menu == MenuId::SearchResults || Get_ItemNum() == 0)
         return;
     m_reading_on = false;
     m_ctx.view.Open_Dlg();
@@ -99,7 +99,7 @@ void VoiceMenu::find()
     m_find_origin = m_menu;
     if (!result.isEmpty())
         m_find_text = result; // an empty text searches again for the last one
-    Set_Menu(36);
+    Set_Menu(MenuId::SearchResults);
     speak(m_text);
     m_ctx.view.Update_List();
 }

@@ -182,7 +182,7 @@ void MainLoop::trackForeground()
         if (m_fg_state == 0) {
             m_view.setMaximized(m_settings.Get_(CSettings::window_size) == QLatin1String("1"));
             m_view.moveMouseToAnchor();
-            m_speech.SpeakText(QStringLiteral("Talvoro,") + VoiceMenu::MenuName(VMenu.Get_MenuNo())
+            m_speech.SpeakText(QStringLiteral("Talvoro,") + menuName(VMenu.Get_Menu())
                 + QStringLiteral("メニュー"));
         }
     } else if (state == 2 && m_fg_state == 0 && m_dialog_open) {
@@ -273,10 +273,10 @@ void MainLoop::Timer_AllRead_Tick()
         m_timerAllRead.start();
         return;
     }
-    const int menu = VMenu.Get_MenuNo();
+    const MenuId menu = VMenu.Get_Menu();
     switch (allread_state) {
     case 0:
-        if (menu != 2 && allread_pos == 0)
+        if (menu != MenuId::ThreadBookmarks && allread_pos == 0)
             return;
         if (m_speech.m_SpeechDone) {
             allread_pos = VMenu.Run_AllRead(allread_pos);
@@ -288,13 +288,13 @@ void MainLoop::Timer_AllRead_Tick()
         }
         break;
     case 1:
-        if (menu != 2)
+        if (menu != MenuId::ThreadBookmarks)
             allread_state = 4;
         else if (m_speech.m_SpeechDone)
             allread_state = 2;
         break;
     case 2:
-        if (menu == 2) {
+        if (menu == MenuId::ThreadBookmarks) {
             allread_pos = VMenu.Get_Index();
             VMenu.Entry();
             m_view.setCaption(AppTitle + FiveSpaces + VMenu.Get_ThreadName());
@@ -304,11 +304,11 @@ void MainLoop::Timer_AllRead_Tick()
         }
         break;
     case 3:
-        if (menu == 35 || menu == 2) {
+        if (menu == MenuId::Reading || menu == MenuId::ThreadBookmarks) {
             // Back in the bookmarks, or the thread has been read. Whether its end notice is still
             // being spoken does not matter (state 0 waits for the speech): a notice shorter than
             // one tick would otherwise leave the run waiting for ever.
-            if (menu == 2 || (!threadHasMoreMessages() && !VMenu.IsReadable()))
+            if (menu == MenuId::ThreadBookmarks || (!threadHasMoreMessages() && !VMenu.IsReadable()))
                 allread_state = 0;
         } else {
             allread_state = 4;
@@ -347,11 +347,11 @@ void MainLoop::Close_Dlg()
 
 QString MainLoop::Get_Url(bool &machibbs, bool &suretate)
 {
-    switch (VMenu.Get_MenuNo()) {
-    case 34:
+    switch (VMenu.Get_Menu()) {
+    case MenuId::Threads:
         suretate = true;
         return VMenu.Get_BoardUrl(machibbs);
-    case 35:
+    case MenuId::Reading:
         suretate = false;
         return VMenu.Get_ThreadURL(machibbs);
     default:

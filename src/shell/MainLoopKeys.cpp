@@ -232,7 +232,7 @@ void MainLoop::keyDown(int KeyCode, bool alt)
         VMenu.JumpConfig();
         break;
     case 'P':
-        VMenu.JumpAudioConfig(21);
+        VMenu.JumpAudioConfig(MenuId::Pitch);
         break;
     case 'Q':
         if (m_ctrl && m_shift)
@@ -244,10 +244,10 @@ void MainLoop::keyDown(int KeyCode, bool alt)
         Reload(false);
         break;
     case 'S':
-        VMenu.JumpAudioConfig(20);
+        VMenu.JumpAudioConfig(MenuId::Speed);
         break;
     case 'T':
-        if (VMenu.Get_MenuNo() == 35)
+        if (VMenu.Get_Menu() == MenuId::Reading)
             VMenu.Jump_NextParagraph(m_shift);
         else
             VMenu.Create_Thread();
@@ -257,7 +257,7 @@ void MainLoop::keyDown(int KeyCode, bool alt)
             VMenu.Clip_TitleURL();
         break;
     case 'V':
-        VMenu.JumpAudioConfig(19);
+        VMenu.JumpAudioConfig(MenuId::Volume);
         break;
     case 'W':
         VMenu.Write_Message();

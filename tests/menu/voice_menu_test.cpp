@@ -30,7 +30,7 @@ TEST_F(VoiceMenuTest, StartSpeaksGreetingAndBuildsMainMenu)
 
 TEST_F(VoiceMenuTest, SingleStepsWrapAndLargeStepsStop)
 {
-    m().JumpAudioConfig(19); // ten levels, index at the stored volume 10
+    m().JumpAudioConfig(MenuId::Volume); // ten levels, index at the stored volume 10
     struct Case {
         int from, delta;
         bool absolute;
@@ -101,7 +101,7 @@ TEST_F(VoiceMenuTest, AudioJumpReturnsToWhereItWasMade)
 {
     m().JumpCategory();
     m().Select_(2, true);
-    m().JumpAudioConfig(19);
+    m().JumpAudioConfig(MenuId::Volume);
     EXPECT_EQ(h.last(), QStringLiteral("ボリューム設定メニューです、現在の設定は「ボリューム10」です"));
     m().GoBack();
     EXPECT_EQ(m().Get_MenuNo(), 1);
@@ -111,7 +111,7 @@ TEST_F(VoiceMenuTest, AudioJumpReturnsToWhereItWasMade)
 TEST_F(VoiceMenuTest, TriedLevelIsRestoredUnlessEntered)
 {
     h.control.volume1Max = 100;
-    m().JumpAudioConfig(19);
+    m().JumpAudioConfig(MenuId::Volume);
     m().Select_(3, true);
     EXPECT_EQ(h.last(), QStringLiteral("ボリューム3"));
     EXPECT_EQ(h.control.volume1, 30);
@@ -119,7 +119,7 @@ TEST_F(VoiceMenuTest, TriedLevelIsRestoredUnlessEntered)
     EXPECT_EQ(h.control.volume1, 100);
     EXPECT_EQ(h.settings->Get_(CSettings::volume_level), QStringLiteral("10"));
 
-    m().JumpAudioConfig(19);
+    m().JumpAudioConfig(MenuId::Volume);
     enter(3);
     EXPECT_EQ(h.last(), QStringLiteral("ボリューム3に設定しました。"));
     EXPECT_EQ(h.qsettings->value(QStringLiteral("Config/Setting1")).toString(), QStringLiteral("3"));
@@ -130,7 +130,7 @@ TEST_F(VoiceMenuTest, TriedLevelIsRestoredUnlessEntered)
 TEST_F(VoiceMenuTest, PitchTriedOutIsHeardAtThatLevel)
 {
     // Pitch range 0..100: level n is pitch 10 n; the stored level is 5.
-    m().JumpAudioConfig(21);
+    m().JumpAudioConfig(MenuId::Pitch);
     for (int level : {3, 9}) {
         m().Select_(level, true);
         EXPECT_EQ(h.last(), QStringLiteral("ピッチ%1").arg(level));
@@ -139,12 +139,12 @@ TEST_F(VoiceMenuTest, PitchTriedOutIsHeardAtThatLevel)
     m().GoBack();
     EXPECT_EQ(h.control.spokenPitch.last(), 50);
 
-    m().JumpAudioConfig(21);
+    m().JumpAudioConfig(MenuId::Pitch);
     m().Select_(2, true);
     m().GoMain(); // left another way: the trial ends too
     EXPECT_EQ(h.control.spokenPitch.last(), 50);
 
-    m().JumpAudioConfig(21);
+    m().JumpAudioConfig(MenuId::Pitch);
     enter(8);
     EXPECT_EQ(h.last(), QStringLiteral("ピッチ8に設定しました。"));
     EXPECT_EQ(h.control.spokenPitch.last(), 80);
@@ -155,7 +155,7 @@ TEST_F(VoiceMenuTest, PitchTriedOutIsHeardAtThatLevel)
 TEST_F(VoiceMenuTest, EngineTriedOutIsDroppedOnBack)
 {
     h.control.engines.append({QStringLiteral("Voice B"), QStringLiteral("ProTALKER"), 1041});
-    m().JumpAudioConfig(22);
+    m().JumpAudioConfig(MenuId::SpeechEngine);
     EXPECT_EQ(h.last(), QStringLiteral("SAPI音声エンジン切替メニューです、現在の設定は「Japanese Female  (TestTalker)」です"));
     m().Select_(2, true);
     EXPECT_EQ(h.control.selected, 2);
@@ -174,7 +174,7 @@ TEST(VoiceMenuProtalker, OnlyTheFirstBlankRunBecomesAPause)
     h.menu->Select_(1, false);
     EXPECT_EQ(h.last(), QStringLiteral("1,ニュー|ス　 速報 板"));
     EXPECT_EQ(h.menu->Get_Text(), QStringLiteral("1,ニュー ス　 速報 板"));
-    h.menu->JumpAudioConfig(22); // the engine menu keeps its spaces
+    h.menu->JumpAudioConfig(MenuId::SpeechEngine); // the engine menu keeps its spaces
     h.menu->Select_(1, true);
     EXPECT_EQ(h.last(), QStringLiteral("Voice  (protalker)"));
 }
@@ -303,7 +303,10 @@ TEST_F(VoiceMenuTest, GarbageSettingsNeverBreakTheMenus)
     for (const char *value : {"abc", "99", "", "-5"}) {
         for (int s = 1; s <= CSettings::Count; ++s)
             h.settings->Set_(s, QString::fromLatin1(value));
-        for (int menu : {8, 9, 10, 11, 12, 14, 19, 20, 21, 22, 23, 26, 29, 30, 31, 32}) {
+        for (MenuId menu : {MenuId::VoiceOptions, MenuId::ReadingItems, MenuId::ExitMode, MenuId::SwapLeftRight,
+                            MenuId::ScreenReaderUse, MenuId::ProxyUse, MenuId::Volume, MenuId::Speed, MenuId::Pitch,
+                            MenuId::SpeechEngine, MenuId::ReadName, MenuId::ReadAsciiArt, MenuId::ReadNumber,
+                            MenuId::FontSize, MenuId::Colors, MenuId::WindowSize}) {
             m().JumpAudioConfig(menu);
             m().Entry();
             m().Select_(1, false);
@@ -312,7 +315,7 @@ TEST_F(VoiceMenuTest, GarbageSettingsNeverBreakTheMenus)
         }
     }
     h.settings->Set_(CSettings::lr_reverse, QStringLiteral("7"));
-    m().JumpAudioConfig(11);
+    m().JumpAudioConfig(MenuId::SwapLeftRight);
     EXPECT_EQ(h.last(), QStringLiteral("左右キー反転設定メニューです")); // no item fits: no suffix
     EXPECT_TRUE(m().Entry());
     EXPECT_EQ(h.last(), QStringLiteral("メニュー項目を選択してください"));
@@ -322,13 +325,13 @@ TEST_F(VoiceMenuTest, GarbageSettingsNeverBreakTheMenus)
 TEST_F(VoiceMenuTest, WindowSizeAndFontSize)
 {
     h.settings->Set_(CSettings::font_size, QStringLiteral("36"));
-    m().JumpAudioConfig(32);
+    m().JumpAudioConfig(MenuId::WindowSize);
     enter(1);
     EXPECT_EQ(h.last(), QStringLiteral("フォント28以上では最大化のみとなります"));
     EXPECT_EQ(h.settings->Get_(CSettings::window_size), QStringLiteral("0"));
 
     h.settings->Set_(CSettings::font_size, QStringLiteral("11"));
-    m().JumpAudioConfig(30);
+    m().JumpAudioConfig(MenuId::FontSize);
     EXPECT_EQ(h.last(), QStringLiteral("フォントサイズ設定メニューです、現在の設定は「11」です"));
     EXPECT_EQ(m().Get_Index(), 4);
     enter(12); // 26
@@ -377,7 +380,7 @@ TEST_F(VoiceMenuTest, ProxyDialog)
 
 TEST_F(VoiceMenuTest, ProxyUseWithEmptyAddressSetsUpAnEmptyProxy)
 {
-    m().JumpAudioConfig(14);
+    m().JumpAudioConfig(MenuId::ProxyUse);
     enter(2);
     EXPECT_EQ(h.settings->Get_(CSettings::use_proxy), QStringLiteral("1"));
     EXPECT_EQ(h.web.proxy(), QString());
@@ -415,7 +418,7 @@ TEST_F(VoiceMenuTest, HelpMenusAndHelpKey)
     EXPECT_EQ(m().Get_MenuNo(), 37);
     EXPECT_EQ(m().Get_Index(), 1);
 
-    m().JumpAudioConfig(19);
+    m().JumpAudioConfig(MenuId::Volume);
     m().Help(); // no subtopic for this menu
     EXPECT_EQ(h.last(), QStringLiteral("ボリューム設定メニューのヘルプ。\r\n"));
 }
@@ -440,7 +443,7 @@ TEST_F(VoiceMenuTest, ReadAllInfoSpeaksTheItem)
     m().Select_(2, true);
     m().Read_AllInfo();
     EXPECT_EQ(h.last(), QStringLiteral("2,ブックマーク選択(B)"));
-    m().JumpAudioConfig(20);
+    m().JumpAudioConfig(MenuId::Speed);
     m().Read_AllInfo();
     EXPECT_EQ(h.last(), QStringLiteral("スピード6"));
 }
