@@ -376,11 +376,14 @@ TEST_F(MainWindowE2E, ReadsAllBookmarkedThreadsAndJumpsByParagraph)
     settle();
     app->mainLoop()->Timer_Read_Tick();
     settle();
+    // The first part spoken after the key, whichever tick (the real main timer's or this one) spoke it.
+    const int beforeSkip = int(transcriptLines(transcript).size());
     key(Qt::Key_Space);
     app->mainLoop()->Timer_Read_Tick();
     settle();
-    EXPECT_TRUE(lastSpoken().contains(QStringLiteral("文スキップ、")) || lastSpoken().startsWith(QStringLiteral("これより")))
-        << lastSpoken().toStdString();
+    const QString skipped = transcriptLines(transcript).value(beforeSkip);
+    EXPECT_TRUE(skipped.contains(QStringLiteral("文スキップ、")) || skipped.startsWith(QStringLiteral("これより")))
+        << skipped.toStdString();
 
     // All bookmarked threads, one after another, from the bookmark menu with "A".
     key(Qt::Key_B);
