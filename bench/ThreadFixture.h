@@ -7,7 +7,7 @@
 
 #include "base/Cp932.h"
 #include "base/SettingsSource.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 
 constexpr int MessageCount = 1000;
 
@@ -32,11 +32,11 @@ inline QByteArray threadFile()
     return Cp932::encode(text);
 }
 
-class BytesHttp : public CHttp
+class BytesHttp : public HttpClient
 {
 public:
     BytesHttp(const QString &workdir, const QByteArray &bytes)
-        : CHttp(workdir)
+        : HttpClient(workdir)
         , m_bytes(bytes)
     {
     }

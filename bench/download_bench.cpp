@@ -3,7 +3,7 @@
 // download of the bound must hold). Goal: the endless body's peak within 3x the bound; both
 // peaks are printed at the end.
 #include "RatioReporter.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "support/HostileHttpServer.h"
 #include "support/PeakMemory.h"
 
@@ -28,7 +28,7 @@ void download(benchmark::State &state, const std::string &name, const HostileHtt
     QTemporaryDir dir;
     HostileHttpServer server;
     server.answer(QStringLiteral("/body"), answer);
-    CHttp http(dir.path());
+    HttpClient http(dir.path());
     http.InitInstance(QStringLiteral("bench"), QString(), 30000, 30000, 30000);
     qint64 growth = 0;
     for (auto _ : state) {
@@ -51,15 +51,15 @@ void endlessBody(benchmark::State &state)
     endless.endlessChunked = true;
     download(state, "endless", endless, DownloadResult::Status::TooLarge);
 }
-BENCHMARK(endlessBody)->Name("CHttp_EndlessChunkedBody")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(endlessBody)->Name("HttpClient_EndlessChunkedBody")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void wholeBody(benchmark::State &state)
 {
     HostileHttpServer::Answer whole;
-    whole.body = QByteArray(CHttp::MaxBody, 'a');
+    whole.body = QByteArray(HttpClient::MaxBody, 'a');
     download(state, "whole", whole, DownloadResult::Status::Success);
 }
-BENCHMARK(wholeBody)->Name("CHttp_WholeBodyOfTheBound")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(wholeBody)->Name("HttpClient_WholeBodyOfTheBound")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -73,8 +73,8 @@ int main(int argc, char **argv)
         if (endless == kib.end() || whole == kib.end() || whole->second <= 0)
             return;
         std::printf("peak memory: endless body %.0f MiB, whole body of the bound %.0f MiB, bound %d MiB\n",
-            endless->second / 1024.0, whole->second / 1024.0, CHttp::MaxBody / (1024 * 1024));
+            endless->second / 1024.0, whole->second / 1024.0, HttpClient::MaxBody / (1024 * 1024));
         std::printf("ratio endless peak / bound = %.2f (goal <= 3.00); endless / whole peak = %.2f\n",
-            endless->second * 1024.0 / CHttp::MaxBody, endless->second / whole->second);
+            endless->second * 1024.0 / HttpClient::MaxBody, endless->second / whole->second);
     });
 }

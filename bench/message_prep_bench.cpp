@@ -3,7 +3,7 @@
 // message; goals 1 % and 5 % of the tick), and messages of hostile shape (goal: under one tick).
 #include "RatioReporter.h"
 #include "base/SettingsSource.h"
-#include "text/CMessageData.h"
+#include "text/PreparedMessage.h"
 
 #include <QStringList>
 
@@ -111,7 +111,7 @@ void prepareThread(benchmark::State &state)
 {
     const std::vector<Message> messages = sampleThread();
     const Settings settings;
-    CMessageData data;
+    PreparedMessage data;
     std::vector<double> samples;
     samples.reserve(messages.size() * 16);
     for (auto _ : state) {
@@ -165,7 +165,7 @@ void prepareHostile(benchmark::State &state)
 {
     const QString body = hostile(int(state.range(0)));
     const Settings settings;
-    CMessageData data;
+    PreparedMessage data;
     for (auto _ : state) {
         data.InitInstance(settings, body, QStringLiteral("1 名無しさん"), QStringLiteral("1"));
         benchmark::DoNotOptimize(data.Get_MessageMaxNum());

@@ -7,7 +7,7 @@
 #include "base/Regex.h"
 #include "base/SettingsSource.h"
 #include "board/BoardList.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "board/ThreadData.h"
 #include "platform/Migemo.h"
 

@@ -16,7 +16,6 @@
 #include "RatioReporter.h"
 #include "base/LineFile.h"
 #include "platform/TranscriptSpeechControl.h"
-#include "platform/SingleInstance.h"
 #include "shell/Application.h"
 #include "shell/MainForm.h"
 #include "shell/MainLoop.h"
@@ -103,9 +102,7 @@ double timeToFirstLine(QString program, QStringList args)
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     process.kill();
     process.waitForFinished(10000);
-    // A killed program leaves its single-instance lock behind; a normal start does not meet one.
-    QFile::remove(QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-                      .filePath(SingleInstance::lockName(fixture().work.path())));
+    // The lock of a killed program is released with it (flock): the next start takes it.
     return seconds;
 }
 

@@ -4,7 +4,7 @@
 #include "RatioReporter.h"
 #include "base/Cp932.h"
 #include "board/BookmarkList.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "board/PageDecoder.h"
 #include "board/ThreadList.h"
 
@@ -40,7 +40,7 @@ QByteArray indexBytes()
 }
 
 // The download answers with the subject.txt text, decoded once beforehand.
-class SubjectHttp : public CHttp
+class SubjectHttp : public HttpClient
 {
 public:
     explicit SubjectHttp(const QByteArray &bytes)

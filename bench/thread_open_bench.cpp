@@ -7,7 +7,7 @@
 #include "base/Cp932.h"
 #include "base/SettingsSource.h"
 #include "board/BoardList.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "board/PageDecoder.h"
 #include "board/ThreadData.h"
 

@@ -4,7 +4,7 @@
 #include "base/Cp932.h"
 #include "base/SettingsSource.h"
 #include "board/BoardList.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "board/PageDecoder.h"
 #include "board/ThreadData.h"
 
@@ -21,7 +21,7 @@
 namespace
 {
 
-class TextHttp : public CHttp
+class TextHttp : public HttpClient
 {
 public:
     QString Get2(const QString &, const QString &, QString &location_url, QString &nkf_option) override

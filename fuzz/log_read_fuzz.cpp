@@ -3,7 +3,7 @@
 #include "base/ConfigStore.h"
 #include "base/SettingsSource.h"
 #include "board/BoardList.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "board/ThreadData.h"
 
 #include <QDir>
@@ -37,7 +37,7 @@ struct Environment {
     QSettings settings { dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat };
     ConfigStore config { settings };
     BoardList boards { config, dir.path() };
-    CHttp http { dir.path() }; // offline: never asked
+    HttpClient http { dir.path() }; // offline: never asked
     BitSettings reading;
     QString boardDir = dir.filePath(QStringLiteral("cat/board"));
 };

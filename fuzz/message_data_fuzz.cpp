@@ -3,7 +3,7 @@
 // header and reading header. The parts must tile the display text, the header must be part 1 and
 // begin a paragraph, reading texts must be fit for speech, and each part must read what it shows.
 #include "base/SettingsSource.h"
-#include "text/CMessageData.h"
+#include "text/PreparedMessage.h"
 
 #include <QStringList>
 
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString dispHeader = fields.value(1);
     const QString readHeader = fields.size() > 2 ? fields.value(2) : dispHeader;
 
-    CMessageData m;
+    PreparedMessage m;
     m.InitInstance(settings, body, dispHeader, readHeader);
     const qint32 count = m.Get_MessageMaxNum();
     check(count >= 1);
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(part.start == at);
         check(part.length == m.Get_OrgMessage(idx).size());
         check(part.line_type == 0 || part.line_type == 1 || part.line_type == 2
-            || (part.line_type >= 4 && part.line_type <= 3 + CMessageData::MaxQuoteLevel));
+            || (part.line_type >= 4 && part.line_type <= 3 + PreparedMessage::MaxQuoteLevel));
         at += part.length;
     }
     check(m.Get_OrgMessagesText().size() == at);

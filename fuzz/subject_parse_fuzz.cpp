@@ -5,7 +5,7 @@
 #include "base/Cp932.h"
 #include "base/SafePath.h"
 #include "board/BookmarkList.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "board/ThreadList.h"
 
 #include <QDir>
@@ -25,7 +25,7 @@ namespace
 struct Environment {
     QTemporaryDir dir;
     QString board = dir.filePath(QStringLiteral("cat/board"));
-    CHttp http { dir.path() };
+    HttpClient http { dir.path() };
     BookmarkList bookmarks { dir.path() };
 
     Environment()

@@ -6,7 +6,7 @@
 #include "base/SafePath.h"
 #include "base/TextCompare.h"
 #include "base/TextScan.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "board/PageDecoder.h"
 
 #include <QDir>
@@ -122,7 +122,7 @@ void BoardList::readConfig()
     m_fallback_url = valueOrDefault(m_config, KeyFallbackUrl, DefaultFallbackUrl);
 }
 
-int BoardList::InitInstance(CHttp &http, QString &error_msg, bool &offline)
+int BoardList::InitInstance(HttpClient &http, QString &error_msg, bool &offline)
 {
     readConfig();
     m_list_stored = true;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class CHttp;
+class HttpClient;
 class ConfigStore;
 
 // Every category and board of the service, in page order, cached in "board.list".
@@ -28,7 +28,7 @@ public:
     // unless listStored() says otherwise).
     // A menu page that is cut off or lists no board leaves a stored list with boards in use:
     // the result is then 0 and error_msg says why the page was not used.
-    int InitInstance(CHttp &http, QString &error_msg, bool &offline);
+    int InitInstance(HttpClient &http, QString &error_msg, bool &offline);
     // False when the list downloaded by InitInstance could not be written to "board.list".
     bool listStored() const { return m_list_stored; }
 

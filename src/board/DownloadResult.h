@@ -11,7 +11,7 @@ struct DownloadResult {
         HttpError,  // a whole answer whose status is not 2xx (httpStatus says which)
         Incomplete, // the body ended before its Content-Length
         TimedOut,   // no answer in time, the overall deadline passed, or too slow a transfer
-        Cancelled,  // given up (CHttp::Abort)
+        Cancelled,  // given up (HttpClient::Abort)
         TooLarge,   // the body passed the size bound; reading stopped there
     };
 

@@ -28,7 +28,7 @@ bool LogManager::isPrunableLogName(const QString &file_name)
     return key.size() == 10 && SafePath::isThreadKey(key);
 }
 
-void LogManager::Delete_in_board(CHttp &http, BoardList &blist, BookmarkList &bmlist, int category_idx,
+void LogManager::Delete_in_board(HttpClient &http, BoardList &blist, BookmarkList &bmlist, int category_idx,
                                  int board_idx)
 {
     const QString category = blist.Get_Category(category_idx);

@@ -7,7 +7,7 @@
 #include "base/SafePath.h"
 #include "base/TextScan.h"
 #include "board/BoardList.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -126,7 +126,7 @@ ThreadData::ThreadData(const QString &workdir)
 {
 }
 
-bool ThreadData::InitInstance(BoardList &blist, CHttp &http, const QString &title, const QString &thread_url,
+bool ThreadData::InitInstance(BoardList &blist, HttpClient &http, const QString &title, const QString &thread_url,
     const QString &path, int current_max, const SettingsSource &settings, bool offline)
 {
     m_blist = &blist;

@@ -7,7 +7,7 @@
 #include <QString>
 
 class BoardList;
-class CHttp;
+class HttpClient;
 class SettingsSource;
 
 // The messages of the thread being read and the user's read position in it.
@@ -30,7 +30,7 @@ public:
     // Opens the thread at thread_url whose board folder is path ("category\board").
     // current_max: the thread list's message count, -1 for a thread that fell off the server
     // (read from its log alone). True once the thread is ready, which it always is.
-    bool InitInstance(BoardList &blist, CHttp &http, const QString &title, const QString &thread_url,
+    bool InitInstance(BoardList &blist, HttpClient &http, const QString &title, const QString &thread_url,
         const QString &path, int current_max, const SettingsSource &settings, bool offline);
     // Fetches the whole thread again and rewrites the log; with allread false only when fewer
     // messages are loaded than known. Always true.
@@ -125,7 +125,7 @@ private:
     QString m_workdir;
     WorkFolder m_work;
     BoardList *m_blist = nullptr;
-    CHttp *m_http = nullptr;
+    HttpClient *m_http = nullptr;
     const SettingsSource *m_settings = nullptr;
 
     QString m_title;

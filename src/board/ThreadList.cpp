@@ -5,7 +5,7 @@
 #include "base/LineFile.h"
 #include "base/SafePath.h"
 #include "board/BookmarkList.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "board/SubjectLineMatcher.h"
 
 #include <QDir>
@@ -148,7 +148,7 @@ ThreadList::ThreadList(const QString &workdir)
 {
 }
 
-bool ThreadList::InitInstance(CHttp &http, const QString &board_url, const QString &path, BookmarkList &bmlist,
+bool ThreadList::InitInstance(HttpClient &http, const QString &board_url, const QString &path, BookmarkList &bmlist,
                               bool offline)
 {
     m_threads.clear();

@@ -9,7 +9,7 @@
 #include <QStringView>
 
 class BookmarkList;
-class CHttp;
+class HttpClient;
 
 // One thread of a board's list. A message count of -1 marks a thread that fell off the server.
 struct ThreadEntry {
@@ -42,7 +42,7 @@ public:
     // True when a list is available: online one thread or more downloaded, or no thread at all
     // when the server answered with an empty list (Get_ThreadNum() then tells); offline the
     // saved list read.
-    bool InitInstance(CHttp &http, const QString &board_url, const QString &path, BookmarkList &bmlist,
+    bool InitInstance(HttpClient &http, const QString &board_url, const QString &path, BookmarkList &bmlist,
                       bool offline);
     // False when the list just downloaded could not be written to "thread.list": the file on
     // disk is then older than the list shown, and logs must not be pruned by it.

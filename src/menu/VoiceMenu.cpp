@@ -5,9 +5,9 @@
 #include "base/Regex.h"
 #include "base/TextCompare.h"
 #include "base/WorkFolder.h"
-#include "board/CHttp.h"
-#include "board/CWinInetConnection.h"
-#include "menu/CSettings.h"
+#include "board/HttpClient.h"
+#include "board/NetworkProbe.h"
+#include "menu/UserSettings.h"
 #include "menu/HelpMenu.h"
 #include "menu/MainWindowPort.h"
 #include "platform/MessageBoxPort.h"
@@ -40,17 +40,17 @@ void VoiceMenu::speak(const QString &text)
 
 void VoiceMenu::initHttp()
 {
-    const QString proxy = m_ctx.settings.Get_(CSettings::use_proxy) == QLatin1String("1")
-        ? m_ctx.settings.Get_(CSettings::proxy_addr)
+    const QString proxy = m_ctx.settings.Get_(UserSettings::use_proxy) == QLatin1String("1")
+        ? m_ctx.settings.Get_(UserSettings::proxy_addr)
         : QString();
     m_ctx.web.InitInstance(UserAgent, proxy, TimeoutMs, TimeoutMs, TimeoutMs);
 }
 
 void VoiceMenu::applyLevels()
 {
-    m_ctx.speech.SetVolumeLevel(m_ctx.settings.GetInt(CSettings::volume_level));
-    m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(CSettings::speed_level));
-    int pitch = m_ctx.settings.GetInt(CSettings::pitch_level);
+    m_ctx.speech.SetVolumeLevel(m_ctx.settings.GetInt(UserSettings::volume_level));
+    m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(UserSettings::speed_level));
+    int pitch = m_ctx.settings.GetInt(UserSettings::pitch_level);
     m_ctx.speech.SetPitchLevel(pitch, 0);
 }
 
@@ -86,7 +86,7 @@ bool VoiceMenu::Initialize()
     // A Japanese speech engine: the stored one, else the first Japanese one found.
     SpeechControl &control = m_ctx.speech.control();
     bool ok = false;
-    const QString stored = m_ctx.settings.Get_(CSettings::engine_no);
+    const QString stored = m_ctx.settings.Get_(UserSettings::engine_no);
     const int engine = stored.toInt(&ok);
     if (!stored.isEmpty() && ok && engine >= 1 && control.engineCount() >= engine
         && SpeechControl::isJapaneseLanguage(control.language(engine))) {
@@ -105,7 +105,7 @@ bool VoiceMenu::Initialize()
             return false;
         }
         selectEngine(found);
-        m_ctx.settings.Set_(CSettings::engine_no, QString::number(found));
+        m_ctx.settings.Set_(UserSettings::engine_no, QString::number(found));
         applyLevels();
         const QString welcome = m_ctx.help.Get_DlgHelp(QStringLiteral("初回メッセージ"));
         speak(welcome);
@@ -320,7 +320,7 @@ bool VoiceMenu::Entry()
 
 bool VoiceMenu::exitAction()
 {
-    const QString mode = m_ctx.settings.Get_(CSettings::exit_mode);
+    const QString mode = m_ctx.settings.Get_(UserSettings::exit_mode);
     if (mode == QLatin1String("1")) {
         m_text = Farewell;
         return false;
@@ -389,19 +389,19 @@ void VoiceMenu::restoreTriedLevels()
 {
     switch (m_menu) {
     case MenuId::Volume:
-        m_ctx.speech.SetVolumeLevel(m_ctx.settings.GetInt(CSettings::volume_level));
+        m_ctx.speech.SetVolumeLevel(m_ctx.settings.GetInt(UserSettings::volume_level));
         break;
     case MenuId::Speed:
-        m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(CSettings::speed_level));
+        m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(UserSettings::speed_level));
         break;
     case MenuId::Pitch: {
         m_ctx.speech.EndPitchTrial();
-        int level = m_ctx.settings.GetInt(CSettings::pitch_level);
+        int level = m_ctx.settings.GetInt(UserSettings::pitch_level);
         m_ctx.speech.SetPitchLevel(level, 0);
         break;
     }
     case MenuId::SpeechEngine:
-        selectEngine(m_ctx.settings.GetInt(CSettings::engine_no));
+        selectEngine(m_ctx.settings.GetInt(UserSettings::engine_no));
         applyLevels();
         break;
     default:
@@ -536,14 +536,14 @@ QString VoiceMenu::Get_BoardUrl(bool &machibbs) const
 
 void VoiceMenu::Get_Setting(int &vol, int &spd, int &pitch) const
 {
-    vol = m_ctx.settings.GetInt(CSettings::volume_level);
-    spd = m_ctx.settings.GetInt(CSettings::speed_level);
-    pitch = m_ctx.settings.GetInt(CSettings::pitch_level);
+    vol = m_ctx.settings.GetInt(UserSettings::volume_level);
+    spd = m_ctx.settings.GetInt(UserSettings::speed_level);
+    pitch = m_ctx.settings.GetInt(UserSettings::pitch_level);
 }
 
 bool VoiceMenu::IsReverse_LRKey() const
 {
-    return TextCompare::equal(m_ctx.settings.Get_(CSettings::lr_reverse), QStringLiteral("1"));
+    return TextCompare::equal(m_ctx.settings.Get_(UserSettings::lr_reverse), QStringLiteral("1"));
 }
 
 bool VoiceMenu::IsMenuFixed() const

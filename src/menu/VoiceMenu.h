@@ -12,11 +12,11 @@
 #include "board/ThreadData.h"
 #include "board/ThreadList.h"
 #include "menu/MenuId.h"
-#include "text/CMessageData.h"
+#include "text/PreparedMessage.h"
 
-class CHttp;
-class CWinInetConnection;
-class CSettings;
+class HttpClient;
+class NetworkProbe;
+class UserSettings;
 class ConfigStore;
 class HelpMenu;
 class MainWindowPort;
@@ -29,7 +29,7 @@ class UrlOpener;
 
 // Everything the voice menu works with; owned by the program's root object.
 struct VoiceMenuContext {
-    CSettings &settings;
+    UserSettings &settings;
     ConfigStore &config;
     Speech &speech;
     HelpMenu &help;
@@ -38,8 +38,8 @@ struct VoiceMenuContext {
     ScreenReaders &screenReaders;
     UrlOpener &urlOpener;
     Sound &sound;
-    CHttp &web;
-    CWinInetConnection &inet;
+    HttpClient &web;
+    NetworkProbe &inet;
     QString workdir;
     QString helpPath;  // "help.txt" as found in the working or data folder
     QString homePage;  // address opened by the options menu's last item
@@ -139,7 +139,7 @@ public:
     const ThreadData &tdata() const { return *m_tdata; }
     BookmarkList &bmlist() { return *m_bmlist; }
     BookmarkItaList &bmitalist() { return *m_bmitalist; }
-    const CMessageData &mdata() const { return m_mdata; }
+    const PreparedMessage &mdata() const { return m_mdata; }
     void setOffline(bool offline) { m_offline = offline; }
 
 private:
@@ -191,7 +191,7 @@ private:
     std::unique_ptr<BookmarkList> m_bmlist;
     std::unique_ptr<BookmarkItaList> m_bmitalist;
     std::unique_ptr<LogManager> m_logman;
-    CMessageData m_mdata;
+    PreparedMessage m_mdata;
 
     MenuId m_menu = MenuId::None;
     int m_idx = 0;

@@ -4,8 +4,8 @@
 #include "base/Cp932.h"
 #include "base/Regex.h"
 #include "base/TextCompare.h"
-#include "board/CHttp.h"
-#include "menu/CSettings.h"
+#include "board/HttpClient.h"
+#include "menu/UserSettings.h"
 #include "menu/MainWindowPort.h"
 #include "speech/Speech.h"
 

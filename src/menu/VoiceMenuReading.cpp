@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "base/Regex.h"
-#include "menu/CSettings.h"
+#include "menu/UserSettings.h"
 
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "menu/MainWindowPort.h"
 #include "platform/Sound.h"
 #include "platform/UrlOpener.h"

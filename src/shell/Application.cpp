@@ -18,9 +18,9 @@
 
 #include "base/ConfigStore.h"
 #include "base/WorkFolder.h"
-#include "board/CHttp.h"
-#include "board/CWinInetConnection.h"
-#include "menu/CSettings.h"
+#include "board/HttpClient.h"
+#include "board/NetworkProbe.h"
+#include "menu/UserSettings.h"
 #include "menu/HelpMenu.h"
 #include "menu/VoiceMenu.h"
 #include "platform/LogindPowerOff.h"
@@ -32,7 +32,7 @@
 #include "platform/SpeechDispatcherProbe.h"
 #include "platform/TranscriptSpeechControl.h"
 #include "platform/XTestKeySynth.h"
-#include "shell/CKeyTable.h"
+#include "shell/KeyTable.h"
 #include "shell/DesktopUrlOpener.h"
 #include "shell/KeyHook.h"
 #include "shell/MainForm.h"
@@ -249,7 +249,7 @@ bool Application::start()
     m_qsettings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                               QStringLiteral("talvoro"), QStringLiteral("talvoro"));
     m_config = std::make_unique<ConfigStore>(*m_qsettings);
-    m_settings = std::make_unique<CSettings>(*m_config);
+    m_settings = std::make_unique<UserSettings>(*m_config);
     const QString settingsError = m_settings->InitInstance();
 
     qCDebug(lcStartup) << "settings" << clock.elapsed();
@@ -263,16 +263,16 @@ bool Application::start()
     qCDebug(lcStartup) << "single instance" << clock.elapsed();
     m_readconv = std::make_unique<ReadConv>();
     m_speech = std::make_unique<Speech>(
-        *m_control, [this] { return m_settings->GetInt(CSettings::pitch_level); }, *m_readconv);
+        *m_control, [this] { return m_settings->GetInt(UserSettings::pitch_level); }, *m_readconv);
     m_help = std::make_unique<HelpMenu>();
-    m_web = std::make_unique<CHttp>(m_workdir);
-    m_inet = std::make_unique<CWinInetConnection>();
+    m_web = std::make_unique<HttpClient>(m_workdir);
+    m_inet = std::make_unique<NetworkProbe>();
     m_screenReaders = std::make_unique<NullScreenReaders>();
     m_screenReaders->InitInstance();
     m_sound = std::make_unique<ProcessSound>();
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
     m_keySynth = std::make_unique<XTestKeySynth>();
-    m_keytable = std::make_unique<CKeyTable>(*m_keySynth);
+    m_keytable = std::make_unique<KeyTable>(*m_keySynth);
     m_keytable->InitInstance();
     m_poweroff = std::make_unique<LogindPowerOff>();
     m_migemo = std::make_unique<Migemo>();

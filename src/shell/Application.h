@@ -7,18 +7,18 @@
 
 class QSettings;
 class ConfigStore;
-class CSettings;
+class UserSettings;
 class SpeechControl;
 class ReadConv;
 class Speech;
 class HelpMenu;
-class CHttp;
-class CWinInetConnection;
+class HttpClient;
+class NetworkProbe;
 class VoiceMenu;
 class MainForm;
 class MainLoop;
 class KeyHook;
-class CKeyTable;
+class KeyTable;
 class KeySynth;
 class PowerOff;
 class ScreenReaders;
@@ -81,7 +81,7 @@ public:
     MainForm *mainForm() const { return m_form.get(); }
     MainLoop *mainLoop() const { return m_loop.get(); }
     VoiceMenu *voiceMenu() const { return m_vmenu.get(); }
-    CSettings *settings() const { return m_settings.get(); }
+    UserSettings *settings() const { return m_settings.get(); }
     SpeechControl *speechControl() const { return m_control.get(); }
     Speech *speech() const { return m_speech.get(); }
     QString workdir() const { return m_workdir; }
@@ -99,19 +99,19 @@ private:
     int m_exitStatus = 0;
     std::unique_ptr<QSettings> m_qsettings;
     std::unique_ptr<ConfigStore> m_config;
-    std::unique_ptr<CSettings> m_settings;
+    std::unique_ptr<UserSettings> m_settings;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<SpeechControl> m_control;
     std::unique_ptr<ReadConv> m_readconv;
     std::unique_ptr<Speech> m_speech;
     std::unique_ptr<HelpMenu> m_help;
-    std::unique_ptr<CHttp> m_web;
-    std::unique_ptr<CWinInetConnection> m_inet;
+    std::unique_ptr<HttpClient> m_web;
+    std::unique_ptr<NetworkProbe> m_inet;
     std::unique_ptr<ScreenReaders> m_screenReaders;
     std::unique_ptr<Sound> m_sound;
     std::unique_ptr<UrlOpener> m_urlOpener;
     std::unique_ptr<KeySynth> m_keySynth;
-    std::unique_ptr<CKeyTable> m_keytable;
+    std::unique_ptr<KeyTable> m_keytable;
     std::unique_ptr<PowerOff> m_poweroff;
     std::unique_ptr<Migemo> m_migemo;
     std::unique_ptr<MainForm> m_form;

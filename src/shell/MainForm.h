@@ -13,7 +13,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
-class CSettings;
+class UserSettings;
 class ConfigStore;
 class KeyHook;
 class MainLoop;
@@ -25,7 +25,7 @@ class MainForm final : public QMainWindow, public MainView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainForm)
 public:
-    MainForm(CSettings &settings, ConfigStore &config, QWidget *parent = nullptr);
+    MainForm(UserSettings &settings, ConfigStore &config, QWidget *parent = nullptr);
     ~MainForm() override;
 
     // The logic and the voice menu exist after the window (they need it as their view).
@@ -97,7 +97,7 @@ private:
     void applyWidgetColors();
     void applyFontSize();
 
-    CSettings &m_settings;
+    UserSettings &m_settings;
     ConfigStore &m_config;
     MainLoop *m_loop = nullptr;
     VoiceMenu *m_vmenu = nullptr;

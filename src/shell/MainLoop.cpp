@@ -2,13 +2,13 @@
 
 #include "board/ThreadData.h"
 
-#include "menu/CSettings.h"
+#include "menu/UserSettings.h"
 #include "menu/VoiceMenu.h"
 #include "platform/Migemo.h"
 #include "platform/PowerOff.h"
 #include "platform/ScreenReaders.h"
 #include "platform/SpeechControl.h"
-#include "shell/CKeyTable.h"
+#include "shell/KeyTable.h"
 #include "shell/MainView.h"
 #include "speech/Speech.h"
 
@@ -39,7 +39,7 @@ QString leftBytes932(const QString &text, int bytes)
 
 } // namespace
 
-MainLoop::MainLoop(VoiceMenu &vmenu, Speech &speech, CSettings &settings, MainView &view, CKeyTable &keytable,
+MainLoop::MainLoop(VoiceMenu &vmenu, Speech &speech, UserSettings &settings, MainView &view, KeyTable &keytable,
     PowerOff &poweroff, ScreenReaders &screenReaders, Migemo *migemo)
     : VMenu(vmenu)
     , m_speech(speech)
@@ -180,7 +180,7 @@ void MainLoop::trackForeground()
         }
     } else if (state == 1 && m_fg_state != 1) {
         if (m_fg_state == 0) {
-            m_view.setMaximized(m_settings.Get_(CSettings::window_size) == QLatin1String("1"));
+            m_view.setMaximized(m_settings.Get_(UserSettings::window_size) == QLatin1String("1"));
             m_view.moveMouseToAnchor();
             m_speech.SpeakText(QStringLiteral("Talvoro,") + menuName(VMenu.Get_Menu())
                 + QStringLiteral("メニュー"));
@@ -373,7 +373,7 @@ void MainLoop::closeRequested()
 void MainLoop::onResize(Qt::WindowStates state)
 {
     if (!state.testFlag(Qt::WindowMinimized)) {
-        m_settings.Set_(CSettings::window_size,
+        m_settings.Set_(UserSettings::window_size,
             state.testFlag(Qt::WindowMaximized) ? QStringLiteral("1") : QStringLiteral("0"));
     }
     m_view.Switch_FontSize();
@@ -389,7 +389,7 @@ void MainLoop::onAudioStarted()
         m_sel_len = length;
         m_view.setMessageSelection(m_sel_start, m_sel_len);
     } else {
-        const bool face = m_settings.Get_(CSettings::font_size) == QLatin1String("11");
+        const bool face = m_settings.Get_(UserSettings::font_size) == QLatin1String("11");
         m_view.setFaceVisible(face);
         m_sel_start = 0;
         m_sel_len = 0;

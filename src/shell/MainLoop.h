@@ -5,8 +5,8 @@
 #include <QtGlobal>
 #include <array>
 
-class CKeyTable;
-class CSettings;
+class KeyTable;
+class UserSettings;
 class MainView;
 class Migemo;
 class PowerOff;
@@ -27,7 +27,7 @@ public:
     enum Command { CmdEnter = 1, CmdBack = 2, CmdHelp = 4 };
 
     // migemo may be null (no C/Migemo): search then works without romaji patterns.
-    MainLoop(VoiceMenu &vmenu, Speech &speech, CSettings &settings, MainView &view, CKeyTable &keytable,
+    MainLoop(VoiceMenu &vmenu, Speech &speech, UserSettings &settings, MainView &view, KeyTable &keytable,
         PowerOff &poweroff, ScreenReaders &screenReaders, Migemo *migemo = nullptr);
     ~MainLoop();
     MainLoop(const MainLoop &) = delete;
@@ -107,9 +107,9 @@ private:
 
     VoiceMenu &VMenu;
     Speech &m_speech;
-    CSettings &m_settings;
+    UserSettings &m_settings;
     MainView &m_view;
-    CKeyTable &m_keytable;
+    KeyTable &m_keytable;
     PowerOff &m_poweroff;
     ScreenReaders &m_screenReaders;
     Migemo *m_migemoLib;

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "menu/VoiceMenu.h"
-#include "shell/CKeyTable.h"
+#include "shell/KeyTable.h"
 #include "shell/MainView.h"
 #include "speech/Speech.h"
 

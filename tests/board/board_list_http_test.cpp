@@ -10,7 +10,7 @@
 #include "base/ConfigStore.h"
 #include "base/LineFile.h"
 #include "board/BoardList.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "support/SampleBbsSuite.h"
 
 namespace {
@@ -26,7 +26,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<QSettings> qsettings;
     std::unique_ptr<ConfigStore> config;
-    CHttp http{dir.path()};
+    HttpClient http{dir.path()};
 
     void SetUp() override
     {

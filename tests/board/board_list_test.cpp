@@ -1,6 +1,6 @@
 #include "base/ConfigStore.h"
 #include "board/BoardList.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,7 @@ QString menuPage(const QString &body)
 }
 
 // A download that answers from a table of addresses and remembers what was asked.
-class FakeHttp : public CHttp
+class FakeHttp : public HttpClient
 {
 public:
     QString Get2(

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "base/Cp932.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "board/FileSizeLimit.h"
 #include "support/SampleBbsSuite.h"
 
@@ -30,7 +30,7 @@ const QString Refused = QStringLiteral("http://127.0.0.1:1/bbsmenu.html");
 class HttpClientTest : public SampleBbsSuite {
 protected:
     QTemporaryDir work;
-    CHttp http{work.path()};
+    HttpClient http{work.path()};
 
     void SetUp() override
     {
@@ -259,7 +259,7 @@ TEST(HttpFileScheme, ReadsTheFileOrNothing)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.txt"));
     ASSERT_TRUE(writeFile(path, "\x82\xa0 bytes"));
-    CHttp http(dir.path());
+    HttpClient http(dir.path());
     QString location;
     EXPECT_EQ(http.Get_Binary2(QStringLiteral("file://") + path, QString(), location), QByteArray("\x82\xa0 bytes"));
     EXPECT_TRUE(http.Get_Binary2(QStringLiteral("file://") + path + QStringLiteral(".missing"), QString(), location).isEmpty());

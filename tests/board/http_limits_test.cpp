@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "support/HostileHttpServer.h"
 #include "support/PeakMemory.h"
 
@@ -44,9 +44,9 @@ protected:
         ASSERT_TRUE(server.isListening());
         http.InitInstance(Agent, QString(), 5000, 5000, 5000);
     }
-    void setLimits(int deadlineMs, int windowMs, qint64 minBytes, qint64 maxBody = CHttp::MaxBody)
+    void setLimits(int deadlineMs, int windowMs, qint64 minBytes, qint64 maxBody = HttpClient::MaxBody)
     {
-        http.setLimits(CHttp::Limits { deadlineMs, windowMs, minBytes, maxBody });
+        http.setLimits(HttpClient::Limits { deadlineMs, windowMs, minBytes, maxBody });
     }
     QString get2(const QString &path)
     {
@@ -75,7 +75,7 @@ protected:
 
     QTemporaryDir work;
     HostileHttpServer server;
-    CHttp http { work.path() };
+    HttpClient http { work.path() };
 };
 
 // Only a whole 2xx answer is a download; anything else gives nothing and leaves html.txt as the

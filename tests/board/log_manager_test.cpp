@@ -2,7 +2,7 @@
 #include "base/Cp932.h"
 #include "board/BoardList.h"
 #include "board/BookmarkList.h"
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "board/LogManager.h"
 #include "board/ThreadList.h"
 #include "support/FakePorts.h"
@@ -203,7 +203,7 @@ TEST_F(LogManagerTest, CutOffThreadListNeitherRewritesTheListNorPrunes)
 {
     HostileHttpServer server;
     ASSERT_TRUE(server.isListening());
-    CHttp http(m_work);
+    HttpClient http(m_work);
     http.InitInstance(QStringLiteral("agent"), QString(), 5000, 5000, 5000);
     QByteArray subject;
     qsizetype afterThree = 0;

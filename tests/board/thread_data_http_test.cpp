@@ -1,5 +1,5 @@
 // Threads opened from the bundled sample service over loopback HTTP with the real client.
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 #include "board/ThreadTestSupport.h"
 #include "support/HostileHttpServer.h"
 #include "support/SampleBbsSuite.h"
@@ -23,7 +23,7 @@ protected:
         m_qsettings = std::make_unique<QSettings>(
             m_dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat);
         m_config = std::make_unique<ConfigStore>(*m_qsettings);
-        m_http = std::make_unique<CHttp>(m_work);
+        m_http = std::make_unique<HttpClient>(m_work);
         m_http->InitInstance(
             QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) "), QString(), 10000, 10000, 10000);
         m_boards = std::make_unique<BoardList>(*m_config, m_work);
@@ -59,7 +59,7 @@ protected:
     QString m_work;
     std::unique_ptr<QSettings> m_qsettings;
     std::unique_ptr<ConfigStore> m_config;
-    std::unique_ptr<CHttp> m_http;
+    std::unique_ptr<HttpClient> m_http;
     std::unique_ptr<BoardList> m_boards;
     MapSettings m_settings;
     std::unique_ptr<ThreadData> m_thread;
@@ -193,7 +193,7 @@ protected:
         ThreadFixture::SetUp();
         ASSERT_TRUE(m_server.isListening());
         m_real.InitInstance(QStringLiteral("agent"), QString(), 5000, 5000, 5000);
-        m_real.setLimits(CHttp::Limits { 10000, 100, 1024, CHttp::MaxBody });
+        m_real.setLimits(HttpClient::Limits { 10000, 100, 1024, HttpClient::MaxBody });
     }
     QString url() const { return m_server.url(QStringLiteral("/test/read.cgi/cook/") + Key); }
     bool openReal()
@@ -214,7 +214,7 @@ protected:
     static inline const QString Key = QStringLiteral("1000000001");
     HostileHttpServer m_server;
     HostileHttpServer m_other;
-    CHttp m_real { m_work };
+    HttpClient m_real { m_work };
 };
 
 TEST_F(ThreadDataHostileTest, HalfAThreadThenSilenceOrARedirectToThreeLinesKeepTheLog)

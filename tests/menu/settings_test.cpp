@@ -1,5 +1,5 @@
 #include "base/ConfigStore.h"
-#include "menu/CSettings.h"
+#include "menu/UserSettings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -38,16 +38,16 @@ protected:
 TEST_F(SettingsTest, EmptyStoreGivesEveryDefault)
 {
     // Written out here, independent of the defaults text, so a shifted element shows.
-    const char *const expected[CSettings::Count + 1]
+    const char *const expected[UserSettings::Count + 1]
         = { nullptr, "10", "6", "5", "1", "1", "1", "1", "1", "1", "0", "1", "0", "1", "0", "0", "", "0", "0",
               "0", "1", "1", "2", "1", "0", "0", "1", "11", "0", "0" };
 
-    CSettings settings(*m_store);
+    UserSettings settings(*m_store);
     EXPECT_TRUE(settings.InitInstance().isEmpty());
-    for (int idx = 1; idx <= CSettings::Count; ++idx)
+    for (int idx = 1; idx <= UserSettings::Count; ++idx)
         EXPECT_EQ(settings.Get_(idx), QString::fromLatin1(expected[idx])) << "setting " << idx;
-    EXPECT_EQ(settings.Get_(CSettings::proxy_addr), QString());
-    EXPECT_EQ(settings.Get_(CSettings::font_size), QStringLiteral("11"));
+    EXPECT_EQ(settings.Get_(UserSettings::proxy_addr), QString());
+    EXPECT_EQ(settings.Get_(UserSettings::font_size), QStringLiteral("11"));
     // Loading reads only; nothing is written.
     EXPECT_TRUE(m_qsettings->allKeys().isEmpty());
 }
@@ -59,38 +59,38 @@ TEST_F(SettingsTest, StoredValuesWinAndAnExistingEmptyValueStaysEmpty)
     m_store->setValue(QStringLiteral("Config/Setting16"), QStringLiteral("proxy.example:8080"));
     m_store->setValue(QStringLiteral("Config/Other"), QStringLiteral("9"));
 
-    CSettings settings(*m_store);
+    UserSettings settings(*m_store);
     settings.InitInstance();
-    EXPECT_EQ(settings.Get_(CSettings::volume_level), QStringLiteral("3"));
-    EXPECT_EQ(settings.Get_(CSettings::engine_no), QString());
-    EXPECT_EQ(settings.Get_(CSettings::proxy_addr), QStringLiteral("proxy.example:8080"));
-    EXPECT_EQ(settings.Get_(CSettings::speed_level), QStringLiteral("6"));
+    EXPECT_EQ(settings.Get_(UserSettings::volume_level), QStringLiteral("3"));
+    EXPECT_EQ(settings.Get_(UserSettings::engine_no), QString());
+    EXPECT_EQ(settings.Get_(UserSettings::proxy_addr), QStringLiteral("proxy.example:8080"));
+    EXPECT_EQ(settings.Get_(UserSettings::speed_level), QStringLiteral("6"));
 }
 
 TEST_F(SettingsTest, SetWritesThroughAtOnce)
 {
-    CSettings settings(*m_store);
+    UserSettings settings(*m_store);
     settings.InitInstance();
 
-    settings.Set_(CSettings::volume_level, QStringLiteral("10"));
-    settings.Set_(CSettings::read_name, QStringLiteral("0"));
-    settings.Set_(CSettings::color_scheme, QStringLiteral("1"));
+    settings.Set_(UserSettings::volume_level, QStringLiteral("10"));
+    settings.Set_(UserSettings::read_name, QStringLiteral("0"));
+    settings.Set_(UserSettings::color_scheme, QStringLiteral("1"));
 
-    EXPECT_EQ(settings.Get_(CSettings::read_name), QStringLiteral("0"));
+    EXPECT_EQ(settings.Get_(UserSettings::read_name), QStringLiteral("0"));
     EXPECT_EQ(storedOnDisk(QStringLiteral("Config/Setting1")), QStringLiteral("10"));
     EXPECT_EQ(storedOnDisk(QStringLiteral("Config/Setting4")), QStringLiteral("0"));
     EXPECT_EQ(storedOnDisk(QStringLiteral("Config/Setting29")), QStringLiteral("1"));
 
     // A new run loads what was written.
-    CSettings next(*m_store);
+    UserSettings next(*m_store);
     next.InitInstance();
-    EXPECT_EQ(next.Get_(CSettings::read_name), QStringLiteral("0"));
-    EXPECT_EQ(next.Get_(CSettings::color_scheme), QStringLiteral("1"));
+    EXPECT_EQ(next.Get_(UserSettings::read_name), QStringLiteral("0"));
+    EXPECT_EQ(next.Get_(UserSettings::color_scheme), QStringLiteral("1"));
 }
 
 TEST_F(SettingsTest, IndexesOutsideTheTableAreHarmless)
 {
-    CSettings settings(*m_store);
+    UserSettings settings(*m_store);
     settings.InitInstance();
     for (int idx : { -1, 0, 30, 1000 }) {
         EXPECT_EQ(settings.Get_(idx), QStringLiteral("1")) << idx;
@@ -119,21 +119,21 @@ TEST_F(SettingsTest, GetIntReadsNumbersAndGivesZeroForAnythingElse)
         { "99999999999", 0 },
         { "１２", 0 },
     };
-    CSettings settings(*m_store);
+    UserSettings settings(*m_store);
     settings.InitInstance();
     for (const auto &c : cases) {
-        settings.Set_(CSettings::font_size, QString::fromUtf8(c.stored));
-        EXPECT_EQ(settings.GetInt(CSettings::font_size), c.expected) << c.stored;
+        settings.Set_(UserSettings::font_size, QString::fromUtf8(c.stored));
+        EXPECT_EQ(settings.GetInt(UserSettings::font_size), c.expected) << c.stored;
     }
 }
 
 TEST_F(SettingsTest, GarbageInTheStoreIsKeptAsText)
 {
     m_store->setValue(QStringLiteral("Config/Setting1"), QStringLiteral("abc"));
-    CSettings settings(*m_store);
+    UserSettings settings(*m_store);
     settings.InitInstance();
-    EXPECT_EQ(settings.Get_(CSettings::volume_level), QStringLiteral("abc"));
-    EXPECT_EQ(settings.GetInt(CSettings::volume_level), 0);
+    EXPECT_EQ(settings.Get_(UserSettings::volume_level), QStringLiteral("abc"));
+    EXPECT_EQ(settings.GetInt(UserSettings::volume_level), 0);
 }
 
 } // namespace

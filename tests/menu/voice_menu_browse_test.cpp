@@ -15,7 +15,7 @@ namespace {
 class BrowseTest : public SampleBbsSuite {
 protected:
     VoiceMenuHarness h;
-    CHttp real{h.dir.path()};
+    HttpClient real{h.dir.path()};
 
     void SetUp() override
     {

@@ -8,10 +8,10 @@
 
 #include "base/ConfigStore.h"
 #include "base/LineFile.h"
-#include "menu/CSettings.h"
+#include "menu/UserSettings.h"
 #include "menu/HelpMenu.h"
 #include "menu/VoiceMenu.h"
-#include "shell/CKeyTable.h"
+#include "shell/KeyTable.h"
 #include "shell/MainLoop.h"
 #include "shell/ShellFakes.h"
 #include "speech/ReadConv.h"
@@ -124,7 +124,7 @@ protected:
     QString lastSpoken() const { return control.spoken.isEmpty() ? QString() : control.spoken.last(); }
 
     RecordingKeySynth synth;
-    CKeyTable keytable { synth };
+    KeyTable keytable { synth };
     FakePowerOff poweroff { &view.calls };
     std::unique_ptr<VoiceMenu> menu;
     std::unique_ptr<MainLoop> loop;

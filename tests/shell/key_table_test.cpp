@@ -3,7 +3,7 @@
 #include <QList>
 #include <QPair>
 
-#include "shell/CKeyTable.h"
+#include "shell/KeyTable.h"
 #include "shell/ShellFakes.h"
 
 namespace
@@ -14,7 +14,7 @@ class KeyTableTest : public ::testing::Test
 protected:
     void SetUp() override { table.InitInstance(); }
     RecordingKeySynth synth;
-    CKeyTable table { synth };
+    KeyTable table { synth };
 };
 
 using Events = QList<QPair<int, bool>>;

@@ -5,8 +5,8 @@
 
 #include <QMap>
 
-#include "board/CHttp.h"
-#include "board/CWinInetConnection.h"
+#include "board/HttpClient.h"
+#include "board/NetworkProbe.h"
 #include "menu/MainWindowPort.h"
 #include "platform/MessageBoxPort.h"
 #include "platform/ScreenReaders.h"
@@ -98,7 +98,7 @@ public:
 };
 
 // Answers pages from a table instead of the network; an unknown address fails (empty).
-class FakeHttp : public CHttp {
+class FakeHttp : public HttpClient {
 public:
     QString Get2(const QString &url, const QString &, QString &location_url, QString &nkf_option) override
     {
@@ -123,7 +123,7 @@ public:
 };
 
 // A connection state the test sets.
-class FakeConnection : public CWinInetConnection {
+class FakeConnection : public NetworkProbe {
 public:
     void Refresh() override
     {

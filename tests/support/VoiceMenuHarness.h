@@ -11,8 +11,8 @@
 
 #include "base/ConfigStore.h"
 #include "base/LineFile.h"
-#include "board/CHttp.h"
-#include "menu/CSettings.h"
+#include "board/HttpClient.h"
+#include "menu/UserSettings.h"
 #include "menu/HelpMenu.h"
 #include "menu/VoiceMenu.h"
 #include "speech/ReadConv.h"
@@ -27,7 +27,7 @@ struct VoiceMenuParts {
     QTemporaryDir dir;
     std::unique_ptr<QSettings> qsettings;
     std::unique_ptr<ConfigStore> config;
-    std::unique_ptr<CSettings> settings;
+    std::unique_ptr<UserSettings> settings;
     FakeSpeechControl control;
     ReadConv readconv;
     std::unique_ptr<Speech> speech;
@@ -44,16 +44,16 @@ struct VoiceMenuParts {
     {
         qsettings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat);
         config = std::make_unique<ConfigStore>(*qsettings);
-        settings = std::make_unique<CSettings>(*config);
+        settings = std::make_unique<UserSettings>(*config);
         settings->InitInstance();
         speech = std::make_unique<Speech>(
-            control, [this] { return settings->GetInt(CSettings::pitch_level); }, readconv);
+            control, [this] { return settings->GetInt(UserSettings::pitch_level); }, readconv);
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
     // Everything the menu is given, downloading through http.
-    VoiceMenuContext context(CHttp &http)
+    VoiceMenuContext context(HttpClient &http)
     {
         return VoiceMenuContext { .settings = *settings,
             .config = *config,
@@ -75,7 +75,7 @@ struct VoiceMenuParts {
 };
 
 struct VoiceMenuHarness : VoiceMenuParts<FakeMainWindow, FakeHttp> {
-    CHttp *http = &web; // a test may point this at a real client
+    HttpClient *http = &web; // a test may point this at a real client
     std::unique_ptr<VoiceMenu> menu;
 
     // board.list with the given categories, each with its boards "name" -> http://host/name/.

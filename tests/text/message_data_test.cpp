@@ -1,6 +1,6 @@
 #include "base/Regex.h"
 #include "base/SettingsSource.h"
-#include "text/CMessageData.h"
+#include "text/PreparedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ void PrintTo(const Part &p, std::ostream *os)
 }
 
 // Every part as the reading actions see it; leaves the current part where it was.
-std::vector<Part> partsOf(CMessageData &m)
+std::vector<Part> partsOf(PreparedMessage &m)
 {
     const qint32 index = m.Get_Index();
     std::vector<Part> parts;
@@ -94,7 +94,7 @@ QString spoken(const QString &text)
 // The rules every prepared message keeps: the parts tile the display text, the header part begins
 // a paragraph, reading texts are fit for speech, and each part (but an ASCII-art notice) reads
 // what it shows.
-void expectSound(CMessageData &m, const QString &dispHeader = DispHeader)
+void expectSound(PreparedMessage &m, const QString &dispHeader = DispHeader)
 {
     const std::vector<Part> parts = partsOf(m);
     ASSERT_GE(parts.size(), 1u);
@@ -148,7 +148,7 @@ TEST_P(MessageParts, AreCutMarkedAndKept)
     Settings settings;
     settings.aa = QString::fromLatin1(c.aa);
     settings.quote = QString::fromLatin1(c.quote);
-    CMessageData m;
+    PreparedMessage m;
     m.InitInstance(settings, c.message, DispHeader, c.readHeader);
 
     QString readHeader = c.readHeader;
@@ -264,7 +264,7 @@ TEST(MessageData, QuotationDeeperThanTheHighestLevelIsReadAtThatLevel)
         text += QString(depth, u'>') + QStringLiteral(" 深さ%1\r\n").arg(depth);
     Settings settings;
     settings.quote = QStringLiteral("1");
-    CMessageData m;
+    PreparedMessage m;
     m.InitInstance(settings, text, DispHeader, ReadHeader);
     expectSound(m);
     int deepest = 0;
@@ -273,7 +273,7 @@ TEST(MessageData, QuotationDeeperThanTheHighestLevelIsReadAtThatLevel)
         deepest = std::max(deepest, p.line_type);
         all += p.reading;
     }
-    EXPECT_EQ(deepest, 3 + CMessageData::MaxQuoteLevel);
+    EXPECT_EQ(deepest, 3 + PreparedMessage::MaxQuoteLevel);
     EXPECT_TRUE(all.contains(QStringLiteral("(99段目引用開始)深さ99深さ100")));
     EXPECT_TRUE(all.contains(QStringLiteral("深さ150")));
     EXPECT_FALSE(all.contains(QStringLiteral("100段目")));
@@ -285,7 +285,7 @@ TEST(MessageData, FallbackReadsTheMessageWithoutLineBreaks)
     const QString dispHeader = QStringLiteral("1 名&rr;前");
     const QString message = QStringLiteral("一行目\n二行目\r> 三行目");
     Settings settings;
-    CMessageData m;
+    PreparedMessage m;
     m.InitInstance(settings, message, dispHeader, QStringLiteral("1\n名前"));
     const std::vector<Part> expected { { dispHeader + CrLf + CrLf, QStringLiteral("1名前"), 0, true },
         { message, QStringLiteral("一行目二行目>三行目"), 0, true } };
@@ -316,7 +316,7 @@ TEST_P(HostileMessage, IsPreparedSoundly)
         Settings settings;
         settings.aa = QString::fromLatin1(art);
         settings.quote = QStringLiteral("1");
-        CMessageData m;
+        PreparedMessage m;
         m.InitInstance(settings, text, DispHeader, ReadHeader);
         EXPECT_GE(m.Get_MessageMaxNum(), 2);
         expectSound(m);
@@ -364,7 +364,7 @@ protected:
         ASSERT_EQ(m.Get_MessageMaxNum(), 8);
     }
     Settings settings;
-    CMessageData m;
+    PreparedMessage m;
 };
 
 TEST_F(Reading, WalksThePartsAndStopsAfterTheLast)

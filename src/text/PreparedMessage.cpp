@@ -1,4 +1,4 @@
-#include "CMessageData.h"
+#include "PreparedMessage.h"
 
 #include "base/Regex.h"
 #include "base/SettingsSource.h"
@@ -67,7 +67,7 @@ QString withoutBlanks(const QString &text)
 
 } // namespace
 
-void CMessageData::InitInstance(
+void PreparedMessage::InitInstance(
     const SettingsSource &settings, const QString &message, const QString &disp_header, const QString &read_header)
 {
     ExitInstance();
@@ -76,7 +76,7 @@ void CMessageData::InitInstance(
     analyseParts();
 }
 
-void CMessageData::ExitInstance()
+void PreparedMessage::ExitInstance()
 {
     m_disp_parts.clear();
     m_read_parts.clear();
@@ -88,7 +88,7 @@ void CMessageData::ExitInstance()
 
 // Kinds, quotation levels, positions and paragraph starts of the parts; the reading texts lose
 // their markers and blanks.
-void CMessageData::analyseParts()
+void PreparedMessage::analyseParts()
 {
     static const Regex quoteStart(QStringLiteral("<&&引([0-9]{1,2})用"), Options);
     static const Regex quoteEnd(QStringLiteral("引([0-9]{1,2})用&&>"), Options);
@@ -141,7 +141,7 @@ void CMessageData::analyseParts()
     }
 }
 
-QString CMessageData::Get_Message(qint32 move, qint16 &line_type, bool absolute)
+QString PreparedMessage::Get_Message(qint32 move, qint16 &line_type, bool absolute)
 {
     qint64 index = absolute ? qint64(move) : qint64(m_index) + move;
     if (index <= 0)
@@ -155,7 +155,7 @@ QString CMessageData::Get_Message(qint32 move, qint16 &line_type, bool absolute)
     return m_read_parts.at(m_index);
 }
 
-QString CMessageData::Get_OrgMessage(qint32 &idx) const
+QString PreparedMessage::Get_OrgMessage(qint32 &idx) const
 {
     if (idx == -1)
         idx = m_index;
@@ -164,30 +164,30 @@ QString CMessageData::Get_OrgMessage(qint32 &idx) const
     return m_disp_parts.at(idx);
 }
 
-void CMessageData::Get_OrgMessages(QStringList &item) const
+void PreparedMessage::Get_OrgMessages(QStringList &item) const
 {
     item = m_disp_parts.mid(1, m_count);
 }
 
-QString CMessageData::Get_OrgMessagesText() const
+QString PreparedMessage::Get_OrgMessagesText() const
 {
     return m_disp_parts.mid(1, m_count).join(QString());
 }
 
-void CMessageData::Get_OrgMessagePos(qint32 &start, qint32 &length) const
+void PreparedMessage::Get_OrgMessagePos(qint32 &start, qint32 &length) const
 {
     const MessagePart part = Get_Part(m_index);
     start = part.start;
     length = part.length;
 }
 
-void CMessageData::Rewind_Index()
+void PreparedMessage::Rewind_Index()
 {
     if (m_index > 0)
         --m_index;
 }
 
-qint32 CMessageData::nextPart(bool back_search, bool (*wanted)(const MessagePart &)) const
+qint32 PreparedMessage::nextPart(bool back_search, bool (*wanted)(const MessagePart &)) const
 {
     if (back_search) {
         for (qint64 i = qMin<qint64>(qint64(m_index) - 1, m_count); i >= 1; --i) {
@@ -203,29 +203,29 @@ qint32 CMessageData::nextPart(bool back_search, bool (*wanted)(const MessagePart
     return 0;
 }
 
-qint32 CMessageData::Get_NextLink(bool back_search) const
+qint32 PreparedMessage::Get_NextLink(bool back_search) const
 {
     return nextPart(back_search, isLink);
 }
 
-qint32 CMessageData::Get_NextParagraph(bool back_search) const
+qint32 PreparedMessage::Get_NextParagraph(bool back_search) const
 {
     return nextPart(back_search, isParagraphTop);
 }
 
-qint32 CMessageData::Get_CurrentLinePos() const
+qint32 PreparedMessage::Get_CurrentLinePos() const
 {
     return Get_Part(m_index).start;
 }
 
-MessagePart CMessageData::Get_Part(qint32 idx) const
+MessagePart PreparedMessage::Get_Part(qint32 idx) const
 {
     return validPart(idx) ? m_parts.at(idx) : MessagePart();
 }
 
 // Five characters typical of ASCII art, compared as text (so the half-width "\" and "^" count as
 // "＼" and "＾"), make a message art. A share-of-ideographic-spaces test is not used: the count decides.
-bool CMessageData::Check_AA(const QString &message) const
+bool PreparedMessage::Check_AA(const QString &message) const
 {
     if (!m_settings || m_settings->Get_(7) != QLatin1String("1"))
         return false;

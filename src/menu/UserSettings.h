@@ -9,7 +9,7 @@ class ConfigStore;
 
 // The user's 29 settings as texts, written through to the settings store at once
 // (group "Config", keys "Setting1".."Setting29").
-class CSettings : public SettingsSource {
+class UserSettings : public SettingsSource {
 public:
     enum Index {
         volume_level = 1, speed_level, pitch_level, read_name, read_mail, read_date, aa_filter,
@@ -20,7 +20,7 @@ public:
     static constexpr int Count = 29;
     static const QString Defaults; // ",10,6,5,..." element N is the default of setting N
 
-    explicit CSettings(ConfigStore &store);
+    explicit UserSettings(ConfigStore &store);
 
     // Returns the error text when the defaults text does not hold 29 values, else empty.
     QString InitInstance();

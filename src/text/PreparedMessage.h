@@ -12,7 +12,7 @@ class SettingsSource;
 // (shown and highlighted in the message box) and a reading text (handed to the speech engine);
 // links, mail addresses and quotation levels get parts and kinds of their own.
 // Part numbers are 1-based; 0 means that no part has been fetched yet.
-class CMessageData
+class PreparedMessage
 {
 public:
     // Highest quotation level that gets its own markers and line type; deeper quotation marks are

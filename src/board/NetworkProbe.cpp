@@ -1,8 +1,8 @@
-#include "board/CWinInetConnection.h"
+#include "board/NetworkProbe.h"
 
 #include <QNetworkInterface>
 
-void CWinInetConnection::Refresh()
+void NetworkProbe::Refresh()
 {
     // A connection is configured when an interface other than the loopback is up and has an
     // address. (Asking a network-information service instead costs a plugin load at every start
@@ -20,7 +20,7 @@ void CWinInetConnection::Refresh()
     }
 }
 
-bool CWinInetConnection::SetGlobalOnline()
+bool NetworkProbe::SetGlobalOnline()
 {
     m_offline = false;
     return true;

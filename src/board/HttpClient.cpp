@@ -1,4 +1,4 @@
-#include "board/CHttp.h"
+#include "board/HttpClient.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -55,11 +55,11 @@ bool isEncoded(const QNetworkReply *reply)
 }
 } // namespace
 
-CHttp::CHttp(const QString &workdir) : m_workdir(workdir) {}
+HttpClient::HttpClient(const QString &workdir) : m_workdir(workdir) {}
 
-CHttp::~CHttp() = default;
+HttpClient::~HttpClient() = default;
 
-void CHttp::InitInstance(const QString &useragent, const QString &proxy, int con_tout, int recv_tout,
+void HttpClient::InitInstance(const QString &useragent, const QString &proxy, int con_tout, int recv_tout,
                          int send_tout)
 {
     // Only stored; they take effect at the next request.
@@ -70,7 +70,7 @@ void CHttp::InitInstance(const QString &useragent, const QString &proxy, int con
     m_send_tout = send_tout;
 }
 
-void CHttp::applyProxy(const QString &url)
+void HttpClient::applyProxy(const QString &url)
 {
     if (m_proxy.isEmpty()) {
         // No proxy of our own: the system's configuration (proxy environment) decides.
@@ -85,7 +85,7 @@ void CHttp::applyProxy(const QString &url)
     m_nam->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port)));
 }
 
-QByteArray CHttp::perform(QNetworkRequest &request, const QByteArray *postBody, QString *location)
+QByteArray HttpClient::perform(QNetworkRequest &request, const QByteArray *postBody, QString *location)
 {
     if (m_reply)
         return QByteArray(); // one request at a time
@@ -194,7 +194,7 @@ QByteArray CHttp::perform(QNetworkRequest &request, const QByteArray *postBody, 
     return body;
 }
 
-void CHttp::finishResult(QNetworkReply *reply, qint64 bodySize)
+void HttpClient::finishResult(QNetworkReply *reply, qint64 bodySize)
 {
     using Status = DownloadResult::Status;
     const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -213,7 +213,7 @@ void CHttp::finishResult(QNetworkReply *reply, qint64 bodySize)
         m_result.status = Status::Success;
 }
 
-void CHttp::abortReply(DownloadResult::Status reason)
+void HttpClient::abortReply(DownloadResult::Status reason)
 {
     if (!m_reply || m_reply->isFinished())
         return;
@@ -222,7 +222,7 @@ void CHttp::abortReply(DownloadResult::Status reason)
     m_reply->abort();
 }
 
-QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QString &location_url)
+QByteArray HttpClient::Get_Binary2(const QString &url, const QString &referer, QString &location_url)
 {
     location_url.clear();
     if (m_reply)
@@ -280,7 +280,7 @@ QByteArray CHttp::Get_Binary2(const QString &url, const QString &referer, QStrin
     return m_result.ok() ? body : QByteArray();
 }
 
-QString CHttp::Get2(const QString &url, const QString &referer, QString &location_url, QString &nkf_option)
+QString HttpClient::Get2(const QString &url, const QString &referer, QString &location_url, QString &nkf_option)
 {
     nkf_option = QStringLiteral("s");
     m_last_bytes.clear();
@@ -298,7 +298,7 @@ QString CHttp::Get2(const QString &url, const QString &referer, QString &locatio
     return text;
 }
 
-QString CHttp::Post(const QString &host, const QString &object, const QString &referer, const QString &data)
+QString HttpClient::Post(const QString &host, const QString &object, const QString &referer, const QString &data)
 {
     // Port 80 unless the host names its own.
     const QString authority = host.contains(QLatin1Char(':')) ? host : host + QStringLiteral(":80");
@@ -319,7 +319,7 @@ QString CHttp::Post(const QString &host, const QString &object, const QString &r
     return answered ? Cp932::decode(body) : QString();
 }
 
-QString CHttp::lastError() const
+QString HttpClient::lastError() const
 {
     if (!m_last_error.isEmpty() || m_result.ok())
         return m_last_error;
@@ -339,14 +339,14 @@ QString CHttp::lastError() const
     }
 }
 
-float CHttp::Get_Progress() const
+float HttpClient::Get_Progress() const
 {
     if (m_expected <= 0)
         return 0.0f;
     return float(m_received) / float(m_expected);
 }
 
-void CHttp::Abort()
+void HttpClient::Abort()
 {
     abortReply(DownloadResult::Status::Cancelled);
 }

@@ -1,10 +1,10 @@
-#include "menu/CSettings.h"
+#include "menu/UserSettings.h"
 
 #include "base/ConfigStore.h"
 
 #include <algorithm>
 
-const QString CSettings::Defaults
+const QString UserSettings::Defaults
     = QStringLiteral(",10,6,5,1,1,1,1,1,1,0,1,0,1,0,0,,0,0,0,1,1,2,1,0,0,1,11,0,0");
 
 namespace
@@ -17,12 +17,12 @@ QString settingKey(int idx)
 
 bool inRange(int idx)
 {
-    return idx >= 1 && idx <= CSettings::Count;
+    return idx >= 1 && idx <= UserSettings::Count;
 }
 
 } // namespace
 
-CSettings::CSettings(ConfigStore &store)
+UserSettings::UserSettings(ConfigStore &store)
     : m_store(store)
 {
     // Until InitInstance runs every setting reads as its default.
@@ -31,7 +31,7 @@ CSettings::CSettings(ConfigStore &store)
         m_values.append(QString());
 }
 
-QString CSettings::InitInstance()
+QString UserSettings::InitInstance()
 {
     const QStringList defaults = Defaults.split(QLatin1Char(','));
     const int highest = int(defaults.size()) - 1;
@@ -52,14 +52,14 @@ QString CSettings::InitInstance()
     return error;
 }
 
-QString CSettings::Get_(int idx) const
+QString UserSettings::Get_(int idx) const
 {
     if (!inRange(idx) || idx >= m_values.size())
         return QStringLiteral("1");
     return m_values.at(idx);
 }
 
-void CSettings::Set_(int idx, const QString &setting)
+void UserSettings::Set_(int idx, const QString &setting)
 {
     if (!inRange(idx))
         return;
@@ -69,7 +69,7 @@ void CSettings::Set_(int idx, const QString &setting)
     m_store.setValue(settingKey(idx), setting);
 }
 
-int CSettings::GetInt(int idx) const
+int UserSettings::GetInt(int idx) const
 {
     bool ok = false;
     const int value = Get_(idx).trimmed().toInt(&ok);

@@ -6,9 +6,9 @@
 // Connected when a connection is configured: an interface other than the loopback is up and has
 // an address. There is no system-wide "offline mode" on this platform, so it is never on and
 // switching it online always succeeds.
-class CWinInetConnection {
+class NetworkProbe {
 public:
-    virtual ~CWinInetConnection() = default;
+    virtual ~NetworkProbe() = default;
 
     virtual void Refresh();
     bool IsConnected() const { return m_connected; }

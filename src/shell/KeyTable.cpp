@@ -1,4 +1,4 @@
-#include "shell/CKeyTable.h"
+#include "shell/KeyTable.h"
 
 #include <QStringList>
 
@@ -12,12 +12,12 @@ constexpr int VkAlt = 18;
 const QString Unknown = QStringLiteral("??");
 } // namespace
 
-CKeyTable::CKeyTable(KeySynth &synth)
+KeyTable::KeyTable(KeySynth &synth)
     : m_synth(synth)
 {
 }
 
-void CKeyTable::InitInstance()
+void KeyTable::InitInstance()
 {
     m_keys.clear();
     m_keys.append({ 0, QString() });
@@ -33,14 +33,14 @@ void CKeyTable::InitInstance()
         m_keys.append({ vk, QString(QChar(vk)) });
 }
 
-CKeyTable::KeyEntry CKeyTable::entry(int idx) const
+KeyTable::KeyEntry KeyTable::entry(int idx) const
 {
     if (idx < 1 || idx >= m_keys.size())
         return { 0, QString() };
     return m_keys.at(idx);
 }
 
-int CKeyTable::Get_VtKey(const QString &command) const
+int KeyTable::Get_VtKey(const QString &command) const
 {
     const QString name = command.toUpper();
     for (int i = 1; i < m_keys.size(); ++i) {
@@ -50,7 +50,7 @@ int CKeyTable::Get_VtKey(const QString &command) const
     return 0;
 }
 
-QString CKeyTable::Get_Command(int vt_key) const
+QString KeyTable::Get_Command(int vt_key) const
 {
     for (int i = 1; i < m_keys.size(); ++i) {
         if (m_keys.at(i).vt_key == vt_key)
@@ -59,7 +59,7 @@ QString CKeyTable::Get_Command(int vt_key) const
     return QString();
 }
 
-bool CKeyTable::Get_VtKeys(const QString &command, int &num, QList<int> &vt_keys) const
+bool KeyTable::Get_VtKeys(const QString &command, int &num, QList<int> &vt_keys) const
 {
     if (command.isEmpty())
         return false;
@@ -78,7 +78,7 @@ bool CKeyTable::Get_VtKeys(const QString &command, int &num, QList<int> &vt_keys
     return true;
 }
 
-QString CKeyTable::Get_Commands(int num, const QList<int> &vt_key) const
+QString KeyTable::Get_Commands(int num, const QList<int> &vt_key) const
 {
     QStringList names;
     for (int i = 1; i <= num; ++i) {
@@ -88,7 +88,7 @@ QString CKeyTable::Get_Commands(int num, const QList<int> &vt_key) const
     return names.join(QLatin1Char('+'));
 }
 
-QString CKeyTable::Get_Commands2(bool ctrl, bool Shift, bool alt, int vt_key) const
+QString KeyTable::Get_Commands2(bool ctrl, bool Shift, bool alt, int vt_key) const
 {
     QString text;
     if (ctrl)
@@ -101,7 +101,7 @@ QString CKeyTable::Get_Commands2(bool ctrl, bool Shift, bool alt, int vt_key) co
     return text + (name.isEmpty() ? Unknown : name);
 }
 
-void CKeyTable::Emit_Command(const QString &command)
+void KeyTable::Emit_Command(const QString &command)
 {
     int num = 0;
     QList<int> keys;
@@ -113,7 +113,7 @@ void CKeyTable::Emit_Command(const QString &command)
         m_synth.keyEvent(keys.at(i), false);
 }
 
-void CKeyTable::Emit_Command2(int vt_key, bool ctrl, bool Shift, bool alt)
+void KeyTable::Emit_Command2(int vt_key, bool ctrl, bool Shift, bool alt)
 {
     if (ctrl)
         m_synth.keyEvent(VkCtrl, true);

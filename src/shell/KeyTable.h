@@ -7,7 +7,7 @@ class KeySynth;
 
 // Names of the keys the program uses in key settings, and re-sending of key combinations.
 // Entries and vt_keys arrays are 1-based: index 0 is never used.
-class CKeyTable
+class KeyTable
 {
 public:
     struct KeyEntry {
@@ -15,7 +15,7 @@ public:
         QString name;
     };
 
-    explicit CKeyTable(KeySynth &synth);
+    explicit KeyTable(KeySynth &synth);
 
     void InitInstance();
     // The key named `command` (upper-cased); 0 when none has that name.

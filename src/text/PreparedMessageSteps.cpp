@@ -1,6 +1,6 @@
 // Preparation of a message: markers for links, mail addresses, reply references and quotation
 // blocks, then the cut into parts at the part-boundary marker.
-#include "CMessageData.h"
+#include "PreparedMessage.h"
 
 #include "base/Regex.h"
 
@@ -36,7 +36,7 @@ QString trimmedSpaces(const QString &text)
 
 } // namespace
 
-void CMessageData::prepare(const QString &message, const QString &disp_header, const QString &read_header)
+void PreparedMessage::prepare(const QString &message, const QString &disp_header, const QString &read_header)
 {
     static const Regex lineBreaks(QStringLiteral("(\r\n|\r|\n)"), Options);
     // Blank lines may hold either quotation mark, full-width "＞" as much as ">", and a blank part may
@@ -120,7 +120,7 @@ void CMessageData::prepare(const QString &message, const QString &disp_header, c
 }
 
 // The message as one part behind the header part.
-void CMessageData::setWholeMessage(
+void PreparedMessage::setWholeMessage(
     const QString &disp_header, const QString &read_header, const QString &display, const QString &reading)
 {
     m_disp_parts = QStringList { QString(), disp_header + CrLf + CrLf, display };
@@ -130,7 +130,7 @@ void CMessageData::setWholeMessage(
 
 // The reading text of D: quotation marks taken from the line starts, and each quotation block of
 // level N enclosed in "<&&引N用" ... "引N用&&>".
-QString CMessageData::Mark_QuoteLevels(const QString &text) const
+QString PreparedMessage::Mark_QuoteLevels(const QString &text) const
 {
     static const Regex quoteLine(QStringLiteral("^[>＞]([>＞ 　\\t]*)(.*)"), Options);
     static const Regex endAfterBoundary(QStringLiteral("&rr;(引[0-9]{1,2}用&&>)"), Options);

@@ -13,7 +13,7 @@ class QNetworkRequest;
 // The program's only way onto the network: one request at a time, each call returns when
 // its request has finished while the UI keeps running. Failures give empty results; lastResult()
 // tells what became of the request.
-class CHttp {
+class HttpClient {
 public:
     // A body larger than this fails (a safe bound for a page or thread file).
     static constexpr qint32 MaxBody = 64 * 1024 * 1024;
@@ -27,8 +27,8 @@ public:
     };
 
     // workdir: where "html.txt" is written.
-    explicit CHttp(const QString &workdir = QString());
-    virtual ~CHttp();
+    explicit HttpClient(const QString &workdir = QString());
+    virtual ~HttpClient();
 
     void InitInstance(const QString &useragent, const QString &proxy, int con_tout, int recv_tout,
                       int send_tout);
