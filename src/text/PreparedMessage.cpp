@@ -32,14 +32,16 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t' || c == u'　';
 }
 
-// 0 for a character that may touch anything; otherwise words of the same kind must stay apart.
-int wordKind(QChar c)
+// Words of the same kind must stay apart; any other character may touch anything.
+enum class WordKind { Other, Digit, Latin };
+
+WordKind wordKind(QChar c)
 {
     if (c.isDigit())
-        return 1;
+        return WordKind::Digit;
     if (c.isLetter() && c.script() == QChar::Script_Latin)
-        return 2;
-    return 0;
+        return WordKind::Latin;
+    return WordKind::Other;
 }
 
 // The reading text without line breaks and blanks, which the speech engine would read as pauses
@@ -57,8 +59,8 @@ QString withoutBlanks(const QString &text)
         while (i < text.size() && isBlank(text.at(i)))
             ++i;
         if (!out.isEmpty() && i < text.size()) {
-            const int kind = wordKind(out.back());
-            if (kind != 0 && kind == wordKind(text.at(i)))
+            const WordKind kind = wordKind(out.back());
+            if (kind != WordKind::Other && kind == wordKind(text.at(i)))
                 out.append(u' ');
         }
     }
