@@ -345,7 +345,7 @@ bool Application::start()
             m_loop->OnKeyEvent(vk, false, false, alt, cancel);
         });
         if (m_terminalKeys->start()) {
-            std::fputs("talvoro: no display; keys are read from this terminal (Ctrl+Q ends at once)\n", stderr);
+            std::fputs("talvoro: no display; keys are read from this terminal (Ctrl+Q ends the program once the text being spoken is said)\n", stderr);
             // The input boxes cannot be seen: their line is typed at the terminal.
             m_prompt = std::make_unique<TerminalPrompt>(
                 *m_terminalKeys, [this](const QString &text) { m_speech->SpeakText(text, false, 0); });
