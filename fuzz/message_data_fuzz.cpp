@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const MessagePart part = m.Get_Part(i);
         check(part.start == at);
         check(part.length == m.Get_OrgMessage(idx).size());
-        check(part.line_type == 0 || part.line_type == 1 || part.line_type == 2
-            || (part.line_type >= 4 && part.line_type <= 3 + PreparedMessage::MaxQuoteLevel));
+        check(part.kind == PartKind::Plain || isLinkPart(part.kind)
+            || (part.kind >= PartKind::Quotation && part.kind <= quotationPart(PreparedMessage::MaxQuoteLevel)));
         at += part.length;
     }
     check(m.Get_OrgMessagesText().size() == at);
@@ -93,11 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool art = m.Check_AA(body);
     qint32 fetched = 0;
     while (m.Have_Message()) {
-        qint16 lineType = -1;
+        PartKind lineType = PartKind(-1);
         const QString reading = m.Get_Message(1, lineType, false);
         ++fetched;
         check(m.Get_Index() == fetched);
-        check(lineType == m.Get_Part(fetched).line_type);
+        check(lineType == m.Get_Part(fetched).kind);
         for (const QChar c : { u'\r', u'\n', u'　', u'\t' })
             check(!reading.contains(c));
         // A space only between two digits or two Latin letters.
@@ -116,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     check(fetched == count);
-    qint16 lineType = -1;
+    PartKind lineType = PartKind(-1);
     check(m.Get_Message(1, lineType, false) == PastLastPart);
-    check(m.Get_Index() == count && lineType == -1);
+    check(m.Get_Index() == count && lineType == PartKind(-1));
     return 0;
 }

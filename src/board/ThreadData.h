@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Setting.h"
 #include "base/WorkFolder.h"
 #include "board/MessageRecord.h"
 
@@ -97,7 +98,7 @@ private:
     // The message number idx stands for (-1: the read position), or 0 when there is none.
     int messageNumber(int idx) const;
     const MessageRecord *record(int number) const;
-    bool settingSelects(int setting) const;
+    bool settingSelects(Setting setting) const;
 
     // Takes the current address apart, clears the records and reads the read position.
     void openAddress();

@@ -17,9 +17,6 @@ namespace
 const QString Deleted = QStringLiteral("あぼーん");
 const QString Br = QStringLiteral("<br>");
 
-// Settings that select a header part when they hold "0".
-enum ReadSetting { ReadName = 4, ReadMail = 5, ReadDate = 6, ReadId = 8, ReadHost = 9, ReadNumber = 10 };
-
 // The body as shown: the service's "<br>" become `lineBreak`, then the character references
 // are decoded, so that a "&lt;br&gt;" a poster typed stays text.
 QString shownBody(const QString &body, const QString &lineBreak)
@@ -85,7 +82,7 @@ const MessageRecord *ThreadData::record(int number) const
     return number >= 1 && number <= loadedCount() ? &m_records.at(number - 1) : nullptr;
 }
 
-bool ThreadData::settingSelects(int setting) const
+bool ThreadData::settingSelects(Setting setting) const
 {
     return m_settings && m_settings->Get_(setting) == QLatin1String("0");
 }
@@ -136,17 +133,17 @@ QString ThreadData::Get_ReadHeader(int idx, bool find, bool no_number, bool all_
             header += label;
         header += EntityDecoder::decode(value) + QLatin1Char(' ');
     };
-    if (all_read || (!no_number && settingSelects(ReadNumber)))
+    if (all_read || (!no_number && settingSelects(Setting::ReadNumber)))
         header += QString::number(number) + QLatin1Char(' ');
-    if (all_read || settingSelects(ReadName))
+    if (all_read || settingSelects(Setting::ReadName))
         take(QStringLiteral("名前："), rec->name);
-    if (!rec->mail.isEmpty() && (all_read || settingSelects(ReadMail)))
+    if (!rec->mail.isEmpty() && (all_read || settingSelects(Setting::ReadMail)))
         take(QStringLiteral("メール欄："), rec->mail);
-    if (all_read || settingSelects(ReadDate))
+    if (all_read || settingSelects(Setting::ReadDate))
         header += EntityDecoder::decode(rec->date) + QLatin1Char(' ');
-    if (!rec->id.isEmpty() && (all_read || settingSelects(ReadId)))
+    if (!rec->id.isEmpty() && (all_read || settingSelects(Setting::ReadId)))
         take(QStringLiteral("ID："), rec->id);
-    if (!rec->host.isEmpty() && (all_read || settingSelects(ReadHost)))
+    if (!rec->host.isEmpty() && (all_read || settingSelects(Setting::ReadHost)))
         take(QStringLiteral("リモートホスト："), rec->host);
     return header;
 }

@@ -52,26 +52,28 @@ QString UserSettings::InitInstance()
     return error;
 }
 
-QString UserSettings::Get_(int idx) const
+QString UserSettings::Get_(Setting setting) const
 {
+    const int idx = int(setting);
     if (!inRange(idx) || idx >= m_values.size())
         return QStringLiteral("1");
     return m_values.at(idx);
 }
 
-void UserSettings::Set_(int idx, const QString &setting)
+void UserSettings::Set_(Setting setting, const QString &value)
 {
+    const int idx = int(setting);
     if (!inRange(idx))
         return;
     while (m_values.size() <= idx)
         m_values.append(QString());
-    m_values[idx] = setting;
-    m_store.setValue(settingKey(idx), setting);
+    m_values[idx] = value;
+    m_store.setValue(settingKey(idx), value);
 }
 
-int UserSettings::GetInt(int idx) const
+int UserSettings::GetInt(Setting setting) const
 {
     bool ok = false;
-    const int value = Get_(idx).trimmed().toInt(&ok);
+    const int value = Get_(setting).trimmed().toInt(&ok);
     return ok ? value : 0;
 }

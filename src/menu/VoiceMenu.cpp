@@ -35,22 +35,22 @@ VoiceMenu::~VoiceMenu() = default;
 
 void VoiceMenu::speak(const QString &text)
 {
-    m_ctx.speech.SpeakText(text, false, 0);
+    m_ctx.speech.SpeakText(text);
 }
 
 void VoiceMenu::initHttp()
 {
-    const QString proxy = m_ctx.settings.Get_(UserSettings::use_proxy) == QLatin1String("1")
-        ? m_ctx.settings.Get_(UserSettings::proxy_addr)
+    const QString proxy = m_ctx.settings.Get_(Setting::UseProxy) == QLatin1String("1")
+        ? m_ctx.settings.Get_(Setting::ProxyAddress)
         : QString();
     m_ctx.web.InitInstance(UserAgent, proxy, TimeoutMs, TimeoutMs, TimeoutMs);
 }
 
 void VoiceMenu::applyLevels()
 {
-    m_ctx.speech.SetVolumeLevel(m_ctx.settings.GetInt(UserSettings::volume_level));
-    m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(UserSettings::speed_level));
-    int pitch = m_ctx.settings.GetInt(UserSettings::pitch_level);
+    m_ctx.speech.SetVolumeLevel(m_ctx.settings.GetInt(Setting::VolumeLevel));
+    m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(Setting::SpeedLevel));
+    int pitch = m_ctx.settings.GetInt(Setting::PitchLevel);
     m_ctx.speech.SetPitchLevel(pitch, 0);
 }
 
@@ -86,7 +86,7 @@ bool VoiceMenu::Initialize()
     // A Japanese speech engine: the stored one, else the first Japanese one found.
     SpeechControl &control = m_ctx.speech.control();
     bool ok = false;
-    const QString stored = m_ctx.settings.Get_(UserSettings::engine_no);
+    const QString stored = m_ctx.settings.Get_(Setting::SpeechEngine);
     const int engine = stored.toInt(&ok);
     if (!stored.isEmpty() && ok && engine >= 1 && control.engineCount() >= engine
         && SpeechControl::isJapaneseLanguage(control.language(engine))) {
@@ -105,7 +105,7 @@ bool VoiceMenu::Initialize()
             return false;
         }
         selectEngine(found);
-        m_ctx.settings.Set_(UserSettings::engine_no, QString::number(found));
+        m_ctx.settings.Set_(Setting::SpeechEngine, QString::number(found));
         applyLevels();
         const QString welcome = m_ctx.help.Get_DlgHelp(QStringLiteral("初回メッセージ"));
         speak(welcome);
@@ -193,7 +193,7 @@ void VoiceMenu::Set_Menu(MenuId n)
         }
     }
     m_suffix.clear();
-    m_last_line_type = 0;
+    m_last_kind = PartKind::Plain;
     m_text = menuName(m_menu) + QStringLiteral("メニューです");
     buildItems();
 }
@@ -320,7 +320,7 @@ bool VoiceMenu::Entry()
 
 bool VoiceMenu::exitAction()
 {
-    const QString mode = m_ctx.settings.Get_(UserSettings::exit_mode);
+    const QString mode = m_ctx.settings.Get_(Setting::ExitMode);
     if (mode == QLatin1String("1")) {
         m_text = Farewell;
         return false;
@@ -389,19 +389,19 @@ void VoiceMenu::restoreTriedLevels()
 {
     switch (m_menu) {
     case MenuId::Volume:
-        m_ctx.speech.SetVolumeLevel(m_ctx.settings.GetInt(UserSettings::volume_level));
+        m_ctx.speech.SetVolumeLevel(m_ctx.settings.GetInt(Setting::VolumeLevel));
         break;
     case MenuId::Speed:
-        m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(UserSettings::speed_level));
+        m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(Setting::SpeedLevel));
         break;
     case MenuId::Pitch: {
         m_ctx.speech.EndPitchTrial();
-        int level = m_ctx.settings.GetInt(UserSettings::pitch_level);
+        int level = m_ctx.settings.GetInt(Setting::PitchLevel);
         m_ctx.speech.SetPitchLevel(level, 0);
         break;
     }
     case MenuId::SpeechEngine:
-        selectEngine(m_ctx.settings.GetInt(UserSettings::engine_no));
+        selectEngine(m_ctx.settings.GetInt(Setting::SpeechEngine));
         applyLevels();
         break;
     default:
@@ -536,14 +536,14 @@ QString VoiceMenu::Get_BoardUrl(bool &machibbs) const
 
 void VoiceMenu::Get_Setting(int &vol, int &spd, int &pitch) const
 {
-    vol = m_ctx.settings.GetInt(UserSettings::volume_level);
-    spd = m_ctx.settings.GetInt(UserSettings::speed_level);
-    pitch = m_ctx.settings.GetInt(UserSettings::pitch_level);
+    vol = m_ctx.settings.GetInt(Setting::VolumeLevel);
+    spd = m_ctx.settings.GetInt(Setting::SpeedLevel);
+    pitch = m_ctx.settings.GetInt(Setting::PitchLevel);
 }
 
 bool VoiceMenu::IsReverse_LRKey() const
 {
-    return TextCompare::equal(m_ctx.settings.Get_(UserSettings::lr_reverse), QStringLiteral("1"));
+    return TextCompare::equal(m_ctx.settings.Get_(Setting::SwapLeftRight), QStringLiteral("1"));
 }
 
 bool VoiceMenu::IsMenuFixed() const

@@ -145,7 +145,7 @@ public:
 private:
     void Set_Menu(MenuId n); // MenuId::Back: back one menu
     void buildItems();
-    void Set_OptionItems(const QString &list, int setting_no, int offset);
+    void Set_OptionItems(const QString &list, Setting setting, int offset);
     void setCommaItems(const QString &list);
     bool enterAction();      // the current menu's action for m_idx; false: end the program
     bool exitAction();       // main item 6 / JumpExit
@@ -157,7 +157,7 @@ private:
     void buildContentItems();
     bool enterContent(int k);
     void prepareCurrentMessage();
-    void Open_Link(const QString &text, int line_type);
+    void Open_Link(const QString &text, PartKind kind);
     void openBoard();
     // What to say when the thread list just loaded (`loaded`: what InitInstance gave) cannot be
     // shown; empty when it can.
@@ -219,7 +219,7 @@ private:
     QString m_skip_prefix;
     bool m_opening = false;
     QString m_last_sentence;
-    int m_last_line_type = 0;
+    PartKind m_last_kind = PartKind::Plain;
     bool m_protalker = false; // the selected engine is "ProTALKER"
     MenuId m_find_origin = MenuId::Main;
     QString m_find_text;

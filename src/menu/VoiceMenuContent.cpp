@@ -108,7 +108,7 @@ bool VoiceMenu::enterContent(int k)
     case MenuId::Reading:
         if (m_reading_on) {
             // The part just read: its link or mail address is opened.
-            Open_Link(QString(m_last_sentence).remove(QStringLiteral("\r\n")).trimmed(), m_last_line_type);
+            Open_Link(QString(m_last_sentence).remove(QStringLiteral("\r\n")).trimmed(), m_last_kind);
         } else {
             m_reading_on = true;
             m_text = QStringLiteral("読み上げ開始");

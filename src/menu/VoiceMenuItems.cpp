@@ -13,30 +13,30 @@ namespace {
 struct OptionList {
     MenuId menu;
     const char16_t *items;
-    int setting;
+    Setting setting;
     int offset;
 };
 
 // Option menus: items, the setting they write, and index = stored value + offset.
 const OptionList OptionLists[] = {
-    {MenuId::ExitMode, u",常にシャットダウンしない,シャットダウンするかどうかを終了時に選択する,常にシャットダウンする", UserSettings::exit_mode, 0},
-    {MenuId::SwapLeftRight, u",左右キーを反転しない(右矢印キーで決定),左右キーを反転する(左矢印キーで決定)", UserSettings::lr_reverse, 1},
-    {MenuId::ScreenReaderUse, u",スクリーンリーダと併用しない,スクリーンリーダと併用する", UserSettings::sr_coop, 1},
-    {MenuId::ProxyUse, u",プロキシを使用しない,プロキシを使用する", UserSettings::use_proxy, 1},
+    {MenuId::ExitMode, u",常にシャットダウンしない,シャットダウンするかどうかを終了時に選択する,常にシャットダウンする", Setting::ExitMode, 0},
+    {MenuId::SwapLeftRight, u",左右キーを反転しない(右矢印キーで決定),左右キーを反転する(左矢印キーで決定)", Setting::SwapLeftRight, 1},
+    {MenuId::ScreenReaderUse, u",スクリーンリーダと併用しない,スクリーンリーダと併用する", Setting::ScreenReaderUse, 1},
+    {MenuId::ProxyUse, u",プロキシを使用しない,プロキシを使用する", Setting::UseProxy, 1},
     {MenuId::Volume, u",ボリューム1,ボリューム2,ボリューム3,ボリューム4,ボリューム5,ボリューム6,ボリューム7,ボリューム8,ボリューム9,ボリューム10",
-     UserSettings::volume_level, 0},
+     Setting::VolumeLevel, 0},
     {MenuId::Speed, u",スピード1,スピード2,スピード3,スピード4,スピード5,スピード6,スピード7,スピード8,スピード9,スピード10",
-     UserSettings::speed_level, 0},
-    {MenuId::Pitch, u",ピッチ1,ピッチ2,ピッチ3,ピッチ4,ピッチ5,ピッチ6,ピッチ7,ピッチ8,ピッチ9,ピッチ10", UserSettings::pitch_level, 0},
-    {MenuId::ReadName, u",名前を読み上げる,名前を読み上げない", UserSettings::read_name, 1},
-    {MenuId::ReadMail, u",メール欄を読み上げる,メール欄を読み上げない", UserSettings::read_mail, 1},
-    {MenuId::ReadDate, u",日時を読み上げる,日時を読み上げない", UserSettings::read_date, 1},
-    {MenuId::ReadAsciiArt, u",アスキーアートを含むメッセージを読み上げる,アスキーアートを含むメッセージを読み上げない", UserSettings::aa_filter, 1},
-    {MenuId::ReadId, u",IDを読み上げる,IDを読み上げない", UserSettings::read_id, 1},
-    {MenuId::ReadHost, u",リモートホストを読み上げる,リモートホストを読み上げない", UserSettings::read_host, 1},
-    {MenuId::ReadNumber, u",メッセージ番号を読み上げる,メッセージ番号を読み上げない", UserSettings::read_number, 1},
-    {MenuId::Colors, u",標準の配色,弱視向けの配色", UserSettings::color_scheme, 1},
-    {MenuId::WindowSize, u",標準サイズ,最大化表示", UserSettings::window_size, 1},
+     Setting::SpeedLevel, 0},
+    {MenuId::Pitch, u",ピッチ1,ピッチ2,ピッチ3,ピッチ4,ピッチ5,ピッチ6,ピッチ7,ピッチ8,ピッチ9,ピッチ10", Setting::PitchLevel, 0},
+    {MenuId::ReadName, u",名前を読み上げる,名前を読み上げない", Setting::ReadName, 1},
+    {MenuId::ReadMail, u",メール欄を読み上げる,メール欄を読み上げない", Setting::ReadMail, 1},
+    {MenuId::ReadDate, u",日時を読み上げる,日時を読み上げない", Setting::ReadDate, 1},
+    {MenuId::ReadAsciiArt, u",アスキーアートを含むメッセージを読み上げる,アスキーアートを含むメッセージを読み上げない", Setting::AsciiArtFilter, 1},
+    {MenuId::ReadId, u",IDを読み上げる,IDを読み上げない", Setting::ReadId, 1},
+    {MenuId::ReadHost, u",リモートホストを読み上げる,リモートホストを読み上げない", Setting::ReadHost, 1},
+    {MenuId::ReadNumber, u",メッセージ番号を読み上げる,メッセージ番号を読み上げない", Setting::ReadNumber, 1},
+    {MenuId::Colors, u",標準の配色,弱視向けの配色", Setting::ColorScheme, 1},
+    {MenuId::WindowSize, u",標準サイズ,最大化表示", Setting::WindowSize, 1},
 };
 
 const OptionList *findOptionList(MenuId menu)
@@ -65,10 +65,10 @@ QString VoiceMenu::optionItem(const QString &list, int idx) const
     return idx >= 1 && idx < items.size() ? items[idx] : QString();
 }
 
-void VoiceMenu::Set_OptionItems(const QString &list, int setting_no, int offset)
+void VoiceMenu::Set_OptionItems(const QString &list, Setting setting, int offset)
 {
     setCommaItems(list);
-    m_idx = m_ctx.settings.GetInt(setting_no) + offset;
+    m_idx = m_ctx.settings.GetInt(setting) + offset;
     // A stored value that fits no item leaves the suffix empty.
     if (m_idx >= 1 && m_idx <= Get_ItemNum())
         m_suffix = currentSuffix(m_items[m_idx]);
@@ -110,11 +110,11 @@ void VoiceMenu::buildItems()
         break;
     case MenuId::VoiceOptions: {
         const QString vol = optionItem(QString::fromUtf16(findOptionList(MenuId::Volume)->items),
-                                       m_ctx.settings.GetInt(UserSettings::volume_level));
+                                       m_ctx.settings.GetInt(Setting::VolumeLevel));
         const QString spd = optionItem(QString::fromUtf16(findOptionList(MenuId::Speed)->items),
-                                       m_ctx.settings.GetInt(UserSettings::speed_level));
+                                       m_ctx.settings.GetInt(Setting::SpeedLevel));
         const QString pitch = optionItem(QString::fromUtf16(findOptionList(MenuId::Pitch)->items),
-                                         m_ctx.settings.GetInt(UserSettings::pitch_level));
+                                         m_ctx.settings.GetInt(Setting::PitchLevel));
         m_suffix = QStringLiteral("、現在の設定は「") + vol + QStringLiteral("」、「") + spd + QStringLiteral("」、「")
             + pitch + QStringLiteral("」、です。");
         break;
@@ -133,14 +133,14 @@ void VoiceMenu::buildItems()
         m_items = QStringList{QString()};
         for (int i = 1; i <= control.engineCount(); ++i)
             m_items << control.modeName(i) + QStringLiteral("  (") + control.productName(i) + QLatin1Char(')');
-        m_idx = m_ctx.settings.GetInt(UserSettings::engine_no);
+        m_idx = m_ctx.settings.GetInt(Setting::SpeechEngine);
         if (m_idx >= 1 && m_idx <= Get_ItemNum())
             m_suffix = currentSuffix(m_items[m_idx]);
         break;
     }
     case MenuId::FontSize: {
         m_idx = 0;
-        const QString size = m_ctx.settings.Get_(UserSettings::font_size);
+        const QString size = m_ctx.settings.Get_(Setting::FontSize);
         for (int i = 1; i <= Get_ItemNum() && m_idx == 0; ++i) {
             if (TextCompare::equal(m_items[i], size))
                 m_idx = i;
@@ -186,16 +186,16 @@ bool VoiceMenu::enterOption(int k)
         return true;
     case MenuId::SpeechEngine: {
         m_text = m_items[k] + QStringLiteral("に設定しました。");
-        m_ctx.settings.Set_(UserSettings::engine_no, QString::number(k));
+        m_ctx.settings.Set_(Setting::SpeechEngine, QString::number(k));
         m_protalker = TextCompare::equal(m_ctx.speech.control().productName(k), QStringLiteral("ProTALKER"));
         return true;
     }
     case MenuId::FontSize: {
         const QString size = m_items[k];
         m_text = size + QStringLiteral("に設定しました。");
-        m_ctx.settings.Set_(UserSettings::font_size, size);
+        m_ctx.settings.Set_(Setting::FontSize, size);
         if (size.toInt() > 27) {
-            m_ctx.settings.Set_(UserSettings::window_size, QStringLiteral("1"));
+            m_ctx.settings.Set_(Setting::WindowSize, QStringLiteral("1"));
             m_ctx.view.setMaximized(true);
         }
         m_ctx.view.Switch_FontSize();
@@ -208,7 +208,7 @@ bool VoiceMenu::enterOption(int k)
     const OptionList *list = findOptionList(m_menu);
     if (!list)
         return false;
-    if (m_menu == MenuId::WindowSize && m_ctx.settings.GetInt(UserSettings::font_size) > 27 && k == 1) {
+    if (m_menu == MenuId::WindowSize && m_ctx.settings.GetInt(Setting::FontSize) > 27 && k == 1) {
         m_text = QStringLiteral("フォント28以上では最大化のみとなります");
         return true;
     }
@@ -222,7 +222,7 @@ bool VoiceMenu::enterOption(int k)
         m_ctx.view.Switch_Color();
         break;
     case MenuId::WindowSize:
-        m_ctx.view.setMaximized(m_ctx.settings.Get_(UserSettings::window_size) == QLatin1String("1"));
+        m_ctx.view.setMaximized(m_ctx.settings.Get_(Setting::WindowSize) == QLatin1String("1"));
         m_ctx.view.Switch_FontSize();
         break;
     default:
@@ -237,7 +237,7 @@ void VoiceMenu::enterProxyDialog()
     const QString result = m_ctx.view.lineEditDialog(
         QStringLiteral("プロキシ設定ダイアログ"),
         QStringLiteral("プロキシアドレスとポートを半角コロンで区切って記入してください"),
-        m_ctx.settings.Get_(UserSettings::proxy_addr)).trimmed();
+        m_ctx.settings.Get_(Setting::ProxyAddress)).trimmed();
     m_ctx.view.Close_Dlg();
 
     if (result.isEmpty()) {
@@ -254,7 +254,7 @@ void VoiceMenu::enterProxyDialog()
         return;
     }
     m_text = QStringLiteral("プロキシを登録しました");
-    m_ctx.settings.Set_(UserSettings::proxy_addr, result);
-    if (m_ctx.settings.Get_(UserSettings::use_proxy) == QLatin1String("1"))
+    m_ctx.settings.Set_(Setting::ProxyAddress, result);
+    if (m_ctx.settings.Get_(Setting::UseProxy) == QLatin1String("1"))
         initHttp();
 }

@@ -34,14 +34,12 @@ bool VoiceMenu::Read_Message(bool force_read)
             m_idx = m_tdata->Get_MessageCurrentNum();
         }
         if (m_mdata.Have_Message() && m_reading) {
-            qint16 lineType = qint16(m_last_line_type);
-            m_last_sentence = m_mdata.Get_Message(1, lineType, false);
-            m_last_line_type = lineType;
+            m_last_sentence = m_mdata.Get_Message(1, m_last_kind, false);
             if (!m_skip_prefix.isEmpty()) {
                 m_last_sentence = m_skip_prefix + m_last_sentence;
                 m_skip_prefix.clear();
             }
-            m_ctx.speech.SpeakText(m_last_sentence, false, m_last_line_type);
+            m_ctx.speech.SpeakText(m_last_sentence, false, m_last_kind);
             m_idx = m_tdata->Get_MessageCurrentNum();
         }
         return true;
@@ -120,16 +118,16 @@ void VoiceMenu::Open_URL(const QString &url)
     m_ctx.urlOpener.open(url);
 }
 
-void VoiceMenu::Open_Link(const QString &text, int line_type)
+void VoiceMenu::Open_Link(const QString &text, PartKind kind)
 {
-    if (line_type == 2) {
+    if (kind == PartKind::MailAddress) {
         m_reading_on = false;
         m_reading = false;
         m_text = QStringLiteral("メールオープン");
         m_ctx.speech.StopSpeak();
         m_ctx.sound.playToEnd(QDir(m_ctx.soundDir).filePath(QStringLiteral("ir_begin.wav")));
         m_ctx.urlOpener.open(QStringLiteral("mailto:") + text);
-    } else if (line_type == 1) {
+    } else if (kind == PartKind::Link) {
         // A link written without some of the first letters of "http://" is completed.
         static const Regex shortScheme(QStringLiteral("^h?t?tp://"));
         Open_URL(shortScheme.replace(text, QStringLiteral("http://")));
@@ -168,8 +166,8 @@ void VoiceMenu::Jump_NextLink(bool backword)
     }
     if (m_reading) {
         m_ctx.speech.StopSpeak();
-        qint16 lineType = 0;
-        m_mdata.Get_Message(a - 1, lineType, true);
+        PartKind kind = PartKind::Plain;
+        m_mdata.Get_Message(a - 1, kind, true);
     }
 }
 
@@ -179,8 +177,8 @@ void VoiceMenu::Jump_NextLine(bool backword)
         return;
     const int c = m_mdata.Get_MessageCurrentNum();
     m_ctx.speech.StopSpeak();
-    qint16 lineType = 0;
-    m_mdata.Get_Message(backword ? c - 2 : c, lineType, true);
+    PartKind kind = PartKind::Plain;
+    m_mdata.Get_Message(backword ? c - 2 : c, kind, true);
 }
 
 void VoiceMenu::Read_AllInfo()

@@ -263,7 +263,7 @@ bool Application::start()
     qCDebug(lcStartup) << "single instance" << clock.elapsed();
     m_readconv = std::make_unique<ReadConv>();
     m_speech = std::make_unique<Speech>(
-        *m_control, [this] { return m_settings->GetInt(UserSettings::pitch_level); }, *m_readconv);
+        *m_control, [this] { return m_settings->GetInt(Setting::PitchLevel); }, *m_readconv);
     m_help = std::make_unique<HelpMenu>();
     m_web = std::make_unique<HttpClient>(m_workdir);
     m_inet = std::make_unique<NetworkProbe>();
@@ -348,7 +348,7 @@ bool Application::start()
             std::fputs("talvoro: no display; keys are read from this terminal (Ctrl+Q ends the program once the text being spoken is said)\n", stderr);
             // The input boxes cannot be seen: their line is typed at the terminal.
             m_prompt = std::make_unique<TerminalPrompt>(
-                *m_terminalKeys, [this](const QString &text) { m_speech->SpeakText(text, false, 0); });
+                *m_terminalKeys, [this](const QString &text) { m_speech->SpeakText(text); });
             m_form->setTextPrompt([this](const QString &caption, const QString &comment, const QString &preset) {
                 return m_prompt->ask(caption, comment, preset);
             });

@@ -271,7 +271,7 @@ void MainForm::Close_Dlg()
 
 void MainForm::Switch_Color()
 {
-    const bool lowVision = m_settings.Get_(UserSettings::color_scheme) == QLatin1String("1");
+    const bool lowVision = m_settings.Get_(Setting::ColorScheme) == QLatin1String("1");
     QPalette app = m_savedPalette;
     app.setColor(QPalette::HighlightedText, lowVision ? QColor(255, 255, 0) : QColor(0, 0, 0));
     app.setColor(QPalette::Highlight, lowVision ? QColor(0, 0, 255) : QColor(192, 240, 255));
@@ -282,7 +282,7 @@ void MainForm::Switch_Color()
 
 void MainForm::applyWidgetColors()
 {
-    const bool lowVision = m_settings.Get_(UserSettings::color_scheme) == QLatin1String("1");
+    const bool lowVision = m_settings.Get_(Setting::ColorScheme) == QLatin1String("1");
     for (QWidget *w : {static_cast<QWidget *>(Text_Msg), static_cast<QWidget *>(List_Select)}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Base, lowVision ? QColor(0, 0, 128) : QColor(Qt::white));
@@ -293,7 +293,7 @@ void MainForm::applyWidgetColors()
 
 void MainForm::applyFontSize()
 {
-    int size = m_settings.GetInt(UserSettings::font_size);
+    int size = m_settings.GetInt(Setting::FontSize);
     if (size < 8 || size > 72)
         size = 11;
     QFont f = Text_Msg->font();

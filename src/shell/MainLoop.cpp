@@ -180,7 +180,7 @@ void MainLoop::trackForeground()
         }
     } else if (state == 1 && m_fg_state != 1) {
         if (m_fg_state == 0) {
-            m_view.setMaximized(m_settings.Get_(UserSettings::window_size) == QLatin1String("1"));
+            m_view.setMaximized(m_settings.Get_(Setting::WindowSize) == QLatin1String("1"));
             m_view.moveMouseToAnchor();
             m_speech.SpeakText(QStringLiteral("Talvoro,") + menuName(VMenu.Get_Menu())
                 + QStringLiteral("メニュー"));
@@ -275,7 +275,7 @@ void MainLoop::Timer_AllRead_Tick()
     }
     const MenuId menu = VMenu.Get_Menu();
     switch (allread_state) {
-    case 0:
+    case AllReadStep::NextBookmark:
         if (menu != MenuId::ThreadBookmarks && allread_pos == 0)
             return;
         if (m_speech.m_SpeechDone) {
@@ -284,39 +284,39 @@ void MainLoop::Timer_AllRead_Tick()
                 return;
             m_view.Update_List();
             m_view.Update_Tree();
-            allread_state = 1;
+            allread_state = AllReadStep::AnnounceBookmark;
         }
         break;
-    case 1:
+    case AllReadStep::AnnounceBookmark:
         if (menu != MenuId::ThreadBookmarks)
-            allread_state = 4;
+            allread_state = AllReadStep::Finish;
         else if (m_speech.m_SpeechDone)
-            allread_state = 2;
+            allread_state = AllReadStep::OpenThread;
         break;
-    case 2:
+    case AllReadStep::OpenThread:
         if (menu == MenuId::ThreadBookmarks) {
             allread_pos = VMenu.Get_Index();
             VMenu.Entry();
             m_view.setCaption(AppTitle + FiveSpaces + VMenu.Get_ThreadName());
-            allread_state = 3;
+            allread_state = AllReadStep::ReadThread;
         } else {
-            allread_state = 4;
+            allread_state = AllReadStep::Finish;
         }
         break;
-    case 3:
+    case AllReadStep::ReadThread:
         if (menu == MenuId::Reading || menu == MenuId::ThreadBookmarks) {
             // Back in the bookmarks, or the thread has been read. Whether its end notice is still
-            // being spoken does not matter (state 0 waits for the speech): a notice shorter than
+            // being spoken does not matter (the next bookmark waits for the speech): a notice shorter than
             // one tick would otherwise leave the run waiting for ever.
             if (menu == MenuId::ThreadBookmarks || (!threadHasMoreMessages() && !VMenu.IsReadable()))
-                allread_state = 0;
+                allread_state = AllReadStep::NextBookmark;
         } else {
-            allread_state = 4;
+            allread_state = AllReadStep::Finish;
         }
         break;
-    default:
+    case AllReadStep::Finish:
         allread_pos = 0;
-        allread_state = 0;
+        allread_state = AllReadStep::NextBookmark;
         VMenu.Stop_AllRead();
         m_view.setCaption(AppTitle);
         return;
@@ -373,7 +373,7 @@ void MainLoop::closeRequested()
 void MainLoop::onResize(Qt::WindowStates state)
 {
     if (!state.testFlag(Qt::WindowMinimized)) {
-        m_settings.Set_(UserSettings::window_size,
+        m_settings.Set_(Setting::WindowSize,
             state.testFlag(Qt::WindowMaximized) ? QStringLiteral("1") : QStringLiteral("0"));
     }
     m_view.Switch_FontSize();
@@ -389,7 +389,7 @@ void MainLoop::onAudioStarted()
         m_sel_len = length;
         m_view.setMessageSelection(m_sel_start, m_sel_len);
     } else {
-        const bool face = m_settings.Get_(UserSettings::font_size) == QLatin1String("11");
+        const bool face = m_settings.Get_(Setting::FontSize) == QLatin1String("11");
         m_view.setFaceVisible(face);
         m_sel_start = 0;
         m_sel_len = 0;

@@ -25,6 +25,14 @@ public:
     static const QString FacePrefix;
     static constexpr int QueueSize = 6;
     enum Command { CmdEnter = 1, CmdBack = 2, CmdHelp = 4 };
+    // Reading every bookmarked thread in turn, one step per tick.
+    enum class AllReadStep {
+        NextBookmark, // wait for silence, then move to the next bookmark with new messages
+        AnnounceBookmark, // its name is being spoken
+        OpenThread, // open it and start reading
+        ReadThread, // until the thread is read or the user goes back to the bookmarks
+        Finish, // the user left the run: stop it
+    };
 
     // migemo may be null (no C/Migemo): search then works without romaji patterns.
     MainLoop(VoiceMenu &vmenu, Speech &speech, UserSettings &settings, MainView &view, KeyTable &keytable,
@@ -87,7 +95,7 @@ public:
     bool bigStep() const { return m_big_step; }
     bool dialogOpen() const { return m_dialog_open; }
     int fgState() const { return m_fg_state; }
-    int allreadState() const { return allread_state; }
+    AllReadStep allreadState() const { return allread_state; }
     int allreadPos() const { return allread_pos; }
     bool textExpanded() const { return text_expanded; }
     int selStart() const { return m_sel_start; }
@@ -135,7 +143,7 @@ private:
     bool m_dialog_open = false;
     bool m_activated = false; // the main window has been in front once
 
-    int allread_state = 0;
+    AllReadStep allread_state = AllReadStep::NextBookmark;
     int allread_pos = 0;
     bool text_expanded = false;
 };

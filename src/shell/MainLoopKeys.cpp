@@ -138,7 +138,7 @@ void MainLoop::keyDown(int KeyCode, bool alt)
         // The number stops growing before it would leave the 32-bit range.
         if (m_typed_no <= (std::numeric_limits<qint32>::max() - d) / 10)
             m_typed_no = m_typed_no * 10 + d;
-        m_speech.SpeakText(QString::number(d), false, 0);
+        m_speech.SpeakText(QString::number(d));
         return;
     }
 

@@ -25,7 +25,7 @@ Speech::Speech(SpeechControl &control, std::function<int()> pitchLevel, ReadConv
     connect(&m_control, &SpeechControl::audioStop, this, &Speech::OnAudioStop);
 }
 
-void Speech::SpeakText(const QString &text, bool force, int line_type)
+void Speech::SpeakText(const QString &text, bool force, PartKind kind)
 {
     if (!force && m_background)
         return;
@@ -37,7 +37,7 @@ void Speech::SpeakText(const QString &text, bool force, int line_type)
     m_pitch_active = false; // an unfinished pitch-tagged text is abandoned
     m_control.stop();
 
-    if (line_type == 3) {
+    if (kind == PartKind::PitchTagged) {
         const int handedBefore = m_handOvers;
         if (force)
             m_block_speak = true;
@@ -49,9 +49,9 @@ void Speech::SpeakText(const QString &text, bool force, int line_type)
     }
 
     int variant = 1; // quotations: lower
-    if (line_type == 0)
+    if (kind == PartKind::Plain)
         variant = 0;
-    else if (line_type == 1 || line_type == 2)
+    else if (isLinkPart(kind))
         variant = 2; // links and mail addresses: higher
     int level = storedPitchLevel();
     SetPitchLevel(level, variant);

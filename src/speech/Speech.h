@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "text/PartKind.h"
+
 class SpeechControl;
 class ReadConv;
 
@@ -18,8 +20,8 @@ public:
     Speech(SpeechControl &control, std::function<int()> pitchLevel, ReadConv &readconv,
            QObject *parent = nullptr);
 
-    // line_type: 0 plain, 1 link, 2 mail, 3 pitch-tagged, 4+ quotation level (line_type - 3).
-    void SpeakText(const QString &text, bool force = false, int line_type = 0);
+    // The kind sets the pitch: links and mail addresses higher, quotations lower.
+    void SpeakText(const QString &text, bool force = false, PartKind kind = PartKind::Plain);
     void StopSpeak();
     void SpeakPitchTagged(const QString &text);
     void SpeakNextPitchPart();

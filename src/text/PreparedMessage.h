@@ -20,8 +20,8 @@ public:
     static constexpr int MaxQuoteLevel = 99;
 
     // Clears the object and prepares `message` (a body with CR LF line breaks, or any other ones)
-    // behind the headers; `settings` is read for ASCII-art detection (7) and quotation-level
-    // announcements (17) and must outlive the prepared message.
+    // behind the headers; `settings` is read for ASCII-art detection and quotation-level
+    // announcements and must outlive the prepared message.
     void InitInstance(const SettingsSource &settings, const QString &message, const QString &disp_header,
         const QString &read_header);
     void ExitInstance();
@@ -31,8 +31,8 @@ public:
     qint32 Get_MessageMaxNum() const { return m_count; }
 
     // Moves the current part (to `move`, or by `move`) and returns its reading text; past the last
-    // part the index stays on the last one, `line_type` is left alone and a notice is returned.
-    QString Get_Message(qint32 move, qint16 &line_type, bool absolute);
+    // part the index stays on the last one, `kind` is left alone and a notice is returned.
+    QString Get_Message(qint32 move, PartKind &kind, bool absolute);
     // Display text of part `idx`; -1 stands for the current part and is replaced by its number.
     QString Get_OrgMessage(qint32 &idx) const;
     // item[k - 1] = display text of part k, for k = 1..Get_MessageMaxNum().

@@ -25,7 +25,7 @@
 class MapSettings : public SettingsSource
 {
 public:
-    QString Get_(int idx) const override { return values.value(idx, QStringLiteral("1")); }
+    QString Get_(Setting setting) const override { return values.value(int(setting), QStringLiteral("1")); }
     void setAll(const QString &value)
     {
         for (int idx = 1; idx <= 29; ++idx)

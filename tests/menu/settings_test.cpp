@@ -45,9 +45,9 @@ TEST_F(SettingsTest, EmptyStoreGivesEveryDefault)
     UserSettings settings(*m_store);
     EXPECT_TRUE(settings.InitInstance().isEmpty());
     for (int idx = 1; idx <= UserSettings::Count; ++idx)
-        EXPECT_EQ(settings.Get_(idx), QString::fromLatin1(expected[idx])) << "setting " << idx;
-    EXPECT_EQ(settings.Get_(UserSettings::proxy_addr), QString());
-    EXPECT_EQ(settings.Get_(UserSettings::font_size), QStringLiteral("11"));
+        EXPECT_EQ(settings.Get_(Setting(idx)), QString::fromLatin1(expected[idx])) << "setting " << idx;
+    EXPECT_EQ(settings.Get_(Setting::ProxyAddress), QString());
+    EXPECT_EQ(settings.Get_(Setting::FontSize), QStringLiteral("11"));
     // Loading reads only; nothing is written.
     EXPECT_TRUE(m_qsettings->allKeys().isEmpty());
 }
@@ -61,10 +61,10 @@ TEST_F(SettingsTest, StoredValuesWinAndAnExistingEmptyValueStaysEmpty)
 
     UserSettings settings(*m_store);
     settings.InitInstance();
-    EXPECT_EQ(settings.Get_(UserSettings::volume_level), QStringLiteral("3"));
-    EXPECT_EQ(settings.Get_(UserSettings::engine_no), QString());
-    EXPECT_EQ(settings.Get_(UserSettings::proxy_addr), QStringLiteral("proxy.example:8080"));
-    EXPECT_EQ(settings.Get_(UserSettings::speed_level), QStringLiteral("6"));
+    EXPECT_EQ(settings.Get_(Setting::VolumeLevel), QStringLiteral("3"));
+    EXPECT_EQ(settings.Get_(Setting::SpeechEngine), QString());
+    EXPECT_EQ(settings.Get_(Setting::ProxyAddress), QStringLiteral("proxy.example:8080"));
+    EXPECT_EQ(settings.Get_(Setting::SpeedLevel), QStringLiteral("6"));
 }
 
 TEST_F(SettingsTest, SetWritesThroughAtOnce)
@@ -72,11 +72,11 @@ TEST_F(SettingsTest, SetWritesThroughAtOnce)
     UserSettings settings(*m_store);
     settings.InitInstance();
 
-    settings.Set_(UserSettings::volume_level, QStringLiteral("10"));
-    settings.Set_(UserSettings::read_name, QStringLiteral("0"));
-    settings.Set_(UserSettings::color_scheme, QStringLiteral("1"));
+    settings.Set_(Setting::VolumeLevel, QStringLiteral("10"));
+    settings.Set_(Setting::ReadName, QStringLiteral("0"));
+    settings.Set_(Setting::ColorScheme, QStringLiteral("1"));
 
-    EXPECT_EQ(settings.Get_(UserSettings::read_name), QStringLiteral("0"));
+    EXPECT_EQ(settings.Get_(Setting::ReadName), QStringLiteral("0"));
     EXPECT_EQ(storedOnDisk(QStringLiteral("Config/Setting1")), QStringLiteral("10"));
     EXPECT_EQ(storedOnDisk(QStringLiteral("Config/Setting4")), QStringLiteral("0"));
     EXPECT_EQ(storedOnDisk(QStringLiteral("Config/Setting29")), QStringLiteral("1"));
@@ -84,8 +84,8 @@ TEST_F(SettingsTest, SetWritesThroughAtOnce)
     // A new run loads what was written.
     UserSettings next(*m_store);
     next.InitInstance();
-    EXPECT_EQ(next.Get_(UserSettings::read_name), QStringLiteral("0"));
-    EXPECT_EQ(next.Get_(UserSettings::color_scheme), QStringLiteral("1"));
+    EXPECT_EQ(next.Get_(Setting::ReadName), QStringLiteral("0"));
+    EXPECT_EQ(next.Get_(Setting::ColorScheme), QStringLiteral("1"));
 }
 
 TEST_F(SettingsTest, IndexesOutsideTheTableAreHarmless)
@@ -93,13 +93,13 @@ TEST_F(SettingsTest, IndexesOutsideTheTableAreHarmless)
     UserSettings settings(*m_store);
     settings.InitInstance();
     for (int idx : { -1, 0, 30, 1000 }) {
-        EXPECT_EQ(settings.Get_(idx), QStringLiteral("1")) << idx;
-        EXPECT_EQ(settings.GetInt(idx), 1) << idx;
-        settings.Set_(idx, QStringLiteral("x"));
+        EXPECT_EQ(settings.Get_(Setting(idx)), QStringLiteral("1")) << idx;
+        EXPECT_EQ(settings.GetInt(Setting(idx)), 1) << idx;
+        settings.Set_(Setting(idx), QStringLiteral("x"));
     }
     EXPECT_TRUE(m_qsettings->allKeys().isEmpty());
-    EXPECT_EQ(settings.Get_(1), QStringLiteral("10"));
-    EXPECT_EQ(settings.Get_(29), QStringLiteral("0"));
+    EXPECT_EQ(settings.Get_(Setting::VolumeLevel), QStringLiteral("10"));
+    EXPECT_EQ(settings.Get_(Setting::ColorScheme), QStringLiteral("0"));
 }
 
 TEST_F(SettingsTest, GetIntReadsNumbersAndGivesZeroForAnythingElse)
@@ -122,8 +122,8 @@ TEST_F(SettingsTest, GetIntReadsNumbersAndGivesZeroForAnythingElse)
     UserSettings settings(*m_store);
     settings.InitInstance();
     for (const auto &c : cases) {
-        settings.Set_(UserSettings::font_size, QString::fromUtf8(c.stored));
-        EXPECT_EQ(settings.GetInt(UserSettings::font_size), c.expected) << c.stored;
+        settings.Set_(Setting::FontSize, QString::fromUtf8(c.stored));
+        EXPECT_EQ(settings.GetInt(Setting::FontSize), c.expected) << c.stored;
     }
 }
 
@@ -132,8 +132,8 @@ TEST_F(SettingsTest, GarbageInTheStoreIsKeptAsText)
     m_store->setValue(QStringLiteral("Config/Setting1"), QStringLiteral("abc"));
     UserSettings settings(*m_store);
     settings.InitInstance();
-    EXPECT_EQ(settings.Get_(UserSettings::volume_level), QStringLiteral("abc"));
-    EXPECT_EQ(settings.GetInt(UserSettings::volume_level), 0);
+    EXPECT_EQ(settings.Get_(Setting::VolumeLevel), QStringLiteral("abc"));
+    EXPECT_EQ(settings.GetInt(Setting::VolumeLevel), 0);
 }
 
 } // namespace

@@ -526,7 +526,7 @@ TEST_F(ReadingTest, JumpsByParagraphAndLinkAndOpeningALink)
 
     m().Jump_NextLink(false);
     const QString link = tick();
-    EXPECT_TRUE(m().mdata().Get_Part(m().mdata().Get_Index()).line_type == 1) << link.toStdString();
+    EXPECT_TRUE(m().mdata().Get_Part(m().mdata().Get_Index()).kind == PartKind::Link) << link.toStdString();
     m().Entry(); // while reading: opens the link just read
     ASSERT_EQ(h.urlOpener.opened.size(), 1);
     EXPECT_TRUE(h.urlOpener.opened[0].startsWith(QStringLiteral("http"))) << h.urlOpener.opened[0].toStdString();

@@ -117,7 +117,7 @@ TEST_F(VoiceMenuTest, TriedLevelIsRestoredUnlessEntered)
     EXPECT_EQ(h.control.volume1, 30);
     m().GoBack();
     EXPECT_EQ(h.control.volume1, 100);
-    EXPECT_EQ(h.settings->Get_(UserSettings::volume_level), QStringLiteral("10"));
+    EXPECT_EQ(h.settings->Get_(Setting::VolumeLevel), QStringLiteral("10"));
 
     m().JumpAudioConfig(MenuId::Volume);
     enter(3);
@@ -196,7 +196,7 @@ TEST_F(VoiceMenuTest, ExitModes)
     };
     for (const Case &c : cases) {
         VoiceMenuHarness other;
-        other.settings->Set_(UserSettings::exit_mode, QString::fromLatin1(c.mode));
+        other.settings->Set_(Setting::ExitMode, QString::fromLatin1(c.mode));
         ASSERT_TRUE(other.start());
         other.menu->Select_(6, true);
         EXPECT_EQ(other.menu->Entry(), c.result) << c.mode;
@@ -209,7 +209,7 @@ TEST_F(VoiceMenuTest, ExitModes)
 
 TEST_F(VoiceMenuTest, ExitChoiceMenu)
 {
-    h.settings->Set_(UserSettings::exit_mode, QStringLiteral("2"));
+    h.settings->Set_(Setting::ExitMode, QStringLiteral("2"));
     EXPECT_TRUE(m().JumpExit());
     EXPECT_EQ(m().Get_MenuNo(), 7);
     m().Select_(1, true);
@@ -236,39 +236,39 @@ TEST_F(VoiceMenuTest, OptionMenusAnnounceAndStore)
         const char16_t *entered;
     };
     const Case cases[] = {
-        {3, 0, 2, UserSettings::exit_mode, "2", u"終了方法設定メニューです、現在の設定は「常にシャットダウンしない」です",
+        {3, 0, 2, Setting::ExitMode, "2", u"終了方法設定メニューです、現在の設定は「常にシャットダウンしない」です",
          u"シャットダウンするかどうかを終了時に選択するに設定しました。"},
-        {4, 0, 2, UserSettings::lr_reverse, "1", u"左右キー反転設定メニューです、現在の設定は「左右キーを反転しない(右矢印キーで決定)」です",
+        {4, 0, 2, Setting::SwapLeftRight, "1", u"左右キー反転設定メニューです、現在の設定は「左右キーを反転しない(右矢印キーで決定)」です",
          u"左右キーを反転する(左矢印キーで決定)に設定しました。"},
-        {5, 0, 2, UserSettings::sr_coop, "1", u"スクリーンリーダ併用設定メニューです、現在の設定は「スクリーンリーダと併用しない」です",
+        {5, 0, 2, Setting::ScreenReaderUse, "1", u"スクリーンリーダ併用設定メニューです、現在の設定は「スクリーンリーダと併用しない」です",
          u"スクリーンリーダと併用するに設定しました。"},
-        {7, 0, 2, UserSettings::use_proxy, "1", u"プロキシ使用設定メニューです、現在の設定は「プロキシを使用しない」です",
+        {7, 0, 2, Setting::UseProxy, "1", u"プロキシ使用設定メニューです、現在の設定は「プロキシを使用しない」です",
          u"プロキシを使用するに設定しました。"},
-        {2, 1, 1, UserSettings::read_name, "0", u"名前読み上げ設定メニューです、現在の設定は「名前を読み上げない」です",
+        {2, 1, 1, Setting::ReadName, "0", u"名前読み上げ設定メニューです、現在の設定は「名前を読み上げない」です",
          u"名前を読み上げるに設定しました。"},
-        {2, 4, 1, UserSettings::aa_filter, "0",
+        {2, 4, 1, Setting::AsciiArtFilter, "0",
          u"アスキーアート読み上げ設定メニューです、現在の設定は「アスキーアートを含むメッセージを読み上げない」です",
          u"アスキーアートを含むメッセージを読み上げるに設定しました。"},
-        {2, 7, 2, UserSettings::read_number, "1", u"メッセージ番号読み上げ設定メニューです、現在の設定は「メッセージ番号を読み上げる」です",
+        {2, 7, 2, Setting::ReadNumber, "1", u"メッセージ番号読み上げ設定メニューです、現在の設定は「メッセージ番号を読み上げる」です",
          u"メッセージ番号を読み上げないに設定しました。"},
-        {6, 2, 2, UserSettings::color_scheme, "1", u"色設定メニューです、現在の設定は「標準の配色」です",
+        {6, 2, 2, Setting::ColorScheme, "1", u"色設定メニューです、現在の設定は「標準の配色」です",
          u"弱視向けの配色に設定しました。"},
-        {1, 3, 7, UserSettings::pitch_level, "7", u"ピッチ設定メニューです、現在の設定は「ピッチ5」です", u"ピッチ7に設定しました。"},
-        {1, 2, 10, UserSettings::speed_level, "10", u"スピード設定メニューです、現在の設定は「スピード6」です",
+        {1, 3, 7, Setting::PitchLevel, "7", u"ピッチ設定メニューです、現在の設定は「ピッチ5」です", u"ピッチ7に設定しました。"},
+        {1, 2, 10, Setting::SpeedLevel, "10", u"スピード設定メニューです、現在の設定は「スピード6」です",
          u"スピード10に設定しました。"},
-        {1, 1, 4, UserSettings::volume_level, "4", u"ボリューム設定メニューです、現在の設定は「ボリューム10」です",
+        {1, 1, 4, Setting::VolumeLevel, "4", u"ボリューム設定メニューです、現在の設定は「ボリューム10」です",
          u"ボリューム4に設定しました。"},
-        {2, 2, 1, UserSettings::read_mail, "0", u"メール欄読み上げ設定メニューです、現在の設定は「メール欄を読み上げない」です",
+        {2, 2, 1, Setting::ReadMail, "0", u"メール欄読み上げ設定メニューです、現在の設定は「メール欄を読み上げない」です",
          u"メール欄を読み上げるに設定しました。"},
-        {2, 3, 1, UserSettings::read_date, "0", u"日時読み上げ設定メニューです、現在の設定は「日時を読み上げない」です",
+        {2, 3, 1, Setting::ReadDate, "0", u"日時読み上げ設定メニューです、現在の設定は「日時を読み上げない」です",
          u"日時を読み上げるに設定しました。"},
-        {2, 5, 1, UserSettings::read_id, "0", u"ID読み上げ設定メニューです、現在の設定は「IDを読み上げない」です",
+        {2, 5, 1, Setting::ReadId, "0", u"ID読み上げ設定メニューです、現在の設定は「IDを読み上げない」です",
          u"IDを読み上げるに設定しました。"},
-        {2, 6, 1, UserSettings::read_host, "0", u"リモートホスト読み上げ設定メニューです、現在の設定は「リモートホストを読み上げない」です",
+        {2, 6, 1, Setting::ReadHost, "0", u"リモートホスト読み上げ設定メニューです、現在の設定は「リモートホストを読み上げない」です",
          u"リモートホストを読み上げるに設定しました。"},
-        {6, 3, 2, UserSettings::window_size, "1", u"画面サイズ設定メニューです、現在の設定は「標準サイズ」です",
+        {6, 3, 2, Setting::WindowSize, "1", u"画面サイズ設定メニューです、現在の設定は「標準サイズ」です",
          u"最大化表示に設定しました。"},
-        {6, 1, 3, UserSettings::font_size, "10", u"フォントサイズ設定メニューです、現在の設定は「11」です",
+        {6, 1, 3, Setting::FontSize, "10", u"フォントサイズ設定メニューです、現在の設定は「11」です",
          u"10に設定しました。"},
     };
     for (const Case &c : cases) {
@@ -302,7 +302,7 @@ TEST_F(VoiceMenuTest, GarbageSettingsNeverBreakTheMenus)
 {
     for (const char *value : {"abc", "99", "", "-5"}) {
         for (int s = 1; s <= UserSettings::Count; ++s)
-            h.settings->Set_(s, QString::fromLatin1(value));
+            h.settings->Set_(Setting(s), QString::fromLatin1(value));
         for (MenuId menu : {MenuId::VoiceOptions, MenuId::ReadingItems, MenuId::ExitMode, MenuId::SwapLeftRight,
                             MenuId::ScreenReaderUse, MenuId::ProxyUse, MenuId::Volume, MenuId::Speed, MenuId::Pitch,
                             MenuId::SpeechEngine, MenuId::ReadName, MenuId::ReadAsciiArt, MenuId::ReadNumber,
@@ -314,32 +314,32 @@ TEST_F(VoiceMenuTest, GarbageSettingsNeverBreakTheMenus)
             m().GoBack();
         }
     }
-    h.settings->Set_(UserSettings::lr_reverse, QStringLiteral("7"));
+    h.settings->Set_(Setting::SwapLeftRight, QStringLiteral("7"));
     m().JumpAudioConfig(MenuId::SwapLeftRight);
     EXPECT_EQ(h.last(), QStringLiteral("左右キー反転設定メニューです")); // no item fits: no suffix
     EXPECT_TRUE(m().Entry());
     EXPECT_EQ(h.last(), QStringLiteral("メニュー項目を選択してください"));
-    EXPECT_EQ(h.settings->Get_(UserSettings::lr_reverse), QStringLiteral("7"));
+    EXPECT_EQ(h.settings->Get_(Setting::SwapLeftRight), QStringLiteral("7"));
 }
 
 TEST_F(VoiceMenuTest, WindowSizeAndFontSize)
 {
-    h.settings->Set_(UserSettings::font_size, QStringLiteral("36"));
+    h.settings->Set_(Setting::FontSize, QStringLiteral("36"));
     m().JumpAudioConfig(MenuId::WindowSize);
     enter(1);
     EXPECT_EQ(h.last(), QStringLiteral("フォント28以上では最大化のみとなります"));
-    EXPECT_EQ(h.settings->Get_(UserSettings::window_size), QStringLiteral("0"));
+    EXPECT_EQ(h.settings->Get_(Setting::WindowSize), QStringLiteral("0"));
 
-    h.settings->Set_(UserSettings::font_size, QStringLiteral("11"));
+    h.settings->Set_(Setting::FontSize, QStringLiteral("11"));
     m().JumpAudioConfig(MenuId::FontSize);
     EXPECT_EQ(h.last(), QStringLiteral("フォントサイズ設定メニューです、現在の設定は「11」です"));
     EXPECT_EQ(m().Get_Index(), 4);
     enter(12); // 26
-    EXPECT_EQ(h.settings->Get_(UserSettings::font_size), QStringLiteral("26"));
-    EXPECT_EQ(h.settings->Get_(UserSettings::window_size), QStringLiteral("0"));
+    EXPECT_EQ(h.settings->Get_(Setting::FontSize), QStringLiteral("26"));
+    EXPECT_EQ(h.settings->Get_(Setting::WindowSize), QStringLiteral("0"));
     enter(13); // 28
     EXPECT_EQ(h.last(), QStringLiteral("28に設定しました。"));
-    EXPECT_EQ(h.settings->Get_(UserSettings::window_size), QStringLiteral("1"));
+    EXPECT_EQ(h.settings->Get_(Setting::WindowSize), QStringLiteral("1"));
     EXPECT_TRUE(h.view.calls.contains(QStringLiteral("maximized")));
     EXPECT_EQ(h.view.calls.last(), QStringLiteral("Switch_FontSize"));
 }
@@ -365,11 +365,11 @@ TEST_F(VoiceMenuTest, ProxyDialog)
         m().JumpConfig();
         enter(8);
         EXPECT_EQ(h.last(), QString::fromUtf16(c.spoken)) << c.typed;
-        EXPECT_EQ(h.settings->Get_(UserSettings::proxy_addr), QString::fromLatin1(c.stored)) << c.typed;
+        EXPECT_EQ(h.settings->Get_(Setting::ProxyAddress), QString::fromLatin1(c.stored)) << c.typed;
         EXPECT_EQ(h.view.dialogCaption, QStringLiteral("プロキシ設定ダイアログ"));
     }
     EXPECT_EQ(h.web.proxy(), QString()); // proxy use is off
-    h.settings->Set_(UserSettings::use_proxy, QStringLiteral("1"));
+    h.settings->Set_(Setting::UseProxy, QStringLiteral("1"));
     h.view.dialogAnswer = QStringLiteral("p:1");
     m().JumpConfig();
     enter(8);
@@ -382,7 +382,7 @@ TEST_F(VoiceMenuTest, ProxyUseWithEmptyAddressSetsUpAnEmptyProxy)
 {
     m().JumpAudioConfig(MenuId::ProxyUse);
     enter(2);
-    EXPECT_EQ(h.settings->Get_(UserSettings::use_proxy), QStringLiteral("1"));
+    EXPECT_EQ(h.settings->Get_(Setting::UseProxy), QStringLiteral("1"));
     EXPECT_EQ(h.web.proxy(), QString());
     EXPECT_EQ(h.web.userAgent().size(), 31);
 }
@@ -492,7 +492,7 @@ TEST_F(StartupTest, FirstJapaneseEngineIsFoundAndWelcomed)
                          {QStringLiteral("Nihongo"), QStringLiteral("espeak"), 17}};
     ASSERT_TRUE(h.start());
     EXPECT_EQ(h.control.selected, 2);
-    EXPECT_EQ(h.settings->Get_(UserSettings::engine_no), QStringLiteral("2"));
+    EXPECT_EQ(h.settings->Get_(Setting::SpeechEngine), QStringLiteral("2"));
     ASSERT_EQ(h.messages.shown.size(), 1);
     EXPECT_EQ(h.messages.shown[0], QStringLiteral("\r\nようこそ。"));
     EXPECT_EQ(h.messages.icons[0], MessageBoxPort::Icon::Information);
@@ -502,7 +502,7 @@ TEST_F(StartupTest, FirstJapaneseEngineIsFoundAndWelcomed)
 TEST_F(StartupTest, StoredEngineIsUsedWhenJapanese)
 {
     h.control.engines.append({QStringLiteral("Second"), QStringLiteral("ProTALKER"), 1041});
-    h.settings->Set_(UserSettings::engine_no, QStringLiteral("2"));
+    h.settings->Set_(Setting::SpeechEngine, QStringLiteral("2"));
     ASSERT_TRUE(h.start());
     EXPECT_EQ(h.control.selected, 2);
     EXPECT_TRUE(h.messages.shown.isEmpty());

@@ -136,7 +136,7 @@ TEST_F(MainLoopTest, LeftAndRightFollowTheReversalSetting)
     ASSERT_TRUE(start());
     for (const auto &r : rows) {
         SCOPED_TRACE(std::string(r.reverse) + " " + std::to_string(r.vk));
-        settings->Set_(UserSettings::lr_reverse, QString::fromLatin1(r.reverse));
+        settings->Set_(Setting::SwapLeftRight, QString::fromLatin1(r.reverse));
         press(r.vk);
         EXPECT_EQ(loop->cmdCount(), 1);
         EXPECT_EQ(loop->cmdQueue(0), r.queued);
@@ -282,7 +282,7 @@ TEST_F(MainLoopTest, QuitKeys)
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.exitMode);
-        settings->Set_(UserSettings::exit_mode, QString::fromLatin1(r.exitMode));
+        settings->Set_(Setting::ExitMode, QString::fromLatin1(r.exitMode));
         ASSERT_TRUE(start());
         toCategories(2);
         key('Q', r.ctrl, r.shift);

@@ -85,7 +85,7 @@ TEST_F(MainLoopTest, ExitSequenceRunsOnceSpeechHasFinished)
         view = FakeMainView();
         view.lines = Categories;
         poweroff.calls = 0;
-        settings->Set_(UserSettings::exit_mode, QString::fromLatin1(r.exitMode));
+        settings->Set_(Setting::ExitMode, QString::fromLatin1(r.exitMode));
         ASSERT_TRUE(start());
         view.calls.clear();
 
@@ -254,7 +254,7 @@ TEST_F(MainLoopTest, AudioEventsShowTheSpokenTextAndTheIndicator)
     for (const auto &r : rows) {
         SCOPED_TRACE(r.fontSize);
         ASSERT_TRUE(start());
-        settings->Set_(UserSettings::font_size, QString::fromLatin1(r.fontSize));
+        settings->Set_(Setting::FontSize, QString::fromLatin1(r.fontSize));
         toCategories(3);
         control.fireStart();
         EXPECT_FALSE(speech->m_SpeechDone);
@@ -307,7 +307,7 @@ TEST_F(MainLoopTest, WindowNotYetActivatedIsNoOtherProgramInFront)
 TEST_F(MainLoopTest, ForegroundChangesMinimiseAndGreet)
 {
     ASSERT_TRUE(start());
-    settings->Set_(UserSettings::window_size, QStringLiteral("1"));
+    settings->Set_(Setting::WindowSize, QStringLiteral("1"));
     toCategories(2);
     loop->Timer_Read_Tick();
     EXPECT_EQ(loop->fgState(), 1);
@@ -438,7 +438,7 @@ TEST_F(MainLoopTest, ResizeStoresTheWindowSize)
     for (const auto &r : rows) {
         view.calls.clear();
         loop->onResize(r.state);
-        EXPECT_EQ(settings->Get_(UserSettings::window_size), QString::fromLatin1(r.stored)) << int(r.state);
+        EXPECT_EQ(settings->Get_(Setting::WindowSize), QString::fromLatin1(r.stored)) << int(r.state);
         EXPECT_EQ(view.calls, QStringList { QStringLiteral("Switch_FontSize") });
     }
 }
@@ -452,7 +452,7 @@ TEST_F(MainLoopTest, CloseBoxOpensTheExitMenuOrEnds)
     } rows[] = { { "1", true, 0 }, { "2", false, 7 }, { "3", true, 0 } };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.exitMode);
-        settings->Set_(UserSettings::exit_mode, QString::fromLatin1(r.exitMode));
+        settings->Set_(Setting::ExitMode, QString::fromLatin1(r.exitMode));
         ASSERT_TRUE(start());
         toCategories(1);
         loop->closeRequested();
@@ -480,7 +480,7 @@ TEST_F(MainLoopTest, AllReadDoesNotStartOutsideTheBookmarkMenu)
     EXPECT_TRUE(loop->timerAllRead().isActive());
     loop->Timer_AllRead_Tick();
     EXPECT_FALSE(loop->timerAllRead().isActive());
-    EXPECT_EQ(loop->allreadState(), 0);
+    EXPECT_EQ(loop->allreadState(), MainLoop::AllReadStep::NextBookmark);
     EXPECT_EQ(loop->allreadPos(), 0);
     EXPECT_EQ(menu->Get_MenuNo(), 1);
 
@@ -491,5 +491,5 @@ TEST_F(MainLoopTest, AllReadDoesNotStartOutsideTheBookmarkMenu)
     key('A');
     loop->Timer_AllRead_Tick();
     EXPECT_FALSE(loop->timerAllRead().isActive());
-    EXPECT_EQ(loop->allreadState(), 0);
+    EXPECT_EQ(loop->allreadState(), MainLoop::AllReadStep::NextBookmark);
 }

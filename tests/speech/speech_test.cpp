@@ -124,7 +124,7 @@ TEST_F(SpeechTest, PitchVariantFollowsLineType)
         pitchLevel = c.stored;
         control.spoken.clear();
         control.spokenPitch.clear();
-        speech.SpeakText(QStringLiteral("x"), false, c.lineType);
+        speech.SpeakText(QStringLiteral("x"), false, PartKind(c.lineType));
         ASSERT_EQ(control.spoken.size(), 1) << "line_type " << c.lineType;
         EXPECT_EQ(control.spokenPitch.first(), c.pitch)
             << "stored " << c.stored << " line_type " << c.lineType;
@@ -136,7 +136,7 @@ TEST_F(SpeechTest, PitchTaggedTextSpeaksItsPartsInOrderEachAtItsVariant)
     pitchLevel = 5;
     speech.SpeakText(QStringLiteral("前置き") + kMarker + QStringLiteral("0あ") + kMarker
             + QStringLiteral("1い") + kMarker + QStringLiteral("2う"),
-        false, 3);
+        false, PartKind::PitchTagged);
     EXPECT_EQ(control.spoken, QStringList { QStringLiteral("あ") });
 
     control.finish();
@@ -153,7 +153,7 @@ TEST_F(SpeechTest, PitchTaggedTextSpeaksItsPartsInOrderEachAtItsVariant)
 
 TEST_F(SpeechTest, PitchTaggedPartsAreWidenedToFullWidth)
 {
-    speech.SpeakText(kMarker + QStringLiteral("0abc 1") + kMarker + QStringLiteral("2ﾊﾟ~"), false, 3);
+    speech.SpeakText(kMarker + QStringLiteral("0abc 1") + kMarker + QStringLiteral("2ﾊﾟ~"), false, PartKind::PitchTagged);
     control.finish();
     EXPECT_EQ(control.spoken, (QStringList { QStringLiteral("ａｂｃ　１"), QStringLiteral("パ～") }));
 }
@@ -162,7 +162,7 @@ TEST_F(SpeechTest, NewSpeakTextAbandonsTheRestOfAPitchTaggedText)
 {
     speech.SpeakText(
         kMarker + QStringLiteral("0a") + kMarker + QStringLiteral("1b") + kMarker + QStringLiteral("2c"),
-        false, 3);
+        false, PartKind::PitchTagged);
     control.fireStart();
     speech.SpeakText(QStringLiteral("割り込み"));
     control.fireStop();
@@ -176,7 +176,7 @@ TEST_F(SpeechTest, PitchTaggedPartsWithoutTextAreSkipped)
     // An empty part would reach the engine as an empty text that never ends.
     speech.SpeakText(kMarker + QStringLiteral("0a") + kMarker + QStringLiteral("1") + kMarker + kMarker
             + QStringLiteral("2c"),
-        false, 3);
+        false, PartKind::PitchTagged);
     control.finish();
     EXPECT_EQ(control.spoken, (QStringList { QStringLiteral("ａ"), QStringLiteral("ｃ") }));
     EXPECT_EQ(control.spokenPitch.last(), 70);
@@ -184,7 +184,7 @@ TEST_F(SpeechTest, PitchTaggedPartsWithoutTextAreSkipped)
 
 TEST_F(SpeechTest, PitchTaggedPartWithoutLeadingDigitIsSpokenWholeAtNormalPitch)
 {
-    speech.SpeakText(kMarker + QStringLiteral("x1"), false, 3);
+    speech.SpeakText(kMarker + QStringLiteral("x1"), false, PartKind::PitchTagged);
     EXPECT_EQ(control.spoken, QStringList { QStringLiteral("ｘ１") });
     EXPECT_EQ(control.spokenPitch, QList<int> { 50 });
 }
@@ -193,7 +193,7 @@ TEST_F(SpeechTest, PitchTaggedTextWithoutMarkerIsSpokenWholeInFullWidth)
 {
     readconv.rules.insert(QStringLiteral("ab ｶ"), QStringLiteral("never"));
     pitchLevel = 8;
-    speech.SpeakText(QStringLiteral("ab ｶ"), false, 3);
+    speech.SpeakText(QStringLiteral("ab ｶ"), false, PartKind::PitchTagged);
     EXPECT_EQ(control.spoken, QStringList { QStringLiteral("ａｂ　カ") })
         << "no reading conversion on this path";
     EXPECT_EQ(control.spokenPitch, QList<int> { 80 });
@@ -204,7 +204,7 @@ TEST_F(SpeechTest, PitchTaggedTextWithoutMarkerIsSpokenWholeInFullWidth)
 
 TEST_F(SpeechTest, ForcedPitchTaggedTextBlocksUntilItsFirstPartEnds)
 {
-    speech.SpeakText(kMarker + QStringLiteral("0a") + kMarker + QStringLiteral("1b"), true, 3);
+    speech.SpeakText(kMarker + QStringLiteral("0a") + kMarker + QStringLiteral("1b"), true, PartKind::PitchTagged);
     EXPECT_TRUE(speech.m_block_speak);
     speech.SpeakText(QStringLiteral("dropped"));
     EXPECT_EQ(control.spoken.size(), 1);
@@ -216,7 +216,7 @@ TEST_F(SpeechTest, ForcedPitchTaggedTextBlocksUntilItsFirstPartEnds)
 
 TEST_F(SpeechTest, ForcedPitchTaggedTextWithNothingToSayDoesNotBlock)
 {
-    speech.SpeakText(QStringLiteral("preface") + kMarker + QStringLiteral("0"), true, 3);
+    speech.SpeakText(QStringLiteral("preface") + kMarker + QStringLiteral("0"), true, PartKind::PitchTagged);
     EXPECT_TRUE(control.spoken.isEmpty());
     EXPECT_FALSE(speech.m_block_speak);
 

@@ -47,7 +47,7 @@ struct VoiceMenuParts {
         settings = std::make_unique<UserSettings>(*config);
         settings->InitInstance();
         speech = std::make_unique<Speech>(
-            control, [this] { return settings->GetInt(UserSettings::pitch_level); }, readconv);
+            control, [this] { return settings->GetInt(Setting::PitchLevel); }, readconv);
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }

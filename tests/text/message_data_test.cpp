@@ -35,9 +35,9 @@ class Settings : public SettingsSource
 public:
     QString aa = QStringLiteral("0");
     QString quote = QStringLiteral("0");
-    QString Get_(int idx) const override
+    QString Get_(Setting setting) const override
     {
-        return idx == 7 ? aa : idx == 17 ? quote : QStringLiteral("0");
+        return setting == Setting::AsciiArtFilter ? aa : setting == Setting::AnnounceQuoteLevels ? quote : QStringLiteral("0");
     }
 };
 
@@ -54,7 +54,7 @@ QString body(const char *withBr)
 struct Part {
     QString display;
     QString reading;
-    int line_type;
+    int kind;
     bool para_top;
     bool operator==(const Part &) const = default;
 };
@@ -65,7 +65,7 @@ void PrintTo(const Part &p, std::ostream *os)
     PrintTo(p.display, os);
     *os << ", ";
     PrintTo(p.reading, os);
-    *os << ", " << p.line_type << ", " << (p.para_top ? "top" : "-") << "}";
+    *os << ", " << p.kind << ", " << (p.para_top ? "top" : "-") << "}";
 }
 
 // Every part as the reading actions see it; leaves the current part where it was.
@@ -75,9 +75,9 @@ std::vector<Part> partsOf(PreparedMessage &m)
     std::vector<Part> parts;
     for (qint32 i = 1; i <= m.Get_MessageMaxNum(); ++i) {
         qint32 idx = i;
-        qint16 lineType = -1;
-        const QString reading = m.Get_Message(i, lineType, true);
-        parts.push_back({ m.Get_OrgMessage(idx), reading, lineType, m.Get_Part(i).para_top });
+        PartKind kind = PartKind(-1);
+        const QString reading = m.Get_Message(i, kind, true);
+        parts.push_back({ m.Get_OrgMessage(idx), reading, int(kind), m.Get_Part(i).para_top });
     }
     m.Set_Index(index);
     return parts;
@@ -270,10 +270,10 @@ TEST(MessageData, QuotationDeeperThanTheHighestLevelIsReadAtThatLevel)
     int deepest = 0;
     QString all;
     for (const Part &p : partsOf(m)) {
-        deepest = std::max(deepest, p.line_type);
+        deepest = std::max(deepest, p.kind);
         all += p.reading;
     }
-    EXPECT_EQ(deepest, 3 + PreparedMessage::MaxQuoteLevel);
+    EXPECT_EQ(deepest, int(quotationPart(PreparedMessage::MaxQuoteLevel)));
     EXPECT_TRUE(all.contains(QStringLiteral("(99段目引用開始)深さ99深さ100")));
     EXPECT_TRUE(all.contains(QStringLiteral("深さ150")));
     EXPECT_FALSE(all.contains(QStringLiteral("100段目")));
@@ -371,18 +371,18 @@ TEST_F(Reading, WalksThePartsAndStopsAfterTheLast)
 {
     EXPECT_EQ(m.Get_Index(), 0);
     EXPECT_TRUE(m.Have_Message());
-    qint16 lineType = -1;
+    PartKind lineType = PartKind(-1);
     EXPECT_EQ(m.Get_Message(0, lineType, true), QStringLiteral("1名無しさん"));
     EXPECT_EQ(m.Get_MessageCurrentNum(), 1);
     EXPECT_EQ(m.Get_Message(2, lineType, false), QStringLiteral("http://a.jp/"));
-    EXPECT_EQ(lineType, 1);
+    EXPECT_EQ(lineType, PartKind::Link);
     EXPECT_EQ(m.Get_Message(-10, lineType, false), QStringLiteral("1名無しさん"));
     EXPECT_EQ(m.Get_Index(), 1);
     EXPECT_EQ(m.Get_Message(8, lineType, true), QStringLiteral("本文。"));
     EXPECT_FALSE(m.Have_Message());
-    lineType = 42;
+    lineType = PartKind(42);
     EXPECT_EQ(m.Get_Message(1, lineType, false), PastLastPart);
-    EXPECT_EQ(lineType, 42);
+    EXPECT_EQ(lineType, PartKind(42));
     EXPECT_EQ(m.Get_Index(), 8);
     EXPECT_EQ(m.Get_Message(std::numeric_limits<qint32>::max(), lineType, false), PastLastPart);
     EXPECT_EQ(m.Get_Index(), 8);
@@ -453,7 +453,7 @@ TEST_F(Reading, RewindsAndClears)
     EXPECT_EQ(m.Get_Index(), 0);
     EXPECT_FALSE(m.Have_Message());
     EXPECT_EQ(m.Get_OrgMessagesText(), QString());
-    qint16 lineType = 7;
+    PartKind lineType = PartKind(7);
     EXPECT_EQ(m.Get_Message(1, lineType, false), PastLastPart);
     EXPECT_EQ(m.Get_Index(), 0);
 }
