@@ -8,5 +8,5 @@
 class SettingsSource {
 public:
     virtual ~SettingsSource() = default;
-    virtual QString Get_(Setting setting) const = 0;
+    virtual QString value(Setting setting) const = 0;
 };

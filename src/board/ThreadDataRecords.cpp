@@ -84,10 +84,10 @@ const MessageRecord *ThreadData::record(int number) const
 
 bool ThreadData::settingSelects(Setting setting) const
 {
-    return m_settings && m_settings->Get_(setting) == QLatin1String("0");
+    return m_settings && m_settings->value(setting) == QLatin1String("0");
 }
 
-QString ThreadData::Get_OrgHeader(int &idx) const
+QString ThreadData::getOrgHeader(int &idx) const
 {
     if (idx == -1)
         idx = m_current;
@@ -104,7 +104,7 @@ QString ThreadData::Get_OrgHeader(int &idx) const
     return header;
 }
 
-QString ThreadData::Get_OrgBody(int idx) const
+QString ThreadData::getOrgBody(int idx) const
 {
     const MessageRecord *rec = record(messageNumber(idx));
     if (!rec)
@@ -112,16 +112,16 @@ QString ThreadData::Get_OrgBody(int idx) const
     return shownBody(rec->body, QStringLiteral("\r\n    "));
 }
 
-QString ThreadData::Get_OrgMessage(int idx) const
+QString ThreadData::getOrgMessage(int idx) const
 {
     int number = idx;
-    const QString header = Get_OrgHeader(number);
+    const QString header = getOrgHeader(number);
     if (header.isEmpty())
         return QString();
-    return header + QStringLiteral("\r\n    ") + Get_OrgBody(number);
+    return header + QStringLiteral("\r\n    ") + getOrgBody(number);
 }
 
-QString ThreadData::Get_ReadHeader(int idx, bool find, bool no_number, bool all_read) const
+QString ThreadData::getReadHeader(int idx, bool find, bool no_number, bool all_read) const
 {
     const int number = messageNumber(idx);
     const MessageRecord *rec = record(number);
@@ -148,27 +148,27 @@ QString ThreadData::Get_ReadHeader(int idx, bool find, bool no_number, bool all_
     return header;
 }
 
-QString ThreadData::Get_Message(int move)
+QString ThreadData::getMessage(int move)
 {
-    Move_Index(move);
-    return Get_ReadHeader(-1, false, false, false) + Get_OrgBody(-1);
+    moveIndex(move);
+    return getReadHeader(-1, false, false, false) + getOrgBody(-1);
 }
 
-QString ThreadData::Get_FindMessage(int &idx, bool no_number) const
+QString ThreadData::getFindMessage(int &idx, bool no_number) const
 {
     if (idx == -1)
         idx = m_current;
     const MessageRecord *rec = record(idx);
     if (!rec)
         return QString();
-    return Get_ReadHeader(idx, true, no_number, false) + bodyOnOneLine(rec->body);
+    return getReadHeader(idx, true, no_number, false) + bodyOnOneLine(rec->body);
 }
 
-QString ThreadData::Get_AllReadMessage(int idx) const
+QString ThreadData::getAllReadMessage(int idx) const
 {
     const int number = messageNumber(idx);
     const MessageRecord *rec = record(number);
     if (!rec)
         return QString();
-    return Get_ReadHeader(number, false, false, true) + bodyOnOneLine(rec->body);
+    return getReadHeader(number, false, false, true) + bodyOnOneLine(rec->body);
 }

@@ -17,11 +17,11 @@ public:
     explicit UserSettings(ConfigStore &store);
 
     // Returns the error text when the defaults text does not hold 29 values, else empty.
-    QString InitInstance();
-    QString Get_(Setting setting) const override; // "1" outside 1..29
-    void Set_(Setting setting, const QString &value); // ignored outside 1..29
+    QString initialize();
+    QString value(Setting setting) const override; // "1" outside 1..29
+    void setValue(Setting setting, const QString &value); // ignored outside 1..29
     // Setting read as an integer; 0 for a text that is not a number.
-    int GetInt(Setting setting) const;
+    int intValue(Setting setting) const;
 
     ConfigStore &store() { return m_store; }
 

@@ -65,12 +65,12 @@ QString VoiceMenu::optionItem(const QString &list, int idx) const
     return idx >= 1 && idx < items.size() ? items[idx] : QString();
 }
 
-void VoiceMenu::Set_OptionItems(const QString &list, Setting setting, int offset)
+void VoiceMenu::setOptionItems(const QString &list, Setting setting, int offset)
 {
     setCommaItems(list);
-    m_idx = m_ctx.settings.GetInt(setting) + offset;
+    m_idx = m_ctx.settings.intValue(setting) + offset;
     // A stored value that fits no item leaves the suffix empty.
-    if (m_idx >= 1 && m_idx <= Get_ItemNum())
+    if (m_idx >= 1 && m_idx <= getItemNum())
         m_suffix = currentSuffix(m_items[m_idx]);
 }
 
@@ -82,7 +82,7 @@ void VoiceMenu::buildItems()
     }
     m_items.clear();
     if (const OptionList *list = findOptionList(m_menu)) {
-        Set_OptionItems(QString::fromUtf16(list->items), list->setting, list->offset);
+        setOptionItems(QString::fromUtf16(list->items), list->setting, list->offset);
         return;
     }
     const QString fixedItems = menuItems(m_menu);
@@ -94,7 +94,7 @@ void VoiceMenu::buildItems()
         m_board_idx = 0;
         break;
     case MenuId::Categories:
-        m_items = m_blist->Get_Categories();
+        m_items = m_blist->getCategories();
         m_board_idx = 0;
         break;
     case MenuId::ThreadBookmarks:
@@ -106,15 +106,15 @@ void VoiceMenu::buildItems()
         buildContentItems();
         break;
     case MenuId::HelpTopics:
-        m_items = m_ctx.help.Get_Tops();
+        m_items = m_ctx.help.getTops();
         break;
     case MenuId::VoiceOptions: {
         const QString vol = optionItem(QString::fromUtf16(findOptionList(MenuId::Volume)->items),
-                                       m_ctx.settings.GetInt(Setting::VolumeLevel));
+                                       m_ctx.settings.intValue(Setting::VolumeLevel));
         const QString spd = optionItem(QString::fromUtf16(findOptionList(MenuId::Speed)->items),
-                                       m_ctx.settings.GetInt(Setting::SpeedLevel));
+                                       m_ctx.settings.intValue(Setting::SpeedLevel));
         const QString pitch = optionItem(QString::fromUtf16(findOptionList(MenuId::Pitch)->items),
-                                         m_ctx.settings.GetInt(Setting::PitchLevel));
+                                         m_ctx.settings.intValue(Setting::PitchLevel));
         m_suffix = QStringLiteral("、現在の設定は「") + vol + QStringLiteral("」、「") + spd + QStringLiteral("」、「")
             + pitch + QStringLiteral("」、です。");
         break;
@@ -123,7 +123,7 @@ void VoiceMenu::buildItems()
         QStringList parts;
         for (int k = 1; k < m_items.size(); ++k) {
             const OptionList *list = findOptionList(menuInRow(firstSubmenu(m_menu), k));
-            parts << optionItem(QString::fromUtf16(list->items), m_ctx.settings.GetInt(list->setting) + 1);
+            parts << optionItem(QString::fromUtf16(list->items), m_ctx.settings.intValue(list->setting) + 1);
         }
         m_suffix = QStringLiteral("、現在の設定は「") + parts.join(QStringLiteral("」、「")) + QStringLiteral("」、です。");
         break;
@@ -133,15 +133,15 @@ void VoiceMenu::buildItems()
         m_items = QStringList{QString()};
         for (int i = 1; i <= control.engineCount(); ++i)
             m_items << control.modeName(i) + QStringLiteral("  (") + control.productName(i) + QLatin1Char(')');
-        m_idx = m_ctx.settings.GetInt(Setting::SpeechEngine);
-        if (m_idx >= 1 && m_idx <= Get_ItemNum())
+        m_idx = m_ctx.settings.intValue(Setting::SpeechEngine);
+        if (m_idx >= 1 && m_idx <= getItemNum())
             m_suffix = currentSuffix(m_items[m_idx]);
         break;
     }
     case MenuId::FontSize: {
         m_idx = 0;
-        const QString size = m_ctx.settings.Get_(Setting::FontSize);
-        for (int i = 1; i <= Get_ItemNum() && m_idx == 0; ++i) {
+        const QString size = m_ctx.settings.value(Setting::FontSize);
+        for (int i = 1; i <= getItemNum() && m_idx == 0; ++i) {
             if (TextCompare::equal(m_items[i], size))
                 m_idx = i;
         }
@@ -150,18 +150,18 @@ void VoiceMenu::buildItems()
         break;
     }
     case MenuId::Boards:
-        m_items = m_blist->Get_BoardNames(m_category_idx);
+        m_items = m_blist->getBoardNames(m_category_idx);
         break;
     case MenuId::HelpSubtopics:
-        m_text = QStringLiteral("ヘルプ：") + m_ctx.help.Get_Top(m_help_top);
-        m_items = m_ctx.help.Get_Subs(m_help_top);
+        m_text = QStringLiteral("ヘルプ：") + m_ctx.help.getTop(m_help_top);
+        m_items = m_ctx.help.getSubs(m_help_top);
         m_help_reading = false;
         break;
     case MenuId::HelpReading:
         // The help subtopic names stay as the items.
-        m_items = m_ctx.help.Get_Subs(m_help_top);
-        m_ctx.speech.StopSpeak();
-        m_text = Get_Item(m_help_sub) + QStringLiteral("\r\n") + m_ctx.help.Get_Text(m_help_top, m_help_sub);
+        m_items = m_ctx.help.getSubs(m_help_top);
+        m_ctx.speech.stopSpeak();
+        m_text = getItem(m_help_sub) + QStringLiteral("\r\n") + m_ctx.help.getText(m_help_top, m_help_sub);
         break;
     default:
         break;
@@ -173,32 +173,32 @@ bool VoiceMenu::enterOption(int k)
     switch (m_menu) {
     case MenuId::Options:
         if (k >= 1 && k <= 7)
-            Set_Menu(menuInRow(firstSubmenu(m_menu), k));
+            setMenu(menuInRow(firstSubmenu(m_menu), k));
         else if (k == 8)
             enterProxyDialog();
         else if (k == 9)
-            Open_URL(m_ctx.homePage);
+            openUrl(m_ctx.homePage);
         return true;
     case MenuId::VoiceOptions:
     case MenuId::ReadingItems:
     case MenuId::LowVision:
-        Set_Menu(menuInRow(firstSubmenu(m_menu), k));
+        setMenu(menuInRow(firstSubmenu(m_menu), k));
         return true;
     case MenuId::SpeechEngine: {
         m_text = m_items[k] + QStringLiteral("に設定しました。");
-        m_ctx.settings.Set_(Setting::SpeechEngine, QString::number(k));
+        m_ctx.settings.setValue(Setting::SpeechEngine, QString::number(k));
         m_protalker = TextCompare::equal(m_ctx.speech.control().productName(k), QStringLiteral("ProTALKER"));
         return true;
     }
     case MenuId::FontSize: {
         const QString size = m_items[k];
         m_text = size + QStringLiteral("に設定しました。");
-        m_ctx.settings.Set_(Setting::FontSize, size);
+        m_ctx.settings.setValue(Setting::FontSize, size);
         if (size.toInt() > 27) {
-            m_ctx.settings.Set_(Setting::WindowSize, QStringLiteral("1"));
+            m_ctx.settings.setValue(Setting::WindowSize, QStringLiteral("1"));
             m_ctx.view.setMaximized(true);
         }
-        m_ctx.view.Switch_FontSize();
+        m_ctx.view.switchFontSize();
         return true;
     }
     default:
@@ -208,22 +208,22 @@ bool VoiceMenu::enterOption(int k)
     const OptionList *list = findOptionList(m_menu);
     if (!list)
         return false;
-    if (m_menu == MenuId::WindowSize && m_ctx.settings.GetInt(Setting::FontSize) > 27 && k == 1) {
+    if (m_menu == MenuId::WindowSize && m_ctx.settings.intValue(Setting::FontSize) > 27 && k == 1) {
         m_text = QStringLiteral("フォント28以上では最大化のみとなります");
         return true;
     }
-    m_ctx.settings.Set_(list->setting, QString::number(k - list->offset));
+    m_ctx.settings.setValue(list->setting, QString::number(k - list->offset));
     m_text = m_items[k] + QStringLiteral("に設定しました。");
     switch (m_menu) {
     case MenuId::ProxyUse:
         initHttp();
         break;
     case MenuId::Colors:
-        m_ctx.view.Switch_Color();
+        m_ctx.view.switchColor();
         break;
     case MenuId::WindowSize:
-        m_ctx.view.setMaximized(m_ctx.settings.Get_(Setting::WindowSize) == QLatin1String("1"));
-        m_ctx.view.Switch_FontSize();
+        m_ctx.view.setMaximized(m_ctx.settings.value(Setting::WindowSize) == QLatin1String("1"));
+        m_ctx.view.switchFontSize();
         break;
     default:
         break;
@@ -233,12 +233,12 @@ bool VoiceMenu::enterOption(int k)
 
 void VoiceMenu::enterProxyDialog()
 {
-    m_ctx.view.Open_Dlg();
+    m_ctx.view.openDialog();
     const QString result = m_ctx.view.lineEditDialog(
         QStringLiteral("プロキシ設定ダイアログ"),
         QStringLiteral("プロキシアドレスとポートを半角コロンで区切って記入してください"),
-        m_ctx.settings.Get_(Setting::ProxyAddress)).trimmed();
-    m_ctx.view.Close_Dlg();
+        m_ctx.settings.value(Setting::ProxyAddress)).trimmed();
+    m_ctx.view.closeDialog();
 
     if (result.isEmpty()) {
         m_text = QStringLiteral("キャンセルしました");
@@ -254,7 +254,7 @@ void VoiceMenu::enterProxyDialog()
         return;
     }
     m_text = QStringLiteral("プロキシを登録しました");
-    m_ctx.settings.Set_(Setting::ProxyAddress, result);
-    if (m_ctx.settings.Get_(Setting::UseProxy) == QLatin1String("1"))
+    m_ctx.settings.setValue(Setting::ProxyAddress, result);
+    if (m_ctx.settings.value(Setting::UseProxy) == QLatin1String("1"))
         initHttp();
 }
