@@ -37,7 +37,7 @@ void enterNamed(VoiceMenu &menu, const QString &text)
     for (int i = 1; i <= menu.getItemNum(); ++i) {
         if (menu.getItem(i) == text) {
             menu.select(i, true);
-            menu.Entry();
+            menu.enter();
             return;
         }
     }
@@ -63,14 +63,14 @@ void audioStopToNextPart(benchmark::State &state)
     enterNamed(menu, QStringLiteral("趣味"));
     enterNamed(menu, QStringLiteral("鉄道"));
     menu.select(1, true);
-    menu.Entry(); // the 1,000-message thread, reading on
+    menu.enter(); // the 1,000-message thread, reading on
     if (menu.getMenuNo() != 35) {
         state.SkipWithError("the thread did not open");
         return;
     }
     for (auto _ : state) {
         if (!menu.isReadable()) {
-            menu.Entry(); // read again from the current message
+            menu.enter(); // read again from the current message
         }
         handed = -1;
         const qint64 start = clock.nsecsElapsed();

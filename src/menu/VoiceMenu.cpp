@@ -297,7 +297,7 @@ void VoiceMenu::select(int menu_delta, bool absolute)
     speakMenuText(m_text);
 }
 
-bool VoiceMenu::Entry()
+bool VoiceMenu::enter()
 {
     if (!m_ready)
         return true;

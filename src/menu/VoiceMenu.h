@@ -67,7 +67,7 @@ public:
     QString startFailure() const { return m_start_failure; }
     void clear();
     void select(int menu_delta, bool absolute);
-    bool Entry();
+    bool enter();
     void goBack();
     void goMain();
     void jumpCategory();

@@ -103,7 +103,7 @@ void VoiceMenu::deleteIn(MenuId menu, int idx)
         const bool threads = menu == MenuId::ThreadBookmarks;
         setMenu(threads ? MenuId::DeleteThreadBookmark : MenuId::DeleteBoardBookmark);
         m_idx = idx;
-        Entry();
+        enter();
         const bool saved = m_text != SaveFailed; // what the deletion said
         setMenu(MenuId::Back);
         m_text = !saved ? SaveFailed

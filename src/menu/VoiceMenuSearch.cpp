@@ -55,7 +55,7 @@ void VoiceMenu::runSearch()
         setMenu(MenuId::Back);
         if (m_find_origin == MenuId::Categories) {
             select(m_blist->getCategoryIdx(h), true);
-            Entry();
+            enter();
             h = m_blist->getBoardIdx(h);
         }
         select(h, true);

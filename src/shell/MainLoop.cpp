@@ -216,7 +216,7 @@ void MainLoop::timerMouseTick()
                 refresh = true;
             }
         } else if (c0 == CmdEnter) {
-            if (!VMenu.Entry())
+            if (!VMenu.enter())
                 m_end = true;
             refresh = true;
         } else if (c0 == CmdBack) {
@@ -296,7 +296,7 @@ void MainLoop::timerAllReadTick()
     case AllReadStep::OpenThread:
         if (menu == MenuId::ThreadBookmarks) {
             allread_pos = VMenu.getIndex();
-            VMenu.Entry();
+            VMenu.enter();
             m_view.setCaption(AppTitle + FiveSpaces + VMenu.getThreadName());
             allread_state = AllReadStep::ReadThread;
         } else {

@@ -45,7 +45,7 @@ protected:
     {
         selectItem(text);
         if (!HasFatalFailure())
-            m().Entry();
+            m().enter();
     }
     void openBoard(const QString &category, const QString &board)
     {
@@ -58,7 +58,7 @@ protected:
     void openThreadThenBackToBoards(int t)
     {
         m().select(t, true);
-        m().Entry();
+        m().enter();
         m().goBack();
         m().goBack();
         m().goBack();
@@ -82,7 +82,7 @@ TEST_F(BrowseTest, FromCategoriesToAThreadAndBack)
     EXPECT_EQ(m().getThreadName(), QStringLiteral("【総合】料理の質問と雑談スレ"));
 
     const int before = h.control.spoken.size();
-    m().Entry();
+    m().enter();
     ASSERT_EQ(m().getMenuNo(), 35);
     EXPECT_EQ(h.control.spoken.mid(before), (QStringList{QStringLiteral("読み込み中です"), QStringLiteral("メッセージ数は16です。")}));
     EXPECT_TRUE(m().isReadable());
@@ -108,7 +108,7 @@ TEST_F(BrowseTest, FailedThreadDownloadIsSaidAndTheLogIsRead)
 {
     openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
     m().select(1, true);
-    m().Entry();
+    m().enter();
     ASSERT_EQ(h.last(), QStringLiteral("メッセージ数は16です。"));
     m().goBack();
     m().goBack();
@@ -121,7 +121,7 @@ TEST_F(BrowseTest, FailedThreadDownloadIsSaidAndTheLogIsRead)
 
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("reset"), QStringLiteral("/cook/dat/")));
     m().select(1, true);
-    m().Entry();
+    m().enter();
     EXPECT_EQ(h.last(), QStringLiteral("スレッドデータのダウンロードに失敗しました。メッセージ数は16です。"));
     EXPECT_EQ(m().getMenuNo(), 35);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -134,7 +134,7 @@ TEST_F(BrowseTest, FailedThreadDownloadIsSaidAndTheLogIsRead)
     m().goBack();
     ASSERT_EQ(m().getMenuNo(), 34);
     m().select(2, true); // never opened
-    m().Entry();
+    m().enter();
     EXPECT_EQ(h.last(), QStringLiteral("スレッドデータのダウンロードに失敗しました。"));
     EXPECT_EQ(m().getMenuNo(), 34);
     EXPECT_FALSE(QFile::exists(logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000600"))));
@@ -171,7 +171,7 @@ TEST_F(BrowseTest, ThousandMessageThreadAndMachiBoard)
     m().select(1, true);
     // A four-digit total: spoken from its last digit.
     EXPECT_EQ(h.last(), QStringLiteral("1,0 鉄道の思い出を語るスレ(未読1000)"));
-    m().Entry();
+    m().enter();
     EXPECT_EQ(h.last(), QStringLiteral("メッセージ数は1000です。"));
 
     openBoard(QStringLiteral("まちＢＢＳ"), QStringLiteral("関東"));
@@ -215,7 +215,7 @@ TEST_F(BrowseTest, BookmarksAreAddedOpenedMovedAndDeleted)
     EXPECT_EQ(m().getItem(2), moved);
 
     m().select(1, true);
-    m().Entry();
+    m().enter();
     ASSERT_EQ(m().getMenuNo(), 35);
     EXPECT_EQ(h.last(), QStringLiteral("メッセージ数は16です。"));
 
@@ -229,7 +229,7 @@ TEST_F(BrowseTest, BookmarksAreAddedOpenedMovedAndDeleted)
 
     m().jumpItaBookmark();
     m().select(1, true);
-    m().Entry();
+    m().enter();
     EXPECT_EQ(m().getMenuNo(), 34);
     EXPECT_FALSE(m().moveBookmark(1)); // not in a bookmark menu
 }
@@ -239,7 +239,7 @@ TEST_F(BrowseTest, BookmarkedThreadThatLeftTheBoardCannotBeOpened)
     h.menu->bmlist().add(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("もうないスレ"), QStringLiteral("1103099999"));
     m().jumpBookmark();
     m().select(1, true);
-    m().Entry();
+    m().enter();
     EXPECT_EQ(h.last(), QStringLiteral("指定のスレッドのダウンロードに失敗しました。"));
     EXPECT_EQ(m().getMenuNo(), 2);
     EXPECT_GT(m().getCategoryIdx(), 0);
@@ -252,7 +252,7 @@ TEST_F(BrowseTest, DeletingLogsAndPruningThreadsThatLeft)
     m().select(2, true);
     m().deleteItem(); // never opened: no log, nothing said
     const QString logDir = h.dir.filePath(QStringLiteral("生活/料理"));
-    m().Entry();
+    m().enter();
     m().goBack();
     m().goBack();
     const QString log = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000600"));
@@ -264,7 +264,7 @@ TEST_F(BrowseTest, DeletingLogsAndPruningThreadsThatLeft)
 
     // A thread that leaves the board loses its log when the list is built again.
     m().select(3, true);
-    m().Entry();
+    m().enter();
     m().goBack();
     m().goBack();
     const QString third = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103001200"));
@@ -316,7 +316,7 @@ TEST_F(BrowseTest, FullDiskSaysSavesFailedAndKeepsTheLogs)
     enterItem(QStringLiteral("料理"));
     m().select(1, true);
     const int before = h.control.spoken.size();
-    m().Entry();
+    m().enter();
     ASSERT_EQ(m().getMenuNo(), 35);
     EXPECT_EQ(h.control.spoken.mid(before),
               (QStringList{QStringLiteral("読み込み中です"), QStringLiteral("保存に失敗しました。メッセージ数は16です。")}));
@@ -370,7 +370,7 @@ TEST_F(BrowseTest, SearchingAThreadListAndAThread)
     ASSERT_EQ(m().getMenuNo(), 36);
     m().select(2, true);
     EXPECT_TRUE(h.last().startsWith(QStringLiteral("2,")));
-    m().Entry(); // opens the thread of the hit
+    m().enter(); // opens the thread of the hit
     EXPECT_EQ(m().getMenuNo(), 35);
 
     // In the thread: an empty text repeats the previous search; a dot matches only a dot.
@@ -400,7 +400,7 @@ TEST_F(BrowseTest, WorksOfflineFromTheLogs)
 {
     openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
     m().select(1, true);
-    m().Entry();
+    m().enter();
     ASSERT_EQ(m().getMenuNo(), 35);
 
     VoiceMenuHarness off;
@@ -416,15 +416,15 @@ TEST_F(BrowseTest, WorksOfflineFromTheLogs)
     for (int i = 1; i <= menu.getItemNum(); ++i)
         if (menu.getItem(i) == QStringLiteral("生活"))
             menu.select(i, true);
-    menu.Entry();
+    menu.enter();
     for (int i = 1; i <= menu.getItemNum(); ++i)
         if (menu.getItem(i) == QStringLiteral("料理"))
             menu.select(i, true);
-    menu.Entry();
+    menu.enter();
     ASSERT_EQ(menu.getMenuNo(), 34);
     EXPECT_EQ(menu.getItemNum(), 1); // offline: only threads with a log
     menu.select(1, true);
-    menu.Entry();
+    menu.enter();
     ASSERT_EQ(menu.getMenuNo(), 35);
     EXPECT_EQ(off.last(), QStringLiteral("メッセージ数は16です。"));
     menu.goBack();
@@ -433,7 +433,7 @@ TEST_F(BrowseTest, WorksOfflineFromTheLogs)
     for (int i = 1; i <= menu.getItemNum(); ++i)
         if (menu.getItem(i) == QStringLiteral("ペット"))
             menu.select(i, true);
-    menu.Entry();
+    menu.enter();
     EXPECT_EQ(off.last(), QStringLiteral("この板にはダウンロード済のスレッドはありません。"));
 }
 
@@ -467,7 +467,7 @@ protected:
     {
         openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
         m().select(t, true);
-        m().Entry();
+        m().enter();
         ASSERT_EQ(m().getMenuNo(), 35);
     }
 };
@@ -489,12 +489,12 @@ TEST_F(ReadingTest, NewMessagesAreReadPartByPartThenTheEnd)
     // Opened again: nothing new.
     m().goBack();
     m().select(1, true);
-    m().Entry();
+    m().enter();
     EXPECT_EQ(tick(), QStringLiteral("新着メッセージはありません"));
     EXPECT_FALSE(m().isReadable());
 
     // Enter with reading off reads the current message again from its first part.
-    m().Entry();
+    m().enter();
     EXPECT_EQ(h.last(), QStringLiteral("読み上げ開始"));
     EXPECT_TRUE(m().isReadable());
     EXPECT_FALSE(tick().isEmpty());
@@ -527,7 +527,7 @@ TEST_F(ReadingTest, JumpsByParagraphAndLinkAndOpeningALink)
     m().jumpNextLink(false);
     const QString link = tick();
     EXPECT_TRUE(m().mdata().getPart(m().mdata().getIndex()).kind == PartKind::Link) << link.toStdString();
-    m().Entry(); // while reading: opens the link just read
+    m().enter(); // while reading: opens the link just read
     ASSERT_EQ(h.urlOpener.opened.size(), 1);
     EXPECT_TRUE(h.urlOpener.opened[0].startsWith(QStringLiteral("http"))) << h.urlOpener.opened[0].toStdString();
     EXPECT_EQ(h.sound.played.size(), 1);
@@ -546,7 +546,7 @@ TEST_F(ReadingTest, AllBookmarkedThreadsOneAfterAnother)
     EXPECT_EQ(pos, 1);
     EXPECT_EQ(m().getMenuNo(), 2);
     EXPECT_EQ(h.last(), QStringLiteral("料理板のスレッド, 【総合】料理の質問と雑談スレ"));
-    m().Entry();
+    m().enter();
     ASSERT_EQ(m().getMenuNo(), 35);
     readToTheEnd();
     pos = m().runAllRead(pos);
@@ -601,7 +601,7 @@ TEST_F(ReadingTest, NewBoardsAsARealServerServesThem)
     EXPECT_EQ(h.last(), QStringLiteral("板ブックマークに登録しました。"));
     m().jumpItaBookmark();
     m().select(1, true);
-    m().Entry();
+    m().enter();
     EXPECT_EQ(m().getMenuNo(), 3);
     EXPECT_EQ(h.last(), QStringLiteral("この板にはスレッドがありません。"));
     m().jumpCategory();
@@ -612,7 +612,7 @@ TEST_F(ReadingTest, NewBoardsAsARealServerServesThem)
     ASSERT_EQ(m().getItemNum(), 1);
     m().select(1, true);
     EXPECT_EQ(h.last(), QStringLiteral("1, 記号<テスト> & ©☺の板(未読3)"));
-    m().Entry();
+    m().enter();
     ASSERT_EQ(m().getMenuNo(), 35);
     // Typed markup stays text, references are characters, words and numbers stay apart.
     EXPECT_EQ(readToTheEnd(),

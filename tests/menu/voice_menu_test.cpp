@@ -12,7 +12,7 @@ struct VoiceMenuTest : ::testing::Test {
     void enter(int idx)
     {
         m().select(idx, true);
-        m().Entry();
+        m().enter();
     }
 };
 
@@ -53,7 +53,7 @@ TEST_F(VoiceMenuTest, EmptyMenuSaysNoDataAndEnteringNothingAsksForAnItem)
     m().select(1, false);
     EXPECT_EQ(h.last(), QStringLiteral("データがありません。"));
     EXPECT_EQ(m().getIndex(), 0);
-    EXPECT_TRUE(m().Entry());
+    EXPECT_TRUE(m().enter());
     EXPECT_EQ(h.last(), QStringLiteral("メニュー項目を選択してください"));
 }
 
@@ -68,7 +68,7 @@ TEST_F(VoiceMenuTest, BackStackAndMainMenu)
     EXPECT_EQ(h.last(), QStringLiteral("カテゴリー選択メニューです"));
     m().select(2, true);
     EXPECT_EQ(h.last(), QStringLiteral("2,趣味"));
-    m().Entry();
+    m().enter();
     EXPECT_EQ(m().getMenuNo(), 33);
     EXPECT_EQ(m().getItemNum(), 3);
     m().select(1, false);
@@ -78,7 +78,7 @@ TEST_F(VoiceMenuTest, BackStackAndMainMenu)
     m().goBack();
     EXPECT_EQ(m().getMenuNo(), 1);
     EXPECT_EQ(m().getIndex(), 2);
-    m().Entry();
+    m().enter();
     m().goMain();
     EXPECT_EQ(m().getMenuNo(), 0);
     EXPECT_EQ(m().getIndex(), 1);
@@ -199,7 +199,7 @@ TEST_F(VoiceMenuTest, ExitModes)
         other.settings->setValue(Setting::ExitMode, QString::fromLatin1(c.mode));
         ASSERT_TRUE(other.start());
         other.menu->select(6, true);
-        EXPECT_EQ(other.menu->Entry(), c.result) << c.mode;
+        EXPECT_EQ(other.menu->enter(), c.result) << c.mode;
         EXPECT_EQ(other.menu->getMenuNo(), c.menu) << c.mode;
         EXPECT_EQ(other.last(), QString::fromUtf16(c.spoken)) << c.mode;
         EXPECT_EQ(other.menu->isShutdown(), c.shutdown) << c.mode;
@@ -216,7 +216,7 @@ TEST_F(VoiceMenuTest, ExitChoiceMenu)
     EXPECT_EQ(h.last(), QStringLiteral("1,プログラムのみ終了する"));
     m().select(2, true);
     EXPECT_EQ(h.last(), QStringLiteral("2,パソコンの電源を切る")); // what happens here: logind powers off
-    EXPECT_FALSE(m().Entry());
+    EXPECT_FALSE(m().enter());
     EXPECT_TRUE(m().isShutdown());
     EXPECT_EQ(h.last(), QStringLiteral("シャットダウン後に電源オフします、ご利用ありがとうございました。"));
     m().goBack();
@@ -308,7 +308,7 @@ TEST_F(VoiceMenuTest, GarbageSettingsNeverBreakTheMenus)
                             MenuId::SpeechEngine, MenuId::ReadName, MenuId::ReadAsciiArt, MenuId::ReadNumber,
                             MenuId::FontSize, MenuId::Colors, MenuId::WindowSize}) {
             m().jumpAudioConfig(menu);
-            m().Entry();
+            m().enter();
             m().select(1, false);
             m().select(-10, false);
             m().goBack();
@@ -317,7 +317,7 @@ TEST_F(VoiceMenuTest, GarbageSettingsNeverBreakTheMenus)
     h.settings->setValue(Setting::SwapLeftRight, QStringLiteral("7"));
     m().jumpAudioConfig(MenuId::SwapLeftRight);
     EXPECT_EQ(h.last(), QStringLiteral("左右キー反転設定メニューです")); // no item fits: no suffix
-    EXPECT_TRUE(m().Entry());
+    EXPECT_TRUE(m().enter());
     EXPECT_EQ(h.last(), QStringLiteral("メニュー項目を選択してください"));
     EXPECT_EQ(h.settings->value(Setting::SwapLeftRight), QStringLiteral("7"));
 }
@@ -456,7 +456,7 @@ TEST_F(VoiceMenuTest, NothingMovesBeforeStartHasFinished)
                          fresh.path(QStringLiteral("help.txt")), QString(), QString(), QString()};
     VoiceMenu menu(ctx);
     menu.select(1, false);
-    EXPECT_TRUE(menu.Entry());
+    EXPECT_TRUE(menu.enter());
     menu.goBack();
     menu.goMain();
     EXPECT_TRUE(fresh.control.spoken.isEmpty());

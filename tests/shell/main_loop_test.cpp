@@ -89,7 +89,7 @@ TEST_F(MainLoopTest, ExitSequenceRunsOnceSpeechHasFinished)
         ASSERT_TRUE(start());
         view.calls.clear();
 
-        // The exit item of the main menu: Entry says the program is to end.
+        // The exit item of the main menu: enter() says the program is to end.
         menu->select(6, true);
         command({ VkEnter });
         control.speaking = true; // the farewell is still being spoken

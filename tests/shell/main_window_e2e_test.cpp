@@ -127,7 +127,7 @@ protected:
         for (int i = 1; i <= menu->getItemNum(); ++i) {
             if (menu->getItem(i) == text) {
                 menu->select(i, true);
-                menu->Entry();
+                menu->enter();
                 return;
             }
         }
@@ -371,7 +371,7 @@ TEST_F(MainWindowE2E, ReadsAllBookmarkedThreadsAndJumpsByParagraph)
 
     // A paragraph jump while a thread is read: the next part starts with the skip.
     menu->select(1, true);
-    menu->Entry();
+    menu->enter();
     ASSERT_EQ(menu->getMenuNo(), 35);
     settle();
     app->mainLoop()->timerReadTick();
@@ -453,7 +453,7 @@ TEST_F(MainWindowE2E, TypedNumberWaitsForTheBoardDownload)
     EXPECT_EQ(menu->getIndex(), 2);
     EXPECT_EQ(lastSpoken().left(2), QStringLiteral("2,"));
 
-    menu->Entry(); // the second thread of 料理
+    menu->enter(); // the second thread of 料理
     ASSERT_EQ(menu->getMenuNo(), 35);
     EXPECT_TRUE(QFile::exists(work.filePath(QStringLiteral("生活/料理/1103000600.log"))));
     EXPECT_FALSE(QDir(work.filePath(QStringLiteral("生活/ペット"))).exists());
