@@ -20,6 +20,7 @@ namespace
 
 const QString FiveSpaces = QStringLiteral("     ");
 constexpr int CaptionBytes = 250;
+constexpr int ReadTickMs = 100;
 
 // Cuts a text to at most `bytes` bytes of code page 932 (one byte for ASCII and half-width
 // katakana, two for the rest).
@@ -55,7 +56,7 @@ MainLoop::MainLoop(VoiceMenu &vmenu, Speech &speech, UserSettings &settings, Mai
         int interval;
         void (MainLoop::*tick)();
     } timers[] = {
-        { &m_timerRead, 100, &MainLoop::timerReadTick },
+        { &m_timerRead, ReadTickMs, &MainLoop::timerReadTick },
         { &m_timerMouse, 250, &MainLoop::timerMouseTick },
         { &m_timerNumber, 400, &MainLoop::timerNumberTick },
         { &m_timerAllRead, 100, &MainLoop::timerAllReadTick },
@@ -146,7 +147,7 @@ void MainLoop::timerReadTick()
     // An end of speech that never arrived as an event.
     if (qint16(m_speech.control().speakingStatus()) == 0 && !m_speech.m_SpeechDone)
         m_speech.onAudioStop();
-    m_timerRead.start();
+    m_timerRead.start(ReadTickMs);
 }
 
 void MainLoop::trackForeground()
@@ -402,6 +403,10 @@ void MainLoop::onAudioStopped()
 {
     m_view.setSpeakingIndicator(false);
     VMenu.stopHelpRead();
+    // While a thread is read the next part follows the end of this one at once, not at the next
+    // tick: the read timer fires as soon as the engine's event has been handled.
+    if (VMenu.isReading() && !m_busy)
+        m_timerRead.start(0);
 }
 
 void MainLoop::exitSequence()

@@ -300,6 +300,25 @@ TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
     EXPECT_FALSE(app->mainForm()->messageText().isEmpty());
 }
 
+// While a thread is read, each part follows the end of the one before at once: the reading does
+// not wait for the main timer's next tick (100 ms) between parts.
+TEST_F(MainWindowE2E, PartsFollowTheEndOfSpeechWithoutWaitingForATick)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    VoiceMenu *menu = startWithTwoBookmarks(bbs);
+    menu->select(1, true);
+    menu->enter();
+    ASSERT_EQ(menu->getMenu(), MenuId::Reading);
+    settle();
+    app->mainLoop()->timerReadTick(); // the first part
+    const qsizetype before = transcriptLines(transcript).size();
+    // Only the engine's events are handled here; the real timer's 100 ms hardly pass.
+    for (int i = 0; i < 10; ++i)
+        settle();
+    EXPECT_GE(transcriptLines(transcript).size() - before, 8);
+}
+
 // Esc during a download gives that download up: the program goes on, says so, and nothing
 // stored changes (a reload keeps the log, a thread never read gets no log).
 TEST_F(MainWindowE2E, EscGivesUpADownloadAndNothingStoredChanges)
