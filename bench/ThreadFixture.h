@@ -53,6 +53,6 @@ private:
 class ReadAll : public SettingsSource
 {
 public:
-    QString value(int) const override { return QStringLiteral("0"); }
+    QString value(Setting) const override { return QStringLiteral("0"); }
 };
 

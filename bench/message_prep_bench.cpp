@@ -21,9 +21,10 @@ constexpr double TickMs = 100.0;
 class Settings : public SettingsSource
 {
 public:
-    QString value(int idx) const override
+    QString value(Setting setting) const override
     {
-        return idx == 7 || idx == 17 ? QStringLiteral("1") : QStringLiteral("0");
+        return setting == Setting::AsciiArtFilter || setting == Setting::AnnounceQuoteLevels ? QStringLiteral("1")
+                                                                                            : QStringLiteral("0");
     }
 };
 

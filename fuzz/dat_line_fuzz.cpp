@@ -36,7 +36,7 @@ public:
 class NoSettings : public SettingsSource
 {
 public:
-    QString value(int) const override { return QStringLiteral("0"); }
+    QString value(Setting) const override { return QStringLiteral("0"); }
 };
 
 struct Environment {

@@ -25,9 +25,9 @@ namespace
 class BitSettings : public SettingsSource
 {
 public:
-    QString value(int idx) const override
+    QString value(Setting setting) const override
     {
-        return (bits >> (idx % 8)) & 1 ? QStringLiteral("0") : QStringLiteral("1");
+        return (bits >> (int(setting) % 8)) & 1 ? QStringLiteral("0") : QStringLiteral("1");
     }
     unsigned bits = 0;
 };

@@ -20,9 +20,9 @@ class Settings : public SettingsSource
 public:
     QString aa;
     QString quote;
-    QString value(int idx) const override
+    QString value(Setting setting) const override
     {
-        return idx == 7 ? aa : idx == 17 ? quote : QStringLiteral("0");
+        return setting == Setting::AsciiArtFilter ? aa : setting == Setting::AnnounceQuoteLevels ? quote : QStringLiteral("0");
     }
 };
 
