@@ -23,12 +23,14 @@
 #include "menu/UserSettings.h"
 #include "menu/HelpMenu.h"
 #include "menu/VoiceMenu.h"
+#include "platform/LibspeechdClient.h"
 #include "platform/LogindPowerOff.h"
 #include "platform/Migemo.h"
 #include "platform/NullScreenReaders.h"
 #include "platform/ProcessSound.h"
 #include "platform/QtSpeechControl.h"
 #include "platform/SingleInstance.h"
+#include "platform/SpeechDispatcherControl.h"
 #include "platform/SpeechDispatcherProbe.h"
 #include "platform/TranscriptSpeechControl.h"
 #include "platform/XTestKeySynth.h"
@@ -62,7 +64,7 @@ AppOptions Application::parseArguments(const QStringList &arguments)
     AppOptions options;
     QCommandLineParser parser;
     const QCommandLineOption workdir(QStringLiteral("workdir"), QString(), QStringLiteral("DIR"));
-    const QCommandLineOption speech(QStringLiteral("speech"), QString(), QStringLiteral("ENGINE"), QStringLiteral("qt"));
+    const QCommandLineOption speech(QStringLiteral("speech"), QString(), QStringLiteral("ENGINE"), QStringLiteral("speechd"));
     const QCommandLineOption url(QStringLiteral("board-list-url"), QString(), QStringLiteral("URL"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QString());
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")}, QString());
@@ -88,7 +90,17 @@ bool Application::parseSpeech(const QString &text, SpeechChoice &choice, QString
 {
     const QStringList parts = text.split(QLatin1Char(':'));
     choice = SpeechChoice();
+    if (parts.first() == QLatin1String("speechd")) {
+        if (parts.size() > 3 || (parts.size() == 3 && parts[1].isEmpty())) {
+            error = QStringLiteral("--speech speechd takes a module and one of its voices: ") + text;
+            return false;
+        }
+        choice.module = parts.value(1);
+        choice.voice = parts.value(2);
+        return true;
+    }
     if (parts.first() == QLatin1String("qt")) {
+        choice.kind = SpeechChoice::Kind::Qt;
         if (parts.size() > 2) {
             error = QStringLiteral("--speech qt takes one engine name: ") + text;
             return false;
@@ -116,7 +128,7 @@ bool Application::parseSpeech(const QString &text, SpeechChoice &choice, QString
         return true;
     }
     error = QStringLiteral("unknown speech engine \"") + text
-        + QStringLiteral("\": use qt[:ENGINE] or transcript[:FILE[:MS]]");
+        + QStringLiteral("\": use speechd[:MODULE[:VOICE]], qt[:ENGINE] or transcript[:FILE[:MS]]");
     return false;
 }
 
@@ -129,9 +141,11 @@ QString Application::helpText()
                "Options:\n"
                "  --workdir DIR         working folder: board list, logs, bookmarks\n"
                "                        (default $XDG_DATA_HOME/talvoro, here %1)\n"
-               "  --speech ENGINE       qt[:ENGINE]: speech-dispatcher through Qt TextToSpeech (the\n"
-               "                        default); when speech-dispatcher does not answer, the transcript\n"
-               "                        on standard output is used instead.\n"
+               "  --speech ENGINE       speechd[:MODULE[:VOICE]]: speech-dispatcher (the default), every\n"
+               "                        Japanese voice of every output module, or of MODULE, or VOICE alone;\n"
+               "                        when speech-dispatcher does not answer, the transcript on standard\n"
+               "                        output is used instead.\n"
+               "                        qt[:ENGINE]: Qt TextToSpeech, for systems without speech-dispatcher.\n"
                "                        transcript[:FILE[:MS]]: each spoken text as one UTF-8 line on\n"
                "                        FILE (none or \"-\": standard output); a text takes MS\n"
                "                        milliseconds per character (default 0).\n"
@@ -218,18 +232,31 @@ std::unique_ptr<SpeechControl> Application::makeSpeechControl() const
     const SpeechChoice &choice = m_options.speechChoice;
     if (choice.kind == SpeechChoice::Kind::Transcript)
         return std::make_unique<TranscriptSpeechControl>(choice.file, choice.msPerChar);
-    if (!speechDispatcherAnswers(choice.engine)) {
-        std::fprintf(stderr, "talvoro: speech-dispatcher did not answer; speaking into the transcript on "
-                             "standard output instead\n");
+    // Said once, whether at the start or when the server stops answering later.
+    const auto transcript = [](const char *why) {
+        std::fprintf(stderr, "talvoro: %s; speaking into the transcript on standard output instead\n", why);
         return std::make_unique<TranscriptSpeechControl>(QString(), 0);
+    };
+    if (!speechDispatcherAnswers(choice))
+        return transcript("speech-dispatcher did not answer");
+    if (choice.kind == SpeechChoice::Kind::Qt)
+        return std::make_unique<QtSpeechControl>(choice.engine);
+    auto control = std::make_unique<SpeechDispatcherControl>(
+        std::make_unique<LibspeechdClient>(), [transcript] { return transcript("speech-dispatcher stopped answering"); },
+        choice.module, choice.voice);
+    if (!control->isOpen()) {
+        std::fprintf(stderr, "talvoro: %s\n", qPrintable(control->openError()));
+        return transcript("speech-dispatcher could not be used");
     }
-    return std::make_unique<QtSpeechControl>(choice.engine);
+    return control;
 }
 
-bool Application::speechDispatcherAnswers(const QString &engine)
+bool Application::speechDispatcherAnswers(const SpeechChoice &choice)
 {
     const QString speechd = QStringLiteral("speechd");
-    if (!(engine.isEmpty() || engine == speechd) || !QTextToSpeech::availableEngines().contains(speechd))
+    if (choice.kind == SpeechChoice::Kind::Qt
+        && (!(choice.engine.isEmpty() || choice.engine == speechd)
+            || !QTextToSpeech::availableEngines().contains(speechd)))
         return true; // Qt does not go through speech-dispatcher
     SpeechDispatcherProbe probe(SpeechdSpawnBoundMs, SpeechdAnswerBoundMs);
     return probe.answers(SpeechDispatcherProbe::defaultAddress(QProcessEnvironment::systemEnvironment()));

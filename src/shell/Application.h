@@ -32,8 +32,10 @@ class TerminalPrompt;
 
 // The speech engine the command line names.
 struct SpeechChoice {
-    enum class Kind { Qt, Transcript };
-    Kind kind = Kind::Qt;
+    enum class Kind { Speechd, Qt, Transcript };
+    Kind kind = Kind::Speechd;
+    QString module;     // speech-dispatcher: the output module; empty: every module
+    QString voice;      // speech-dispatcher: one voice of that module; empty: every Japanese voice
     QString engine;     // Qt: the Qt engine ("speechd"); empty: every engine
     QString file;       // transcript: the file; empty or "-": standard output
     int msPerChar = 0;  // transcript: simulated duration of one character
@@ -42,7 +44,7 @@ struct SpeechChoice {
 // What the command line asks for.
 struct AppOptions {
     QString workdir;       // empty: $XDG_DATA_HOME/talvoro
-    QString speech;        // "qt[:ENGINE]" or "transcript[:FILE[:MS]]", as given
+    QString speech;        // "speechd[:MODULE[:VOICE]]", "qt[:ENGINE]" or "transcript[:FILE[:MS]]", as given
     SpeechChoice speechChoice;
     QString boardListUrl;  // overrides the stored board-menu address for this run
     bool help = false;
@@ -88,8 +90,8 @@ public:
 
 private:
     std::unique_ptr<SpeechControl> makeSpeechControl() const;
-    // False when the Qt engine goes through speech-dispatcher and it does not answer in time.
-    static bool speechDispatcherAnswers(const QString &engine);
+    // False when the engine goes through speech-dispatcher and it does not answer in time.
+    static bool speechDispatcherAnswers(const SpeechChoice &choice);
     // Offscreen: nobody sees the window; keys and messages go through the terminal.
     static bool withoutDisplay();
     void refuseStart();

@@ -17,11 +17,14 @@ TEST(CommandLine, SpeechChoices)
     struct Case {
         const char *text;
         Kind kind;
-        const char *engine;
+        const char *engine; // Qt engine, or speech-dispatcher module and voice
         const char *file;
         int ms;
     };
     const Case accepted[] = {
+        {"speechd", Kind::Speechd, "", "", 0},
+        {"speechd:espeak-ng", Kind::Speechd, "espeak-ng:", "", 0},
+        {"speechd:espeak-ng:Japanese+Adam", Kind::Speechd, "espeak-ng:Japanese+Adam", "", 0},
         {"qt", Kind::Qt, "", "", 0},
         {"qt:speechd", Kind::Qt, "speechd", "", 0},
         {"transcript", Kind::Transcript, "", "", 0},
@@ -34,14 +37,18 @@ TEST(CommandLine, SpeechChoices)
             {QStringLiteral("talvoro"), QStringLiteral("--speech"), QString::fromLatin1(c.text)});
         EXPECT_TRUE(o.error.isEmpty()) << c.text << ": " << o.error.toStdString();
         EXPECT_EQ(o.speechChoice.kind, c.kind) << c.text;
-        EXPECT_EQ(o.speechChoice.engine, QString::fromLatin1(c.engine)) << c.text;
+        const QString engine = c.kind == Kind::Speechd && *c.engine
+            ? o.speechChoice.module + u':' + o.speechChoice.voice
+            : o.speechChoice.engine;
+        EXPECT_EQ(engine, QString::fromLatin1(c.engine)) << c.text;
         EXPECT_EQ(o.speechChoice.file, QString::fromLatin1(c.file)) << c.text;
         EXPECT_EQ(o.speechChoice.msPerChar, c.ms) << c.text;
     }
 
     // Misspelt names are no prefix of a good one; a time must be a whole number.
     for (const char *text : {"transcripts:-:0", "qtx", "bogus", "", "transcript:f:abc", "transcript:f:",
-                             "transcript:f:-5", "transcript:f:1.5", "transcript:f:99999999999", "qt:a:b"}) {
+                             "transcript:f:-5", "transcript:f:1.5", "transcript:f:99999999999", "qt:a:b",
+                             "speechd:a:b:c", "speechd::Japanese", "speechdx"}) {
         const AppOptions o = Application::parseArguments(
             {QStringLiteral("talvoro"), QStringLiteral("--speech"), QString::fromLatin1(text)});
         EXPECT_FALSE(o.error.isEmpty()) << text;

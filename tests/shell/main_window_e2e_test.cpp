@@ -741,7 +741,7 @@ TEST(AppOptionsTest, CommandLine)
                                                       QStringLiteral("http://127.0.0.1:8/m.html")});
     EXPECT_TRUE(o.error.isEmpty());
     EXPECT_EQ(o.workdir, QStringLiteral("/tmp/w"));
-    EXPECT_EQ(o.speech, QStringLiteral("qt"));
+    EXPECT_EQ(o.speech, QStringLiteral("speechd"));
     EXPECT_EQ(o.boardListUrl, QStringLiteral("http://127.0.0.1:8/m.html"));
     EXPECT_FALSE(Application::parseArguments({QStringLiteral("talvoro"), QStringLiteral("--nope")}).error.isEmpty());
 }
