@@ -1,5 +1,5 @@
-// Parsing a 1,000-board board-menu page and saving board.list, against decoding the page.
-// Goal: parse + save at most 3x the decoding time.
+// Parsing a 1,000-board board-menu page and saving board.list, against decoding the page, for the
+// 2000s form and today's. Goal: parse + save at most 3x the decoding time.
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -25,12 +25,30 @@ QByteArray menuPage()
     return Cp932::encode(page + QStringLiteral("</BODY></HTML>\n"));
 }
 
+// The same 1,000 boards in today's form: https links without TARGET, every third one "//".
+QByteArray todayPage()
+{
+    QString page = QStringLiteral("<HTML><HEAD><TITLE>BBS MENU for 5ch</TITLE></HEAD><BODY><font size=2>\n"
+                                  "<A HREF=https://www.example/ TARGET=\"_top\">入口</A><br>\n");
+    for (int b = 0; b < 1000; ++b) {
+        if (b % 40 == 0)
+            page += QStringLiteral("<br><br><B>カテゴリ%1</B><br>\n").arg(b / 40 + 1);
+        page += QStringLiteral("<A HREF=%1host%2.example.5ch.io/board%3/>掲示板その%3</A><br>\n")
+                    .arg(b % 3 ? QStringLiteral("https://") : QStringLiteral("//"))
+                    .arg(b % 7)
+                    .arg(b);
+    }
+    return Cp932::encode(page + QStringLiteral("</FONT></BODY></HTML>\n"));
+}
+
 struct Fixture {
     QTemporaryDir dir;
     QSettings qsettings{dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat};
     ConfigStore config{qsettings};
     QByteArray bytes = menuPage();
     QString text = PageDecoder::decodePage(bytes);
+    QByteArray todayBytes = todayPage();
+    QString todayText = PageDecoder::decodePage(todayBytes);
 };
 
 Fixture &fixture()
@@ -39,24 +57,46 @@ Fixture &fixture()
     return f;
 }
 
-void decodeMenu(benchmark::State &state)
+void decodeBytes(benchmark::State &state, const QByteArray &bytes)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(PageDecoder::decodePage(fixture().bytes));
+        benchmark::DoNotOptimize(PageDecoder::decodePage(bytes));
 }
-BENCHMARK(decodeMenu)->Unit(benchmark::kMicrosecond);
 
-void parseAndSave(benchmark::State &state)
+void parseAndSaveText(benchmark::State &state, const QString &text)
 {
     BoardList list(fixture().config, fixture().dir.path());
     for (auto _ : state) {
-        if (!list.parseBoardMenu(fixture().text) || !list.saveBoardList())
+        if (!list.parseBoardMenu(text) || !list.saveBoardList())
             state.SkipWithError("parse or save failed");
     }
     if (list.getAllBoardNum() != 1000)
         state.SkipWithError("wrong board count");
 }
+
+void decodeMenu(benchmark::State &state)
+{
+    decodeBytes(state, fixture().bytes);
+}
+BENCHMARK(decodeMenu)->Unit(benchmark::kMicrosecond);
+
+void parseAndSave(benchmark::State &state)
+{
+    parseAndSaveText(state, fixture().text);
+}
 BENCHMARK(parseAndSave)->Unit(benchmark::kMicrosecond);
+
+void decodeTodayMenu(benchmark::State &state)
+{
+    decodeBytes(state, fixture().todayBytes);
+}
+BENCHMARK(decodeTodayMenu)->Unit(benchmark::kMicrosecond);
+
+void parseTodayAndSave(benchmark::State &state)
+{
+    parseAndSaveText(state, fixture().todayText);
+}
+BENCHMARK(parseTodayAndSave)->Unit(benchmark::kMicrosecond);
 
 // The two halves on their own, to see where the time goes.
 void parseOnly(benchmark::State &state)
@@ -80,5 +120,8 @@ BENCHMARK(saveOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    return runWithRatios(argc, argv, [](const RatioReporter &r) { r.printRatio("parseAndSave", "decodeMenu", 3.0); });
+    return runWithRatios(argc, argv, [](const RatioReporter &r) {
+        r.printRatio("parseAndSave", "decodeMenu", 3.0);
+        r.printRatio("parseTodayAndSave", "decodeTodayMenu", 3.0);
+    });
 }

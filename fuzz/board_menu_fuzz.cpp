@@ -2,6 +2,7 @@
 // answer every lookup consistently.
 #include "base/ConfigStore.h"
 #include "board/BoardList.h"
+#include "board/MenuPageScanner.h"
 #include "board/PageDecoder.h"
 
 #include <QSettings>
@@ -26,6 +27,22 @@ Environment &environment()
 {
     static Environment *env = new Environment; // lives until the fuzzer exits
     return *env;
+}
+
+// A today's menu makes boards of boards' addresses only, each written out whole.
+void checkTodaysAddresses(const QString &page, const BoardList &list)
+{
+    QStringView service;
+    if (page.contains(QLatin1String("<TITLE>BBS MENU for 2ch</TITLE>"), Qt::CaseInsensitive)
+        || !MenuPageScanner::menuTitle(page, service))
+        return;
+    for (int c = 1; c <= list.getCategoryNum(); ++c) {
+        for (int b = 1; b <= list.getBoardNum(c); ++b) {
+            bool schemeRelative = true;
+            check(MenuPageScanner::isBoardAddress(list.getBoardUrl(c, b), schemeRelative));
+            check(!schemeRelative);
+        }
+    }
 }
 
 void checkLookups(const BoardList &list)
@@ -66,8 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     BoardList list(env.config, env.dir.path());
     const QString page
         = PageDecoder::decodePage(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    if (list.parseBoardMenu(page))
+    if (list.parseBoardMenu(page)) {
         checkLookups(list);
+        checkTodaysAddresses(page, list);
+    }
     else
         check(list.getCategoryNum() == 0 && list.getAllBoardNum() == 0);
     return 0;

@@ -6,7 +6,9 @@
 #include "base/SafePath.h"
 #include "base/TextCompare.h"
 #include "base/TextScan.h"
+#include "board/BoardService.h"
 #include "board/HttpClient.h"
+#include "board/MenuPageScanner.h"
 #include "board/PageDecoder.h"
 
 #include <QDir>
@@ -20,7 +22,7 @@
 const QString BoardList::DefaultExceptCategory
     = QStringLiteral("おすすめ,特別企画,チャット,運営,ツール類,他のサイト,お絵かき");
 const QString BoardList::DefaultExceptBoard = QStringLiteral("電波2ch,TOPページ");
-const QString BoardList::DefaultBoardListUrl = QStringLiteral("http://menu.2ch.net/bbsmenu.html");
+const QString BoardList::DefaultBoardListUrl = QStringLiteral("https://menu.5ch.io/bbsmenu.html");
 const QString BoardList::DefaultFallbackUrl = QStringLiteral("http://talvoro.invalid/bbsmenu-url.txt");
 
 namespace
@@ -33,6 +35,7 @@ const QString KeyFallbackUrl = QStringLiteral("Config/BoardListFallbackUrl");
 const QString BoardListFile = QStringLiteral("board.list");
 const QString MenuTitle = QStringLiteral("<TITLE>BBS MENU for 2ch</TITLE>");
 const QString UnusableMenu = QStringLiteral("板リストのページを読み取れませんでした");
+const QString CannotRead = QStringLiteral("板リストの読み込みに失敗しました、プログラムのバージョンアップが必要です。");
 
 // A value that is missing or empty gets its default written back.
 // An address the board menu may be fetched from: one http or https address with a host.
@@ -118,7 +121,11 @@ void BoardList::readConfig()
     m_except_board = valueOrDefault(m_config, KeyExceptBoard, DefaultExceptBoard).split(QLatin1Char(','));
     m_excluded_categories = foldedList(m_except_category);
     m_excluded_boards = foldedList(m_except_board);
-    m_board_list_url = valueOrDefault(m_config, KeyBoardListUrl, DefaultBoardListUrl);
+    // A stored address of an old domain is today's from now on.
+    const QString stored = valueOrDefault(m_config, KeyBoardListUrl, DefaultBoardListUrl);
+    m_board_list_url = BoardService::currentAddress(stored);
+    if (m_board_list_url != stored)
+        m_config.setValue(KeyBoardListUrl, m_board_list_url);
     m_fallback_url = valueOrDefault(m_config, KeyFallbackUrl, DefaultFallbackUrl);
 }
 
@@ -127,7 +134,7 @@ int BoardList::initialize(HttpClient &http, QString &error_msg, bool &offline)
     readConfig();
     m_list_stored = true;
     if (!m_url_override.isEmpty())
-        m_board_list_url = m_url_override;
+        m_board_list_url = BoardService::currentAddress(m_url_override);
 
     if (offline) {
         if (loadBoardList())
@@ -150,12 +157,12 @@ int BoardList::initialize(HttpClient &http, QString &error_msg, bool &offline)
         const QString page = http.get2(m_board_list_url, QString(), location, nkf);
         if (page.isEmpty())
             return downloadFailed();
-        if (page.contains(MenuTitle, Qt::CaseInsensitive)) {
+        if (isMenuPage(page)) {
             // The decoder ends a text at a NUL byte; in the menu a NUL is read as a blank, so
             // that one odd name does not cut off the rest of the page.
             const bool hasNul = http.lastBytes().contains('\0');
             const QString menu = hasNul ? PageDecoder::decodePage(QByteArray(http.lastBytes()).replace('\0', ' ')) : page;
-            const bool parsed = parseBoardMenu(menu);
+            const bool parsed = parseBoardMenu(menu, location);
             if (parsed && getAllBoardNum() > 0) {
                 m_list_stored = saveBoardList();
                 return 1;
@@ -165,14 +172,15 @@ int BoardList::initialize(HttpClient &http, QString &error_msg, bool &offline)
                 error_msg = UnusableMenu;
                 return 0;
             }
-            if (!parsed) {
+            // A today's page without a single board is not what the service serves: its form
+            // changed, or it is another site's page under the same title.
+            if (!parsed || m_today_form) {
                 setList(QString(), {}, {});
-                error_msg = QStringLiteral(
-                    "板リストの読み込みに失敗しました、プログラムのバージョンアップが必要です。");
+                error_msg = CannotRead;
                 return -1;
             }
             // No stored list to fall back on: the empty list is what the service offers.
-            parseBoardMenu(menu);
+            parseBoardMenu(menu, location);
             m_list_stored = saveBoardList();
             return 1;
         }
@@ -192,7 +200,7 @@ int BoardList::initialize(HttpClient &http, QString &error_msg, bool &offline)
             error_msg = QStringLiteral("板リストのURLが不正のため終了します、ソフト作者にご連絡ください。");
             return -1;
         }
-        m_board_list_url = moved;
+        m_board_list_url = BoardService::currentAddress(moved);
         m_config.setValue(KeyBoardListUrl, m_board_list_url);
     }
 }
@@ -210,7 +218,60 @@ struct BoardList::Piece {
     bool httpLink = false;
 };
 
-bool BoardList::parseBoardMenu(const QString &page)
+bool BoardList::isMenuPage(const QString &page)
+{
+    QStringView service;
+    return page.contains(MenuTitle, Qt::CaseInsensitive) || MenuPageScanner::menuTitle(page, service);
+}
+
+bool BoardList::parseBoardMenu(const QString &page, const QString &menu_url)
+{
+    // The 2000s page ("BBS MENU for 2ch", or untitled) reads as it always did; any other
+    // "BBS MENU for …" is in today's form.
+    QStringView service;
+    m_today_form = !page.contains(MenuTitle, Qt::CaseInsensitive) && MenuPageScanner::menuTitle(page, service);
+    if (m_today_form)
+        return parseTodayMenu(page, menu_url);
+    return parseMenu2000s(page);
+}
+
+bool BoardList::parseTodayMenu(const QString &page, const QString &menu_url)
+{
+    QList<MenuPageScanner::Item> items;
+    if (!MenuPageScanner::scan(page, items))
+        return false;
+    // "//host/board/" takes the scheme the menu came with.
+    const QString scheme = menu_url.startsWith(QLatin1String("http:"), Qt::CaseInsensitive)
+        ? QStringLiteral("http:")
+        : QStringLiteral("https:");
+    QStringList categories;
+    QList<Board> boards;
+    QString extra; // addresses that are not written out whole in the page
+    bool inKeptCategory = false;
+    for (const MenuPageScanner::Item &item : std::as_const(items)) {
+        const QStringView name = QStringView(page).mid(item.nameAt, item.nameLength);
+        if (item.kind == MenuPageScanner::Item::Kind::Heading) {
+            inKeptCategory = !isExcluded(name, m_excluded_categories);
+            if (inKeptCategory)
+                categories.append(name.toString());
+            continue;
+        }
+        if (!inKeptCategory || isExcluded(name, m_excluded_boards))
+            continue;
+        Board board { int(categories.size()), item.urlAt, item.urlLength, item.nameAt, item.nameLength };
+        if (item.schemeRelative) {
+            board.urlAt = page.size() + extra.size();
+            board.urlLength = scheme.size() + item.urlLength;
+            extra += scheme;
+            extra += QStringView(page).mid(item.urlAt, item.urlLength);
+        }
+        boards.append(board);
+    }
+    setList(extra.isEmpty() ? page : page + extra, categories, boards);
+    return true;
+}
+
+bool BoardList::parseMenu2000s(const QString &page)
 {
     using namespace Qt::StringLiterals;
     // Pieces end at each "<br>" and at each LF CR already in the page. The ASCII tags match in any
@@ -313,6 +374,15 @@ void BoardList::setList(const QString &text, const QStringList &categories, cons
     m_text = text;
     m_categories = categories;
     m_boards = boards;
+    // An address of a service's old domain is kept as today's.
+    for (Board &board : m_boards) {
+        if (BoardService::isCurrentAddress(urlOf(board)))
+            continue;
+        const QString current = BoardService::currentAddress(urlOf(board).toString());
+        board.urlAt = m_text.size();
+        board.urlLength = current.size();
+        m_text += current;
+    }
     // A name or address is stored on one line of "board.list": control characters become blanks.
     for (QString &category : m_categories)
         blankControls(category, 0, category.size());
@@ -327,6 +397,18 @@ void BoardList::setList(const QString &text, const QStringList &categories, cons
     m_first_board = QList<int>(categories.size(), 0);
     for (qsizetype i = 1; i < m_first_board.size(); ++i)
         m_first_board[i] = m_first_board[i - 1] + m_board_counts[i - 1];
+}
+
+bool BoardList::setBoardUrl(int category_idx, int idx, const QString &url)
+{
+    const int pos = boardPos(category_idx, idx);
+    if (pos < 0 || url.isEmpty() || TextScan::hasAnyOf(url, u',', u'\r', u'\n'))
+        return false;
+    Board &board = m_boards[pos];
+    board.urlAt = m_text.size();
+    board.urlLength = url.size();
+    m_text += url;
+    return saveBoardList();
 }
 
 bool BoardList::loadBoardList()

@@ -45,7 +45,13 @@ public:
     QString getCategoryBoard(int idx) const;
 
     // Parses a board-menu page into this list (replacing it). False: the page could not be cut.
-    bool parseBoardMenu(const QString &page);
+    // menu_url: where the page came from (its scheme is that of "//host/board/" links).
+    bool parseBoardMenu(const QString &page, const QString &menu_url = QString());
+    // Whether page is a board menu: titled "BBS MENU for …".
+    static bool isMenuPage(const QString &page);
+    // Gives a board a new address (it moved) and rewrites "board.list"; false when there is no
+    // such board, the address cannot be stored, or the file could not be written.
+    bool setBoardUrl(int category_idx, int idx, const QString &url);
 
     // The board-menu address for this run only (the stored one stays as it is).
     void setBoardListUrlOverride(const QString &url) { m_url_override = url; }
@@ -72,6 +78,8 @@ private:
     };
     struct Piece; // the tags found in one piece of a board-menu page
     void readConfig();
+    bool parseMenu2000s(const QString &page);
+    bool parseTodayMenu(const QString &page, const QString &menu_url);
     bool parsePiece(const QString &page, const Piece &piece, QStringList &categories, QList<int> &counts,
                     QList<Board> &boards, bool &inKeptCategory) const;
     void setList(const QString &text, const QStringList &categories, const QList<Board> &boards);
@@ -86,6 +94,7 @@ private:
     QString m_workdir;
     WorkFolder m_work;
     bool m_list_stored = true;
+    bool m_today_form = false; // the last page parsed was in today's form
     QStringList m_except_category;
     QStringList m_except_board;
     QStringList m_excluded_categories; // folded forms, for comparison as text

@@ -300,10 +300,19 @@ QString HttpClient::get2(const QString &url, const QString &referer, QString &lo
 
 QString HttpClient::post(const QString &host, const QString &object, const QString &referer, const QString &data)
 {
+    if (host.isEmpty())
+        return postTo(QString(), referer, data);
     // Port 80 unless the host names its own.
     const QString authority = host.contains(QLatin1Char(':')) ? host : host + QStringLiteral(":80");
-    QNetworkRequest request{QUrl(QStringLiteral("http://") + authority + object, QUrl::TolerantMode)};
-    if (!request.url().isValid() || host.isEmpty()) {
+    return postTo(QStringLiteral("http://") + authority + object, referer, data);
+}
+
+QString HttpClient::postTo(const QString &url, const QString &referer, const QString &data)
+{
+    QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
+    const QString scheme = request.url().scheme();
+    if (!request.url().isValid() || request.url().host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         m_result = DownloadResult{};
         m_result.status = DownloadResult::Status::Failed;
         return QString();

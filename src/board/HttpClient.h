@@ -38,6 +38,8 @@ public:
                          QString &nkf_option);
     virtual QString post(const QString &host, const QString &object, const QString &referer,
                          const QString &data);
+    // Post to a whole address, with its own scheme (http or https) and host.
+    QString postTo(const QString &url, const QString &referer, const QString &data);
 
     float getProgress() const;
     bool isDownloading() const { return m_downloading; }

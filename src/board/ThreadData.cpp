@@ -7,6 +7,7 @@
 #include "base/SafePath.h"
 #include "base/TextScan.h"
 #include "board/BoardList.h"
+#include "board/BoardService.h"
 #include "board/HttpClient.h"
 
 #include <QFile>
@@ -136,7 +137,7 @@ bool ThreadData::initialize(BoardList &blist, HttpClient &http, const QString &t
     m_headline_category = 0;
     m_headline_board = 0;
     m_title = title;
-    m_url = thread_url;
+    m_url = BoardService::currentAddress(thread_url);
     m_path = path;
     m_boardDir = boardDirectory(m_workdir, path);
     m_max = current_max;
@@ -164,6 +165,7 @@ bool ThreadData::initialize(BoardList &blist, HttpClient &http, const QString &t
         QString link;
         if (!followHeadlineLink(link))
             return true;
+        link = BoardService::currentAddress(link);
         visited.insert(m_url);
         if (hop >= MaxHeadlineHops || visited.contains(link))
             return true;
@@ -217,8 +219,8 @@ bool ThreadData::getDatData()
     const QStringList parts = m_url.split(QLatin1Char('/'));
     if (parts.size() < 7)
         return false;
-    const QString fileUrl = QStringLiteral("http://") + parts.at(2) + QLatin1Char('/') + parts.at(5)
-        + QLatin1String("/dat/") + parts.at(6) + QLatin1String(".dat");
+    // The file is fetched with the thread's own scheme and host.
+    const QString fileUrl = BoardService::forThread(m_url)->threadFileUrl(parts.at(6));
     QString location;
     QString nkf;
     QString text = m_http->get2(fileUrl, QString(), location, nkf);

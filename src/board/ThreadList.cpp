@@ -4,6 +4,7 @@
 #include "base/EntityDecoder.h"
 #include "base/LineFile.h"
 #include "base/SafePath.h"
+#include "board/BoardService.h"
 #include "board/BookmarkList.h"
 #include "board/HttpClient.h"
 #include "board/SubjectLineMatcher.h"
@@ -167,15 +168,12 @@ bool ThreadList::initialize(HttpClient &http, const QString &board_url, const QS
         && SafePath::isSafeComponent(m_board) && !m_workdir.isEmpty();
     m_folder = usable ? QDir(m_workdir).filePath(m_category + QLatin1Char('/') + m_board) : QString();
 
-    m_machi = path.contains(MachiMark);
-    const QStringList urlParts = board_url.split(QLatin1Char('/'));
-    const QString host = urlParts.value(2);
-    const QString board = urlParts.value(3);
-    m_prefix = m_machi
-        ? QStringLiteral("http://") + host + QStringLiteral("/bbs/read.pl?BBS=") + board + QStringLiteral("&KEY=")
-        : QStringLiteral("http://") + host + QStringLiteral("/test/read.cgi/") + board + QLatin1Char('/');
-    const QString subjectUrl
-        = QStringLiteral("http://") + host + QLatin1Char('/') + board + QStringLiteral("/subject.txt");
+    m_moved_url.clear();
+    // The board's addresses keep its scheme and host; an old domain is today's.
+    const auto service = BoardService::forBoard(BoardService::currentAddress(board_url), path.contains(MachiMark));
+    m_machi = service->isMachi();
+    m_prefix = service->threadPrefix();
+    const QString subjectUrl = service->subjectUrl();
 
     if (!m_folder.isEmpty())
         m_work.makeFolder(m_folder);
@@ -198,6 +196,10 @@ bool ThreadList::initialize(HttpClient &http, const QString &board_url, const QS
             m_list_stored = m_folder.isEmpty() || saveThreadList();
         else if (!text.trimmed().isEmpty())
             return false;
+        // A list that came from another host: the board moved there, and so do its threads.
+        m_moved_url = service->movedBoardUrl(location);
+        if (!m_moved_url.isEmpty())
+            m_prefix = BoardService::forBoard(m_moved_url, m_machi)->threadPrefix();
     }
 
     addDroppedBookmarks(bmlist);

@@ -47,6 +47,9 @@ public:
     // False when the list just downloaded could not be written to "thread.list": the file on
     // disk is then older than the list shown, and logs must not be pruned by it.
     bool listStored() const { return m_list_stored; }
+    // The board's new address when the list just downloaded came from another host or scheme
+    // (the board moved; the thread addresses already follow it); empty otherwise.
+    QString movedBoardUrl() const { return m_moved_url; }
 
     int getThreadNum() const;
     QString getThreadName(int idx) const;
@@ -90,6 +93,7 @@ private:
     QString m_board;
     QString m_folder; // absolute; empty for an unusable folder path
     QString m_prefix;
+    QString m_moved_url;
     bool m_machi = false;
     QList<ThreadEntry> m_threads;
     ReadIndexTable m_index;

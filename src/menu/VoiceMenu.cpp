@@ -15,7 +15,7 @@
 #include "platform/SpeechControl.h"
 #include "speech/Speech.h"
 
-const QString VoiceMenu::UserAgent = QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) ");
+const QString VoiceMenu::UserAgent = QStringLiteral("Monazilla/1.00 Talvoro/" TALVORO_VERSION);
 const QString VoiceMenu::SaveFailed = QStringLiteral("保存に失敗しました。");
 const QString VoiceMenu::Unwritable = QStringLiteral("作業フォルダに書き込めません。");
 const QString VoiceMenu::NoItemSelected = QStringLiteral("メニュー項目を選択してください");

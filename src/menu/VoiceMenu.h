@@ -50,7 +50,7 @@ struct VoiceMenuContext {
 // The spoken menu: one menu (MenuId) at a time, its items and the current index.
 class VoiceMenu {
 public:
-    static const QString UserAgent; // "Monazilla/1.00 (Vere 2zu/2.03) "
+    static const QString UserAgent; // "Monazilla/1.00 Talvoro/<version>"
     // Said in place of (or after) the announcement of a save that did not happen.
     static const QString SaveFailed;
     // Said once at start when no file can be made in the working folder; its path follows.
@@ -170,6 +170,9 @@ private:
     void openBoardBookmark(int k);
     bool findBoard(const QString &category, const QString &board);
     void setBoardPath(int c, int b);
+    // Loads the thread list of the current board (m_board_path set); a board that answered from
+    // another host keeps that address in the board list.
+    bool loadThreadList();
     void runSearch();
     QString searchPattern() const;
     bool enterSearchHit(int k);

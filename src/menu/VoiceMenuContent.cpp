@@ -127,6 +127,15 @@ void VoiceMenu::setBoardPath(int c, int b)
     m_board_path = m_blist->getCategory(c) + QLatin1Char('\\') + m_blist->getBoardName(c, b);
 }
 
+bool VoiceMenu::loadThreadList()
+{
+    const bool loaded = m_tlist->initialize(
+        m_ctx.web, m_blist->getBoardUrl(m_category_idx, m_board_idx), m_board_path, *m_bmlist, m_offline);
+    if (loaded && !m_tlist->movedBoardUrl().isEmpty())
+        m_blist->setBoardUrl(m_category_idx, m_board_idx, m_tlist->movedBoardUrl());
+    return loaded;
+}
+
 QString VoiceMenu::threadListTrouble(bool loaded) const
 {
     if (!loaded)
@@ -140,8 +149,7 @@ QString VoiceMenu::threadListTrouble(bool loaded) const
 void VoiceMenu::openBoard()
 {
     setBoardPath(m_category_idx, m_board_idx);
-    const QString trouble = threadListTrouble(m_tlist->initialize(
-        m_ctx.web, m_blist->getBoardUrl(m_category_idx, m_board_idx), m_board_path, *m_bmlist, m_offline));
+    const QString trouble = threadListTrouble(loadThreadList());
     if (!trouble.isEmpty()) {
         m_text = trouble;
         return;
@@ -202,8 +210,7 @@ void VoiceMenu::openThreadBookmark(int k)
     const QString name = m_bmlist->getThreadName(idx);
     if (findBoard(category, board)) {
         setBoardPath(m_category_idx, m_board_idx);
-        if (m_tlist->initialize(m_ctx.web, m_blist->getBoardUrl(m_category_idx, m_board_idx), m_board_path,
-                                  *m_bmlist, m_offline)) {
+        if (loadThreadList()) {
             for (int t = 1; t <= m_tlist->getThreadNum(); ++t) {
                 if (TextCompare::equal(m_tlist->getThreadName(t), name)) {
                     openThread(t, false);
@@ -224,8 +231,7 @@ void VoiceMenu::openBoardBookmark(int k)
     const QString board = m_bmitalist->getBoard(idx);
     if (findBoard(category, board)) {
         setBoardPath(m_category_idx, m_board_idx);
-        const QString trouble = threadListTrouble(m_tlist->initialize(
-            m_ctx.web, m_blist->getBoardUrl(m_category_idx, m_board_idx), m_board_path, *m_bmlist, m_offline));
+        const QString trouble = threadListTrouble(loadThreadList());
         if (trouble.isEmpty())
             setMenu(MenuId::Threads);
         if (trouble == NoThreads) {

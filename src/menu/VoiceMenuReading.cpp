@@ -223,8 +223,7 @@ void VoiceMenu::reload(bool Silent)
         if (!Silent)
             speak(QStringLiteral("リロードします"));
         setBoardPath(m_category_idx, m_board_idx);
-        const bool ok = m_tlist->initialize(m_ctx.web, m_blist->getBoardUrl(m_category_idx, m_board_idx),
-                                              m_board_path, *m_bmlist, m_offline);
+        const bool ok = loadThreadList();
         setMenu(MenuId::Threads);
         m_idx = 0;
         m_ctx.view.updateList();

@@ -208,6 +208,43 @@ TEST_F(BoardListHttpTest, ControlCharactersInNamesBecomeBlanks)
     EXPECT_EQ(reread.getBoardUrl(1, 3), QStringLiteral("http://h/three/"));
 }
 
+// The service's menu in today's form lists the same boards as its 2000s form (without the
+// sister service, which today's menu no longer lists), "//" links taking the menu's http.
+TEST_F(BoardListHttpTest, TodaysMenuListsTheSameBoards)
+{
+    const Outcome old = start();
+    ASSERT_EQ(old.result, 1) << old.error.toStdString();
+    config->setValue(QStringLiteral("Config/BoardListUrl"), s_bbs->url(QStringLiteral("/today/bbsmenu.html")));
+    const Outcome today = start();
+    ASSERT_EQ(today.result, 1) << today.error.toStdString();
+
+    QStringList expected;
+    QStringList got;
+    const auto boardsOf = [](const BoardList &list, QStringList &out, bool skipMachi) {
+        for (int t = 1; t <= list.getAllBoardNum(); ++t) {
+            const int c = list.getCategoryIdx(t);
+            if (skipMachi && list.getCategory(c).contains(QStringLiteral("まちＢＢＳ")))
+                continue;
+            out << list.getCategoryBoard(t) + QLatin1Char('<') + list.getBoardUrl(c, list.getBoardIdx(t)) + QLatin1Char('>');
+        }
+    };
+    boardsOf(*old.list, expected, true);
+    boardsOf(*today.list, got, false);
+    EXPECT_EQ(got, expected);
+    EXPECT_GT(got.size(), 10);
+
+    // A today's page without boards: the stored list stays; without one it is no menu.
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("titleonly")));
+    const Outcome empty = start();
+    EXPECT_EQ(empty.result, 0);
+    EXPECT_EQ(empty.error, UnusableMenu);
+    QFile::remove(dir.filePath(QStringLiteral("board.list")));
+    const Outcome none = start();
+    EXPECT_EQ(none.result, -1);
+    EXPECT_EQ(none.error, CannotCut);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("board.list"))));
+}
+
 TEST_F(BoardListHttpTest, LargeAndOddMenus)
 {
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("bigmenu")));

@@ -124,13 +124,26 @@ TEST_F(BoardListTest, MissingOrEmptyConfigValuesGetTheirDefaultsWritten)
     EXPECT_EQ(list->boardListUrl(), QStringLiteral("http://menu.example/"));
 }
 
+struct MenuCase {
+    const char *name;
+    const char *body;
+    const char *expected; // dump() of the list
+};
+
+// Each body, made a page by `page`, parses into its expected list.
+template <size_t N>
+void expectParsed(BoardList &list, QString (*page)(const QString &), const MenuCase (&cases)[N])
+{
+    for (const MenuCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(list.parseBoardMenu(page(QString::fromUtf8(c.body))));
+        EXPECT_EQ(dump(list), std::string(c.expected));
+    }
+}
+
 TEST_F(BoardListTest, ParsesBoardMenuPages)
 {
-    const struct {
-        const char *name;
-        const char *body;
-        const char *expected;
-    } cases[] = {
+    const MenuCase cases[] = {
         { "headings and boards",
             "<BR><BR><B>ニュース</B><BR>\n"
             "<A HREF=http://news.example/flash/>速報</A><br>\n"
@@ -180,10 +193,71 @@ TEST_F(BoardListTest, ParsesBoardMenuPages)
         { "empty page", "", "" },
     };
     auto list = makeList();
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(list->parseBoardMenu(menuPage(QString::fromUtf8(c.body))));
-        EXPECT_EQ(dump(*list), std::string(c.expected));
+    expectParsed(*list, menuPage, cases);
+}
+
+const QString TodayHead = QStringLiteral(
+    "<HTML>\n<HEAD>\n<META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\n"
+    "<TITLE>BBS MENU for 5ch</TITLE>\n<BASE TARGET=\"cont\">\n</HEAD>\n<BODY TEXT=\"#CC3300\">\n<font size=2>\n");
+
+QString todayPage(const QString &body)
+{
+    return TodayHead + body + QStringLiteral("</FONT>\n</BODY>\n</HTML>\n");
+}
+
+// Today's menu: any "BBS MENU for …" title, <B> headings, links to boards in every spelling the
+// services use; whatever is no board's address is skipped.
+TEST_F(BoardListTest, ParsesTodaysMenuPages)
+{
+    const MenuCase cases[] = {
+        { "the 5ch page as served",
+            "<A HREF=https://www.5ch.io/ TARGET=\"_top\">入口の例</A><br>\n"
+            "<br><br><B>地震</B><br>\n<A HREF=https://egg.example.5ch.io/quakeex/>地震の例</A><br>\n"
+            "<br><br><B>ソフトウェア</B><br>\n<A HREF=https://mao.example.5ch.io/softex/>ソフトの例</A>\n"
+            "<br><br><B>BBSPINK</B><br>18歳以上！<br>\n"
+            "<A HREF=https://mercury.example.bbspink.com/pinkex/>桃の例</A><br>\n"
+            "<br><br><B>他のサイト</B><br>\n<A HREF=https://other.example/site/>外</A><br>\n",
+            "地震{地震の例<https://egg.example.5ch.io/quakeex/>};ソフトウェア{ソフトの例<https://mao.example.5ch.io/softex/>};"
+            "BBSPINK{桃の例<https://mercury.example.bbspink.com/pinkex/>}" },
+        { "http, https and // links, any case, with or without TARGET, quoted or not",
+            "<b>混在</b><br><a href=http://a.example/one/>一</a><br>"
+            "<A HREF=\"https://b.example/two/\" TARGET=_blank>二</A><br>"
+            "<a target='_blank' href='//c.example:8080/three/'>三</a><br>"
+            "<A\tHref = https://d.example/four/ class=x>四</A>",
+            "混在{一<http://a.example/one/>,二<https://b.example/two/>,三<https://c.example:8080/three/>,"
+            "四<https://d.example/four/>}" },
+        { "links that are no boards",
+            "<B>雑</B><A HREF=file:///etc/passwd/>ファイル</A><A HREF=javascript:alert(1)>JS</A>"
+            "<A HREF=/guide/>相対</A><A HREF=https://www.example/>表紙</A>"
+            "<A HREF=https://www.example/help/page.html>ページ</A><A HREF=https://www.example/a/b/>二段</A>"
+            "<A HREF=https://www.example/../>上</A><A HREF=https:///x/>ホストなし</A>"
+            "<A HREF=\"https://www.example/x/ \">空白</A><A NAME=here>印</A>"
+            "<A HREF=https://ok.example/board/>板</A>",
+            "雑{板<https://ok.example/board/>}" },
+        { "service links before the first heading and excluded names",
+            "<A HREF=https://info.example/news/>お知らせ</A><br><B>運営</B><br>"
+            "<A HREF=https://x.example/ope/>運営板</A><B>趣味</B><A HREF=https://x.example/top/>TOPページ</A>"
+            "<A HREF=https://x.example/book/>本</A>",
+            "趣味{本<https://x.example/book/>}" },
+        { "a link left open reads the next one alone",
+            "<B>趣味</B><A HREF=https://x.example/a/>開いたまま<A HREF=https://x.example/b/>閉じた</A>",
+            "趣味{閉じた<https://x.example/b/>}" },
+        { "old domains become today's",
+            "<B>古</B><A HREF=http://pc.2ch.net/tech/>技術</A><A HREF=//pc.5ch.net/prog/>プログラム</A>"
+            "<A HREF=https://menu.open2ch.net/oo/>別</A>",
+            "古{技術<https://pc.5ch.io/tech/>,プログラム<https://pc.5ch.io/prog/>,別<https://menu.open2ch.net/oo/>}" },
+        { "no boards at all", "<B>空</B><br>", "空{}" },
+    };
+    auto list = makeList();
+    expectParsed(*list, todayPage, cases);
+    // A "//" link takes the scheme the menu came with.
+    ASSERT_TRUE(list->parseBoardMenu(todayPage(QStringLiteral("<B>a</B><A HREF=//h.example/b/>b</A>")),
+        QStringLiteral("http://127.0.0.1:8080/today/bbsmenu.html")));
+    EXPECT_EQ(dump(*list), "a{b<http://h.example/b/>}");
+    // Cut-off pages fail as the 2000s form does.
+    for (const char *cut : { "<B>趣味", "<B>趣味</B><A HREF=https://x.example/a/>本", "<B>趣味</B><A HREF=https://x" }) {
+        SCOPED_TRACE(cut);
+        EXPECT_FALSE(list->parseBoardMenu(TodayHead + QString::fromUtf8(cut)));
     }
 }
 
@@ -482,6 +556,118 @@ TEST_F(BoardListTest, OnlineStart)
             EXPECT_EQ(readBoardList(), localCopy);
         }
     }
+}
+
+// Starting from today's menu: a page without a single board is no menu (the stored list is kept
+// when there is one), and a huge page of links is read whole.
+TEST_F(BoardListTest, OnlineStartFromTodaysMenu)
+{
+    const QString menuUrl = BoardList::DefaultBoardListUrl;
+    const QByteArray localCopy("1\r\nA\r\n1\r\n1,http://x/a/,a\r\n");
+    QString many = QStringLiteral("<B>多</B>");
+    for (int i = 0; i < 100000; ++i)
+        many += i % 2 ? QStringLiteral("<A HREF=javascript:go(%1)>x</A><br>").arg(i)
+                      : QStringLiteral("<A HREF=https://h%1.example/b%1/>板%1</A><br>").arg(i);
+    const struct {
+        const char *name;
+        QString page;
+        bool haveLocalCopy;
+        int result;
+        QString error;
+        int boards;
+    } cases[] = {
+        { "boards", todayPage(QStringLiteral("<B>趣味</B><A HREF=https://h.example/a/>本</A>")), false, 1, QString(), 1 },
+        { "no boards, no local copy", todayPage(QStringLiteral("<B>趣味</B><A HREF=javascript:x()>本</A>")), false, -1,
+            QStringLiteral("板リストの読み込みに失敗しました、プログラムのバージョンアップが必要です。"), 0 },
+        { "no boards, local copy", todayPage(QStringLiteral("<B>趣味</B>")), true, 0,
+            QStringLiteral("板リストのページを読み取れませんでした"), 1 },
+        { "100,000 links", todayPage(many), false, 1, QString(), 50000 },
+        { "100,000 links without an address", todayPage(QStringLiteral("<B>x</B>") + QStringLiteral("<A NAME=x>y</A>").repeated(100000)),
+            false, -1, QStringLiteral("板リストの読み込みに失敗しました、プログラムのバージョンアップが必要です。"), 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(boardListPath());
+        if (c.haveLocalCopy)
+            writeBoardList(localCopy);
+        auto list = makeList();
+        FakeHttp http;
+        http.pages = { { menuUrl, c.page } };
+        QString error;
+        bool offline = false;
+        EXPECT_EQ(list->initialize(http, error, offline), c.result);
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(offline);
+        EXPECT_EQ(list->getAllBoardNum(), c.boards);
+        if (c.haveLocalCopy)
+            EXPECT_EQ(readBoardList(), localCopy);
+        else
+            EXPECT_EQ(QFile::exists(boardListPath()), c.result == 1);
+    }
+}
+
+// Addresses stored for 5ch's old domains (the menu address, "board.list") are today's.
+TEST_F(BoardListTest, StoredOldDomainsBecomeTodays)
+{
+    m_store->setValue(QStringLiteral("Config/BoardListUrl"), QStringLiteral("http://menu.2ch.net/bbsmenu.html"));
+    writeBoardList("2\r\nA\r\nB\r\n4\r\n1,http://pc.2ch.net/tech/,a\r\n1,https://egg.5ch.net/soft/,b\r\n"
+                   "2,http://www.open2ch.net/x/,c\r\n2,http://127.0.0.1:8080/y/,d\r\n");
+    auto list = makeList();
+    EXPECT_EQ(list->boardListUrl(), QStringLiteral("https://menu.5ch.io/bbsmenu.html"));
+    EXPECT_EQ(m_store->value(QStringLiteral("Config/BoardListUrl")), QStringLiteral("https://menu.5ch.io/bbsmenu.html"));
+    ASSERT_TRUE(list->loadBoardList());
+    EXPECT_EQ(dump(*list), "A{a<https://pc.5ch.io/tech/>,b<https://egg.5ch.io/soft/>};"
+                           "B{c<http://www.open2ch.net/x/>,d<http://127.0.0.1:8080/y/>}");
+}
+
+// A menu address of an old domain given for one run, or by the fallback file, is today's too.
+TEST_F(BoardListTest, GivenOldMenuAddressesBecomeTodays)
+{
+    const QString today = QStringLiteral("https://menu.5ch.io/bbsmenu.html");
+    const QString menu = todayPage(QStringLiteral("<B>趣味</B><A HREF=https://h.example/a/>本</A>"));
+    const QString other = QStringLiteral("<html><title>Not Found</title></html>");
+    const QString stored = QStringLiteral("http://menu.example/bbsmenu.html");
+    const struct {
+        const char *name;
+        QString override;
+        QMap<QString, QString> pages;
+        QStringList requested;
+        QString storedAfter;
+    } cases[] = {
+        { "for one run", QStringLiteral("http://menu.5ch.net/bbsmenu.html"), { { today, menu } }, { today }, stored },
+        { "from the fallback file", QString(),
+            { { stored, other }, { BoardList::DefaultFallbackUrl, QStringLiteral("http://menu.2ch.net/bbsmenu.html") },
+                { today, menu } },
+            { stored, BoardList::DefaultFallbackUrl, today }, today },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_store->setValue(QStringLiteral("Config/BoardListUrl"), stored);
+        auto list = makeList();
+        list->setBoardListUrlOverride(c.override);
+        FakeHttp http;
+        http.pages = c.pages;
+        QString error;
+        bool offline = false;
+        EXPECT_EQ(list->initialize(http, error, offline), 1) << error.toStdString();
+        EXPECT_EQ(http.requested, c.requested);
+        EXPECT_EQ(m_store->value(QStringLiteral("Config/BoardListUrl")), c.storedAfter);
+    }
+}
+
+// A board that moved keeps its new address, also in "board.list".
+TEST_F(BoardListTest, MovedBoardKeepsItsNewAddress)
+{
+    writeBoardList("1\r\nA\r\n2\r\n1,http://x/a/,a\r\n1,http://x/b/,b\r\n");
+    auto list = makeList();
+    ASSERT_TRUE(list->loadBoardList());
+    EXPECT_TRUE(list->setBoardUrl(1, 2, QStringLiteral("https://new.example/b/")));
+    EXPECT_FALSE(list->setBoardUrl(1, 3, QStringLiteral("https://new.example/c/")));
+    EXPECT_FALSE(list->setBoardUrl(1, 1, QStringLiteral("https://new.example/a,b/")));
+    EXPECT_EQ(dump(*list), "A{a<http://x/a/>,b<https://new.example/b/>}");
+    auto reloaded = makeList();
+    ASSERT_TRUE(reloaded->loadBoardList());
+    EXPECT_EQ(dump(*reloaded), dump(*list));
 }
 
 // The fallback file comes from the network: only a web address on one line is taken from it.

@@ -221,6 +221,9 @@ TEST_F(SampleBbsTest, SwitchesFailOnlyTheRequestsTheyAreSetFor)
         {"notitle", "", "/bbsmenu.html", 200, Lacks, "BBS MENU for 2ch"},
         {"notitle", "", "/pet/subject.txt", 200, Normal},
         {"titleonly", "", "/bbsmenu.html", 200, Lacks, "<B>"},
+        {"titleonly", "", "/today/bbsmenu.html", 200, Lacks, "<B>"},
+        {"notitle", "", "/today/bbsmenu.html", 200, Lacks, "BBS MENU"},
+        {"moved", "/cook/subject.txt", "/cook/subject.txt", 200, Normal}, // reached on the other host
         {"normal", "", "/cook/subject.txt", 200, Normal},
     };
     for (const Row &row : rows) {

@@ -79,6 +79,28 @@ TEST_F(ThreadDataTest, DownloadFetchesTheDatFileAndReplacesTheLogWithNewMessages
     EXPECT_EQ(log.at(4), QStringLiteral("名無し5,sage,2005/03/17(木) 12:34:05, 本文5 <br> 二行目 ,id5,,1"));
 }
 
+// The thread file comes from the thread's own scheme and host; an old 5ch domain is today's.
+TEST_F(ThreadDataTest, ThreadFileKeepsTheThreadsSchemeAndHost)
+{
+    const struct {
+        const char *thread;
+        const char *file;
+    } rows[] = {
+        { "https://egg.example.5ch.io/test/read.cgi/softex/1000000001",
+            "https://egg.example.5ch.io/softex/dat/1000000001.dat" },
+        { "https://127.0.0.1:8443/test/read.cgi/cook/1000000001", "https://127.0.0.1:8443/cook/dat/1000000001.dat" },
+        { "http://pc.2ch.net/test/read.cgi/tech/1000000001", "https://pc.5ch.io/tech/dat/1000000001.dat" },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.thread);
+        m_http.requested.clear();
+        m_http.pages[QString::fromUtf8(row.file)] = datFile(2);
+        EXPECT_TRUE(open(QString::fromUtf8(row.thread), 2, false));
+        EXPECT_EQ(m_http.requested, QStringList { QString::fromUtf8(row.file) });
+        EXPECT_EQ(m_thread->getMessageLoadedNum(), 2);
+    }
+}
+
 TEST_F(ThreadDataTest, DownloadWithoutAllReadFetchesOnlyWhenMessagesAreMissing)
 {
     const QString key = QStringLiteral("1000000001");

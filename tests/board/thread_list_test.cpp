@@ -174,6 +174,71 @@ TEST_F(ThreadListTest, MachiBoardsUseTheirReadAddress)
     EXPECT_EQ(m_list.threadUrl(1), QStringLiteral("http://machi.example/test/read.cgi/kanto/1000000001"));
 }
 
+// The list and the threads are fetched with the board's own scheme and host; an old domain of
+// 5ch is today's.
+TEST_F(ThreadListTest, AddressesKeepTheBoardsSchemeAndHost)
+{
+    const struct {
+        const char *board;
+        const char *path;
+        const char *subject;
+        const char *thread;
+    } rows[] = {
+        { "https://egg.example.5ch.io/softex/", "ソフト\\ソフト板", "https://egg.example.5ch.io/softex/subject.txt",
+            "https://egg.example.5ch.io/test/read.cgi/softex/1000000001" },
+        { "https://127.0.0.1:8443/cook/", "料理\\料理板", "https://127.0.0.1:8443/cook/subject.txt",
+            "https://127.0.0.1:8443/test/read.cgi/cook/1000000001" },
+        { "http://mao.2ch.net/soft/", "ソフト\\古い板", "https://mao.5ch.io/soft/subject.txt",
+            "https://mao.5ch.io/test/read.cgi/soft/1000000001" },
+        { "https://mercury.bbspink.com/pinkex/", "BBSPINK\\桃", "https://mercury.bbspink.com/pinkex/subject.txt",
+            "https://mercury.bbspink.com/test/read.cgi/pinkex/1000000001" },
+        { "https://area.machi.to/kanto/", "まちＢＢＳ\\関東", "https://area.machi.to/kanto/subject.txt",
+            "https://area.machi.to/bbs/read.pl?BBS=kanto&KEY=1000000001" },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.board);
+        m_http.requested.clear();
+        m_http.pages[QString::fromUtf8(row.subject)] = QStringLiteral("1000000001.dat<>一 (3)\n1000000002.dat<>二 (4)\n");
+        ASSERT_TRUE(init(false, QString::fromUtf8(row.path), QString::fromUtf8(row.board)));
+        EXPECT_EQ(m_http.requested, QStringList { QString::fromUtf8(row.subject) });
+        EXPECT_EQ(m_list.threadUrl(1), QString::fromUtf8(row.thread));
+        EXPECT_EQ(m_list.movedBoardUrl(), QString());
+    }
+}
+
+// A list that came from another host tells of a moved board; a redirect on the same host, or to
+// anything but the list, does not.
+TEST_F(ThreadListTest, ListFromAnotherHostTellsTheBoardMoved)
+{
+    const QString list = QStringLiteral("1000000001.dat<>一 (3)\n1000000002.dat<>二 (4)\n");
+    const struct {
+        const char *ended;
+        const char *moved; // "" for no move
+        const char *thread;
+    } rows[] = {
+        { "https://new.example/cook/subject.txt", "https://new.example/cook/",
+            "https://new.example/test/read.cgi/cook/1000000001" },
+        { "https://bbs.example/cook/subject.txt", "https://bbs.example/cook/",
+            "https://bbs.example/test/read.cgi/cook/1000000001" },
+        { "http://BBS.example/cook/subject.txt", "", "http://bbs.example/test/read.cgi/cook/1000000001" },
+        { "http://bbs.example/cook/subject.txt?r=1", "", "http://bbs.example/test/read.cgi/cook/1000000001" },
+        { "http://login.example/portal.html", "", "http://bbs.example/test/read.cgi/cook/1000000001" },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.ended);
+        m_http.pages[SubjectUrl] = list;
+        m_http.locations[SubjectUrl] = QString::fromUtf8(row.ended);
+        ASSERT_TRUE(init(false));
+        EXPECT_EQ(m_list.movedBoardUrl(), QString::fromUtf8(row.moved));
+        EXPECT_EQ(m_list.threadUrl(1), QString::fromUtf8(row.thread));
+    }
+    // A failed list moves nothing.
+    m_http.pages[SubjectUrl] = QStringLiteral("<html>not a list</html>\n");
+    m_http.locations[SubjectUrl] = QStringLiteral("https://new.example/cook/subject.txt");
+    EXPECT_FALSE(init(false));
+    EXPECT_EQ(m_list.movedBoardUrl(), QString());
+}
+
 TEST_F(ThreadListTest, FailedDownloadsLeaveTheSavedListAlone)
 {
     const QString saved = QStringLiteral("1000000009,保存済み,5\r\n1000000008,保存済み二,6\r\n");

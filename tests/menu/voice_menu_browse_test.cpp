@@ -102,6 +102,34 @@ TEST_F(BrowseTest, FromCategoriesToAThreadAndBack)
     EXPECT_TRUE(m().getItem(1).startsWith(QStringLiteral("003/016 "))) << m().getItem(1).toStdString();
 }
 
+// A board whose thread list answers from another host moved there: the board list keeps the new
+// address (and writes it to "board.list"), the threads come from there, the logs written
+// before stay the board's.
+TEST_F(BrowseTest, MovedBoardKeepsItsNewAddressAndItsLogs)
+{
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    openThreadThenBackToBoards(1);
+    const QString log = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000001"));
+    ASSERT_TRUE(QFile::exists(log));
+
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("moved"), QStringLiteral("/cook/subject.txt")));
+    const QString moved = QStringLiteral("http://localhost:%1/cook/").arg(s_bbs->port());
+    enterItem(QStringLiteral("料理"));
+    ASSERT_EQ(m().getMenuNo(), 34);
+    bool machi = true;
+    EXPECT_EQ(m().getBoardUrl(machi), moved);
+    m().select(1, true);
+    m().enter();
+    ASSERT_EQ(m().getMenuNo(), 35);
+    EXPECT_TRUE(m().threadUrl(machi).startsWith(QStringLiteral("http://localhost:%1/").arg(s_bbs->port())));
+    EXPECT_EQ(m().getItemNum(), 16);
+    EXPECT_TRUE(QFile::exists(log));
+
+    QStringList saved;
+    ASSERT_TRUE(LineFile::readLines(h.dir.filePath(QStringLiteral("board.list")), saved));
+    EXPECT_TRUE(saved.filter(QStringLiteral(",料理")).value(0).contains(moved)) << saved.join(u'|').toStdString();
+}
+
 // A thread whose download fails: with a log the user reads it, told of the failure first; with
 // none the thread list stays and nothing is created.
 TEST_F(BrowseTest, FailedThreadDownloadIsSaidAndTheLogIsRead)

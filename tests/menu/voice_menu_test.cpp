@@ -374,7 +374,7 @@ TEST_F(VoiceMenuTest, ProxyDialog)
     m().jumpConfig();
     enter(8);
     EXPECT_EQ(h.web.proxy(), QStringLiteral("p:1"));
-    EXPECT_EQ(h.web.userAgent(), QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) "));
+    EXPECT_EQ(h.web.userAgent(), QStringLiteral("Monazilla/1.00 Talvoro/" TALVORO_VERSION));
     EXPECT_EQ(h.web.connectTimeout(), 30000);
 }
 
@@ -384,7 +384,7 @@ TEST_F(VoiceMenuTest, ProxyUseWithEmptyAddressSetsUpAnEmptyProxy)
     enter(2);
     EXPECT_EQ(h.settings->value(Setting::UseProxy), QStringLiteral("1"));
     EXPECT_EQ(h.web.proxy(), QString());
-    EXPECT_EQ(h.web.userAgent().size(), 31);
+    EXPECT_EQ(h.web.userAgent(), VoiceMenu::UserAgent);
 }
 
 TEST_F(VoiceMenuTest, HomePageOpens)

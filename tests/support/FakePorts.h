@@ -103,7 +103,7 @@ public:
     QString get2(const QString &url, const QString &, QString &location_url, QString &nkf_option) override
     {
         nkf_option = QStringLiteral("s");
-        location_url = url;
+        location_url = locations.value(url, url);
         requested << url;
         m_result = DownloadResult{};
         m_result.status = results.value(
@@ -120,6 +120,8 @@ public:
     // An outcome other than the page (Cancelled, TimedOut ...): the fetch then gives nothing.
     QMap<QString, DownloadResult::Status> results;
     QStringList requested;
+    // Where a request ended when it was redirected (the address itself when not listed).
+    QMap<QString, QString> locations;
 };
 
 // A connection state the test sets.

@@ -33,23 +33,35 @@ QString SampleBbs::scriptPath()
     return QDir::cleanPath(QStringLiteral(TALVORO_SOURCE_DIR "/tools/sample-bbs/sample_bbs.py"));
 }
 
-SampleBbs::SampleBbs() : m_process(std::make_unique<QProcess>())
+SampleBbs::SampleBbs() : SampleBbs(QString(), QString()) {}
+
+SampleBbs::SampleBbs(const QString &tlsCert, const QString &tlsKey) : m_process(std::make_unique<QProcess>())
 {
+    const bool https = !tlsCert.isEmpty();
+    QStringList arguments{scriptPath(), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
+                          QStringLiteral("--exit-with-parent")};
+    if (https)
+        arguments << QStringLiteral("--https-port") << QStringLiteral("0") << QStringLiteral("--tls-cert") << tlsCert
+                  << QStringLiteral("--tls-key") << tlsKey;
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(QStringLiteral("python3"),
-                     {scriptPath(), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
-                      QStringLiteral("--exit-with-parent")});
+    m_process->start(QStringLiteral("python3"), arguments);
     if (!m_process->waitForStarted(StartTimeoutMs))
         return;
-    // The first line is "PORT <n>".
+    // The first line is "PORT <n>", then "HTTPS_PORT <n>" with https.
     const QDeadlineTimer deadline(StartTimeoutMs);
-    while (!m_process->canReadLine() && !deadline.hasExpired()) {
-        if (!m_process->waitForReadyRead(int(deadline.remainingTime())))
-            break;
-    }
-    const QByteArray line = m_process->readLine().trimmed();
-    if (line.startsWith("PORT "))
-        m_port = line.mid(5).toInt();
+    const auto readPort = [&](const QByteArray &label) {
+        while (!m_process->canReadLine() && !deadline.hasExpired()) {
+            if (!m_process->waitForReadyRead(int(deadline.remainingTime())))
+                break;
+        }
+        const QByteArray line = m_process->readLine().trimmed();
+        return line.startsWith(label + ' ') ? line.mid(label.size() + 1).toInt() : 0;
+    };
+    const int port = readPort("PORT");
+    m_https_port = https ? readPort("HTTPS_PORT") : 0;
+    // Running once every port asked for is known.
+    if (!https || m_https_port > 0)
+        m_port = port;
 }
 
 SampleBbs::~SampleBbs()
@@ -66,6 +78,11 @@ SampleBbs::~SampleBbs()
 QString SampleBbs::baseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+QString SampleBbs::httpsBaseUrl() const
+{
+    return QStringLiteral("https://127.0.0.1:%1").arg(m_https_port);
 }
 
 QString SampleBbs::boardMenuUrl() const

@@ -27,6 +27,8 @@ public:
     };
 
     SampleBbs();
+    // Serves https too, on a second port, with this certificate and key (PEM files).
+    SampleBbs(const QString &tlsCert, const QString &tlsKey);
     ~SampleBbs();
     Q_DISABLE_COPY_MOVE(SampleBbs)
 
@@ -36,6 +38,9 @@ public:
     // "http://127.0.0.1:<port>"
     QString baseUrl() const;
     QString boardMenuUrl() const;
+    // The https server's port (0 without one) and "https://127.0.0.1:<port>".
+    int httpsPort() const { return m_https_port; }
+    QString httpsBaseUrl() const;
     // baseUrl() + path ("/cook/subject.txt").
     QString url(const QString &path) const;
 
@@ -53,4 +58,5 @@ public:
 private:
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
+    int m_https_port = 0;
 };

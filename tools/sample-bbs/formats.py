@@ -65,6 +65,39 @@ def board_menu(data, host, variant="normal"):
     return "".join(out)
 
 
+TODAY_TITLE = "<TITLE>BBS MENU for 5ch</TITLE>"
+
+
+def today_menu(data, host, scheme="http", variant="normal"):
+    """The board menu as 5ch serves it today: "BBS MENU for 5ch", <B> headings after <br><br>,
+    upper-case unquoted links without TARGET, some written "//host/board/", service links before
+    the first heading, no まちＢＢＳ. variant titleonly: the title and no categories."""
+    out = ["<HTML>\n<HEAD>\n"
+           "<META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\n"
+           + (TODAY_TITLE + "\n" if variant != "notitle" else "")
+           + "<BASE TARGET=\"cont\">\n</HEAD>\n<BODY TEXT=\"#CC3300\" BGCOLOR=\"#FFFFFF\">\n<font size=2>\n"]
+    if variant != "titleonly":
+        # Service links: a front page, a page and a search form, all before the first heading.
+        out.append(f"<A HREF={scheme}://{host}/ TARGET=\"_top\">サンプル掲示板</A><br>\n")
+        out.append(f"<A HREF={scheme}://{host}/top/>お知らせ</A><br>\n")
+        out.append(f"<FORM ACTION={scheme}://{host}/search.cgi><INPUT TYPE=TEXT NAME=q></FORM>\n")
+        n = 0
+        for category in data.categories:
+            if category.name == content.MACHI_CATEGORY:
+                continue
+            out.append(f"<br><br><B>{category.name}</B><br>\n")
+            for board in category.boards:
+                n += 1
+                # Every third board is written without its scheme.
+                prefix = "//" if n % 3 == 0 else f"{scheme}://"
+                out.append(f"<A HREF={prefix}{host}/{board.dir}/>{board.name}</A><br>\n")
+            if category.name == "趣味":
+                out.append(f"<A HREF={scheme}://{host}/guide.html>使い方ガイド</A><br>\n")  # a page: no board
+                out.append("<A HREF=javascript:void(0)>スクリプト</A><br>\n")
+    out.append("</FONT>\n</BODY>\n</HTML>\n")
+    return "".join(out)
+
+
 # Names that are no usable folder names, on real boards of this server.
 BAD_NAMES = [
     ("../x", [("..", "cook"), ("a/b", "pet")]),

@@ -3,7 +3,9 @@
 2ch-style service and its sister service, on 127.0.0.1 only, with switches that make it fail.
 
 Usage: sample_bbs.py [--port N] [--quiet] [--mode MODE [--mode-path PREFIX] [--delay MS]]
-The first line on stdout is "PORT <n>". See README.md for the content and the switches.
+                     [--https-port N --tls-cert FILE --tls-key FILE]
+The first line on stdout is "PORT <n>", then "HTTPS_PORT <n>" when https is served too.
+See README.md for the content and the switches.
 """
 
 import argparse
@@ -12,6 +14,7 @@ import re
 import select
 import signal
 import socket
+import ssl
 import struct
 import sys
 import threading
@@ -29,12 +32,14 @@ BIND_ADDRESS = "127.0.0.1"
 MODES = {
     "normal", "error", "notfound", "empty", "short", "badlength", "notitle", "titleonly", "slow",
     "hang", "reset", "redirect", "redirectloop", "maintenance", "bigmenu", "badnames", "huge",
+    "moved",
 }
 HUGE_SIZE = 65 * 1024 * 1024 + 4096  # larger than any page the program accepts
 MENU_MODES = {"notitle", "titleonly", "bigmenu", "badnames"}
 SLOW_PIECES = 30
 SLOW_DELAY_MS = 100
 HOST_PATTERN = re.compile(r"[A-Za-z0-9.\-]{1,253}(:[0-9]{1,5})?")
+MOVED_HOST = "localhost"  # another name of this server: where "moved" sends a board
 
 
 class Switches:
@@ -82,6 +87,8 @@ class Handler(BaseHTTPRequestHandler):
         host = self.host()
         if path == "/bbsmenu.html":
             return Response(body=formats.board_menu(data, host, menu_variant))
+        if path == "/today/bbsmenu.html":
+            return Response(body=formats.today_menu(data, host, self.server.scheme, menu_variant))
         if path == "/old/bbsmenu.html":
             return Response(body=formats.moved_menu())
         if path == "/bbsmenu-url.txt":
@@ -155,6 +162,11 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "redirectloop":
             self.redirect(self.path, mode)
             return
+        if mode == "moved" and self.host().split(":")[0] != MOVED_HOST:
+            # The board lives on another host now: the same path there.
+            port = self.server.server_address[1]
+            self.redirect(self.path, mode, f"{MOVED_HOST}:{port}", 301)
+            return
         if mode == "hang":
             self.hang()
             return
@@ -176,12 +188,12 @@ class Handler(BaseHTTPRequestHandler):
         # Posting forms (/test/bbs.cgi, /test/subbbs.cgi, /bbs/write.cgi) are not served yet.
         self.send(Response(404, formats.notfound_page()))
 
-    def redirect(self, target, mode):
-        self.send_response(302)
-        self.send_header("Location", f"http://{self.host()}{target}")
+    def redirect(self, target, mode, host=None, status=302):
+        self.send_response(status)
+        self.send_header("Location", f"{self.server.scheme}://{host or self.host()}{target}")
         self.send_header("Content-Length", "0")
         self.end_headers()
-        self.log(302, 0, mode)
+        self.log(status, 0, mode)
 
     def hang(self):
         """Answers nothing until the client closes the connection (or the server stops)."""
@@ -272,13 +284,18 @@ class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, port, switches, quiet):
-        self.content = content.Content()
+    def __init__(self, port, switches, quiet, data=None, tls=None):
+        """data: the content, shared with the other server; tls: an ssl.SSLContext for https."""
+        self.content = data if data is not None else content.Content()
+        self.scheme = "https" if tls else "http"
         self.switches = switches
         self.last_headers = ""
         self.quiet = quiet
         self.stopping = threading.Event()
         super().__init__((BIND_ADDRESS, port), Handler)
+        if tls:
+            # The handshake runs in the request's own thread, not in the accepting one.
+            self.socket = tls.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)
 
     def handle_error(self, request, client_address):
         if not self.quiet:
@@ -293,6 +310,10 @@ def parse_args(argv):
     p.add_argument("--mode", default="normal", choices=sorted(MODES), help="failure switch at start")
     p.add_argument("--mode-path", default="", help="apply the switch only to paths with this prefix")
     p.add_argument("--delay", type=int, default=SLOW_DELAY_MS, help="milliseconds per piece for 'slow'")
+    p.add_argument("--https-port", type=int, default=None,
+                   help="serve the same content over https on this port too (0 picks a free one)")
+    p.add_argument("--tls-cert", default="", help="certificate (PEM) of the https server")
+    p.add_argument("--tls-key", default="", help="private key (PEM) of the https server")
     p.add_argument("--exit-with-parent", action="store_true",
                    help="stop when the process that started it ends (tests)")
     args = p.parse_args(argv)
@@ -300,14 +321,27 @@ def parse_args(argv):
         p.error(f"refusing to listen on {args.bind}: only {BIND_ADDRESS} is allowed")
     if not 0 <= args.port <= 65535 or args.delay < 0:
         p.error("port must be 0..65535 and delay not negative")
+    if args.https_port is not None and (not 0 <= args.https_port <= 65535 or not args.tls_cert or not args.tls_key):
+        p.error("--https-port needs a port 0..65535, --tls-cert and --tls-key")
     return args
 
 
 def main(argv=None):
     args = parse_args(argv if argv is not None else sys.argv[1:])
-    server = Server(args.port, Switches(args.mode, args.mode_path, args.delay), args.quiet)
+    switches = Switches(args.mode, args.mode_path, args.delay)
+    server = Server(args.port, switches, args.quiet)
+    servers = [server]
+    if args.https_port is not None:
+        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        tls.load_cert_chain(args.tls_cert, args.tls_key)
+        servers.append(Server(args.https_port, switches, args.quiet, server.content, tls))
+        # Both stop together: the https one runs beside the main one and shares its stop.
+        servers[1].stopping = server.stopping
+        threading.Thread(target=servers[1].serve_forever, daemon=True).start()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     print(f"PORT {server.server_address[1]}", flush=True)
+    if len(servers) > 1:
+        print(f"HTTPS_PORT {servers[1].server_address[1]}", flush=True)
     if args.exit_with_parent:
         parent = os.getppid()
 
@@ -324,7 +358,10 @@ def main(argv=None):
         pass
     finally:
         server.stopping.set()
-        server.server_close()
+        for each in servers[1:]:
+            each.shutdown()
+        for each in servers:
+            each.server_close()
     return 0
 
 

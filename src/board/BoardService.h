@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// How one service serves a board: the addresses of its thread list, threads and posting form.
+// This class is the 2ch-style service (the 2000s protocol, still spoken by 2ch-compatible
+// servers); services that differ override what differs. forBoard() picks the class.
+class BoardService {
+public:
+    // The service of a board address ("scheme://host/board/"). machi_category: the board is
+    // listed in a まちＢＢＳ category, which decides the sister service.
+    static std::unique_ptr<BoardService> forBoard(const QString &board_url, bool machi_category);
+    // The service of a thread address made by threadPrefix().
+    static std::unique_ptr<BoardService> forThread(const QString &thread_url);
+    // An address as its service serves it today: an old domain becomes the current one.
+    // Every other address comes back unchanged.
+    static QString currentAddress(const QString &url);
+    // Whether currentAddress(url) is url itself (a quick test, for whole lists of addresses).
+    static bool isCurrentAddress(QStringView url);
+
+    // scheme is "http" or "https"; host may carry a port.
+    BoardService(const QString &scheme, const QString &host, const QString &board);
+    virtual ~BoardService() = default;
+
+    QString boardUrl() const;
+    QString subjectUrl() const;
+    // Thread address = prefix + key.
+    virtual QString threadPrefix() const;
+    // The thread's file; empty for a service that serves threads as pages.
+    virtual QString threadFileUrl(const QString &key) const;
+    // Where a post is sent.
+    virtual QString postUrl() const;
+    virtual bool isMachi() const { return false; }
+
+    // The board's new address when a subject.txt request for it ended at final_url on another
+    // host or scheme (a moved board); empty when it did not move.
+    QString movedBoardUrl(const QString &final_url) const;
+
+protected:
+    QString origin() const;
+
+    QString m_scheme;
+    QString m_host;
+    QString m_board;
+};
