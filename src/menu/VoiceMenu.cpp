@@ -59,6 +59,34 @@ void VoiceMenu::selectEngine(int engine)
     m_ctx.speech.control().selectEngine(engine);
 }
 
+int VoiceMenu::firstJapaneseEngine() const
+{
+    const SpeechControl &control = m_ctx.speech.control();
+    for (int i = 1; i <= control.engineCount(); ++i) {
+        if (SpeechControl::isJapaneseLanguage(control.language(i)))
+            return i;
+    }
+    return 0;
+}
+
+void VoiceMenu::selectStoredEngine()
+{
+    const int engine = m_storedEngine;
+    m_storedEngine = 0;
+    if (engine == 0)
+        return;
+    SpeechControl &control = m_ctx.speech.control();
+    control.listAllEngines();
+    if (engine <= control.engineCount() && SpeechControl::isJapaneseLanguage(control.language(engine))) {
+        selectEngine(engine);
+        m_protalker = TextCompare::equal(control.productName(engine), QStringLiteral("ProTALKER"));
+        applyLevels();
+    } else {
+        // The stored voice is gone: the one in use is stored instead.
+        m_ctx.settings.setValue(Setting::SpeechEngine, QString::number(firstJapaneseEngine()));
+    }
+}
+
 bool VoiceMenu::initialize()
 {
     m_blist = std::make_unique<BoardList>(m_ctx.config, m_ctx.workdir);
@@ -88,16 +116,18 @@ bool VoiceMenu::initialize()
     bool ok = false;
     const QString stored = m_ctx.settings.value(Setting::SpeechEngine);
     const int engine = stored.toInt(&ok);
-    if (!stored.isEmpty() && ok && engine >= 1 && control.engineCount() >= engine
+    const int found = firstJapaneseEngine();
+    // A stored voice among those listed only on demand is chosen after the greeting, which
+    // meanwhile comes in the first Japanese voice; the stored choice stays.
+    const bool later = !stored.isEmpty() && ok && engine > control.engineCount() && control.listsMoreEngines();
+    if (later && found > 0) {
+        m_storedEngine = engine;
+        selectEngine(found);
+    } else if (!stored.isEmpty() && ok && engine >= 1 && control.engineCount() >= engine
         && SpeechControl::isJapaneseLanguage(control.language(engine))) {
         selectEngine(engine);
         m_protalker = TextCompare::equal(control.productName(engine), QStringLiteral("ProTALKER"));
     } else {
-        int found = 0;
-        for (int i = 1; i <= control.engineCount() && found == 0; ++i) {
-            if (SpeechControl::isJapaneseLanguage(control.language(i)))
-                found = i;
-        }
         if (found == 0) {
             m_ctx.messages.showMessage(m_ctx.help.dialogHelp(QStringLiteral("日本語SAPI音声エンジンがない場合")),
                                        MessageBoxPort::Icon::Error);

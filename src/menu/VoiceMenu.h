@@ -63,6 +63,9 @@ public:
 
     // Navigation
     bool initialize();
+    // Selects the stored speech engine when it could be chosen only once every engine is listed
+    // (see SpeechControl::listsMoreEngines); called after the greeting.
+    void selectStoredEngine();
     // Why Initialize failed, for standard error (a board list: its address and the reason).
     QString startFailure() const { return m_start_failure; }
     void clear();
@@ -182,6 +185,7 @@ private:
     QString optionItem(const QString &list, int idx) const;
     void restoreTriedLevels();
     void applyLevels();
+    int firstJapaneseEngine() const;
     void selectEngine(int engine);
     void initHttp();
     void speakMenuText(const QString &text);
@@ -223,6 +227,7 @@ private:
     bool m_opening = false;
     QString m_last_sentence;
     PartKind m_last_kind = PartKind::Plain;
+    int m_storedEngine = 0; // a stored engine to select once every engine is listed
     bool m_protalker = false; // the selected engine is "ProTALKER"
     MenuId m_find_origin = MenuId::Main;
     QString m_find_text;

@@ -30,6 +30,10 @@ public:
 
     virtual void selectEngine(int engine) = 0;
     virtual int engineCount() const = 0;
+    // Engines slow to list (a voice of each module) may be counted only once listAllEngines()
+    // has run: true until then.
+    virtual bool listsMoreEngines() const { return false; }
+    virtual void listAllEngines() {}
     virtual QString productName(int engine) const = 0;
     virtual QString modeName(int engine) const = 0;
     // Windows language id: 1041 (or 17) for Japanese.

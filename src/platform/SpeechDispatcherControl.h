@@ -63,6 +63,8 @@ public:
 
     void selectEngine(int engine) override;
     int engineCount() const override { return int(m_engines.size()); }
+    bool listsMoreEngines() const override { return !m_listed && m_open && !m_fallback; }
+    void listAllEngines() override { listVoices(); }
     QString productName(int engine) const override;
     QString modeName(int engine) const override;
     int language(int engine) const override;

@@ -91,6 +91,7 @@ bool MainLoop::start()
     m_view.setOnlineIndicator(VMenu.getOnline());
     m_view.fillTree();
     showListAndLevels();
+    VMenu.selectStoredEngine();
     if (m_migemoLib && !m_migemoLib->isOpen() && !m_migemoDict.isEmpty())
         m_migemoLib->open(m_migemoDict);
     m_migemo = m_migemoLib && m_migemoLib->isOpen()

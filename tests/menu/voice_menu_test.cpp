@@ -508,6 +508,36 @@ TEST_F(StartupTest, StoredEngineIsUsedWhenJapanese)
     EXPECT_TRUE(h.messages.shown.isEmpty());
 }
 
+// A voice listed only on demand: the greeting comes in the first Japanese voice, then the stored
+// one is chosen; a stored voice that is gone gives way to the one in use, without the welcome.
+TEST_F(StartupTest, StoredVoiceListedOnDemandIsChosenAfterTheGreeting)
+{
+    struct Case {
+        const char *name;
+        int unlistedJapanese; // voices listed on demand, after one English one
+        int selectedAfter;
+        const char *storedAfter;
+    };
+    const Case cases[] = {
+        {"voice still there", 2, 3, "3"},
+        {"voice gone", 0, 1, "1"},
+    };
+    for (const Case &c : cases) {
+        VoiceMenuHarness v;
+        v.control.unlisted = {{QStringLiteral("English"), QStringLiteral("espeak-ng"), 1033}};
+        for (int i = 0; i < c.unlistedJapanese; ++i)
+            v.control.unlisted.append({QStringLiteral("Japanese"), QStringLiteral("espeak-ng"), 1041});
+        v.settings->setValue(Setting::SpeechEngine, QStringLiteral("3"));
+        ASSERT_TRUE(v.start()) << c.name;
+        EXPECT_EQ(v.control.selected, 1) << c.name;
+        EXPECT_EQ(v.settings->value(Setting::SpeechEngine), QStringLiteral("3")) << c.name;
+        v.menu->selectStoredEngine();
+        EXPECT_EQ(v.control.selected, c.selectedAfter) << c.name;
+        EXPECT_EQ(v.settings->value(Setting::SpeechEngine), QString::fromLatin1(c.storedAfter)) << c.name;
+        EXPECT_TRUE(v.messages.shown.isEmpty()) << c.name;
+    }
+}
+
 TEST_F(StartupTest, OnlineStateDecidesWhetherTheBoardMenuIsFetched)
 {
     struct Case {

@@ -34,6 +34,12 @@ public:
     int maxVolume2() const override { return volume2Max; }
     void selectEngine(int engine) override { selected = engine; }
     int engineCount() const override { return engines.size(); }
+    bool listsMoreEngines() const override { return !unlisted.isEmpty(); }
+    void listAllEngines() override
+    {
+        engines += unlisted;
+        unlisted.clear();
+    }
     QString productName(int engine) const override;
     QString modeName(int engine) const override;
     int language(int engine) const override;
@@ -54,4 +60,5 @@ public:
     int volume1Min = 0, volume1Max = 100, volume2Min = 0, volume2Max = 100;
     int selected = 0;
     QList<Engine> engines;
+    QList<Engine> unlisted; // engines counted only once listAllEngines() has run
 };
