@@ -7,6 +7,7 @@
 
 class SpeechControl;
 class ReadConv;
+class KanaReading;
 
 // The speech operations: the one way the program speaks (policy over SpeechControl).
 // Owns the speaking state that other parts read: m_SpeechDone, m_block_speak, m_background.
@@ -15,8 +16,10 @@ class Speech : public QObject {
     Q_OBJECT
 public:
     // pitchLevel gives the stored pitch level (setting 3) each time it is needed.
+    // kanaReading, when given, reads texts into kana for engines that need it, just before
+    // they reach the engine: what the program says it speaks is unchanged.
     Speech(SpeechControl &control, std::function<int()> pitchLevel, ReadConv &readconv,
-           QObject *parent = nullptr);
+           KanaReading *kanaReading = nullptr, QObject *parent = nullptr);
 
     // line_type: 0 plain, 1 link, 2 mail, 3 pitch-tagged, 4+ quotation level (line_type - 3).
     void SpeakText(const QString &text, bool force = false, int line_type = 0);
@@ -61,6 +64,7 @@ private:
     SpeechControl &m_control;
     std::function<int()> m_pitchLevel;
     ReadConv &m_readconv;
+    KanaReading *m_kanaReading;
     QStringList m_pitch_parts; // index 0 unused; parts in reverse order as required
     int m_pitch_count = 0;
     bool m_pitch_active = false;

@@ -40,7 +40,7 @@ TEST_F(SettingsTest, EmptyStoreGivesEveryDefault)
     // Written out here, independent of the defaults text, so a shifted element shows.
     const char *const expected[UserSettings::Count + 1]
         = { nullptr, "10", "6", "5", "1", "1", "1", "1", "1", "1", "0", "1", "0", "1", "0", "0", "", "0", "0",
-              "0", "1", "1", "2", "1", "0", "0", "1", "11", "0", "0" };
+              "0", "1", "1", "2", "1", "0", "0", "1", "11", "0", "0", "0" };
 
     UserSettings settings(*m_store);
     EXPECT_TRUE(settings.InitInstance().isEmpty());
@@ -65,6 +65,8 @@ TEST_F(SettingsTest, StoredValuesWinAndAnExistingEmptyValueStaysEmpty)
     EXPECT_EQ(settings.Get_(UserSettings::engine_no), QString());
     EXPECT_EQ(settings.Get_(UserSettings::proxy_addr), QStringLiteral("proxy.example:8080"));
     EXPECT_EQ(settings.Get_(UserSettings::speed_level), QStringLiteral("6"));
+    // A file from before the kanji reading setting: it reads as automatic.
+    EXPECT_EQ(settings.Get_(UserSettings::kanji_reading), QStringLiteral("0"));
 }
 
 TEST_F(SettingsTest, SetWritesThroughAtOnce)
@@ -92,7 +94,7 @@ TEST_F(SettingsTest, IndexesOutsideTheTableAreHarmless)
 {
     UserSettings settings(*m_store);
     settings.InitInstance();
-    for (int idx : { -1, 0, 30, 1000 }) {
+    for (int idx : { -1, 0, 31, 1000 }) {
         EXPECT_EQ(settings.Get_(idx), QStringLiteral("1")) << idx;
         EXPECT_EQ(settings.GetInt(idx), 1) << idx;
         settings.Set_(idx, QStringLiteral("x"));
