@@ -33,6 +33,14 @@ QByteArray featureField(const char *feature, int n)
     return end ? QByteArray(start, end - start) : QByteArray(start);
 }
 
+// UTF-8 to text, keeping a byte-order mark at the start (QString::fromUtf8 drops it).
+QString fromUtf8(const char *bytes, qsizetype size)
+{
+    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+        return QChar(0xFEFF) + QString::fromUtf8(bytes + 3, size - 3);
+    return QString::fromUtf8(bytes, size);
+}
+
 } // namespace
 
 MecabTagger::~MecabTagger()
@@ -111,15 +119,18 @@ QList<MecabWord> MecabTagger::parse(const QString &text) const
     mecab_lattice_set_sentence2(m_lattice, utf8.constData(), size_t(utf8.size()));
     if (!mecab_parse_lattice(m_tagger, m_lattice))
         return words;
-    qsizetype consumed = 0;
+    // Whatever MeCab passes over between two words (blanks, a byte-order mark) is kept as space.
+    const char *const end = utf8.constData() + utf8.size();
+    const char *consumed = utf8.constData();
     for (const mecab_node_t *node = mecab_lattice_get_bos_node(m_lattice); node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
             continue;
+        if (node->surface < consumed || node->surface + node->length > end)
+            continue; // never expected: MeCab's words follow each other inside the text
         MecabWord word;
-        const int blanks = int(node->rlength) - int(node->length);
-        word.space = QString::fromUtf8(node->surface - blanks, blanks);
-        consumed = node->surface + node->length - utf8.constData();
-        word.surface = QString::fromUtf8(node->surface, node->length);
+        word.space = fromUtf8(consumed, node->surface - consumed);
+        consumed = node->surface + node->length;
+        word.surface = fromUtf8(node->surface, node->length);
         if (node->feature) {
             word.partOfSpeech = QString::fromUtf8(featureField(node->feature, 0));
             if (node->stat != MECAB_UNK_NODE) {
@@ -130,7 +141,7 @@ QList<MecabWord> MecabTagger::parse(const QString &text) const
         }
         words.append(word);
     }
-    if (consumed < utf8.size()) // blanks after the last word
-        words.append({ QString::fromUtf8(utf8.constData() + consumed, utf8.size() - consumed), {}, {}, {} });
+    if (consumed < end) // blanks after the last word
+        words.append({ fromUtf8(consumed, end - consumed), {}, {}, {} });
     return words;
 }

@@ -10,7 +10,7 @@ struct mecab_lattice_t;
 
 // One word of MeCab's analysis, in text order.
 struct MecabWord {
-    QString space;         // blanks MeCab skipped before the word
+    QString space;         // what MeCab passed over before the word (blanks)
     QString surface;       // the word as written
     QString partOfSpeech;  // the first feature field: 名詞, 動詞, 助詞, 記号, ...
     QString pronunciation; // the dictionary's pronunciation field (は as ワ); empty for unknown words

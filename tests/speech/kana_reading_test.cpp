@@ -41,6 +41,8 @@ TEST(KanaReadingTest, ReadsTextIntoWhatAKanaOnlyVoiceSays)
         // ASCII, links and blanks pass as they are.
         { u"  http://example.jp/a?b=1  ", u"  http://example.jp/a?b=1  " },
         { u"先頭 と 末尾 ", u"セントー ト マツビ " },
+        // A byte-order mark is a word of its own that stays, at the start of a run too.
+        { u"\uFEFF東京\uFEFF大阪", u"\uFEFFトーキョー\uFEFFオーサカ" },
     };
     KanaReading stage(always);
     ASSERT_TRUE(stage.load()) << "mecab-ipadic-utf8 is installed by scripts/install-deps";
