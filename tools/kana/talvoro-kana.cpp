@@ -1,7 +1,8 @@
 // The kana reading stage on standard input, for measuring what a kana-only voice is given.
 //   talvoro-kana [--words] [--dicdir DIR]
 // Reads UTF-8 lines. Writes each line's reading; with --words, one line per word instead
-// (part of speech, surface, reading, separated by tabs) and an empty line after each input line.
+// (part of speech, the word as the line has it, its reading, separated by tabs) and an empty line
+// after each input line.
 // Exit status 1 when MeCab's dictionary cannot be opened.
 #include "speech/KanaReading.h"
 
@@ -37,8 +38,11 @@ int main(int argc, char **argv)
             std::printf("%s\n", stage.read(text).toUtf8().constData());
             continue;
         }
+        qsizetype at = 0; // MeCab read the line with its letters narrowed: same places, other forms
         for (const KanaReading::Word &w : stage.words(text)) {
-            const QStringList fields { w.word.partOfSpeech, w.word.surface, w.reading };
+            at += w.word.space.size();
+            const QStringList fields { w.word.partOfSpeech, text.mid(at, w.word.surface.size()), w.reading };
+            at += w.word.surface.size();
             std::printf("%s\n", fields.join(QLatin1Char('\t')).toUtf8().constData());
         }
         std::printf("\n");
