@@ -40,7 +40,7 @@ public:
         , m_bytes(bytes)
     {
     }
-    QByteArray Get_Binary2(const QString &url, const QString &, QString &location_url) override
+    QByteArray getBinary2(const QString &url, const QString &, QString &location_url) override
     {
         location_url = url;
         return m_bytes;
@@ -53,6 +53,6 @@ private:
 class ReadAll : public SettingsSource
 {
 public:
-    QString Get_(int) const override { return QStringLiteral("0"); }
+    QString value(Setting) const override { return QStringLiteral("0"); }
 };
 

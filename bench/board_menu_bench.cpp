@@ -50,10 +50,10 @@ void parseAndSave(benchmark::State &state)
 {
     BoardList list(fixture().config, fixture().dir.path());
     for (auto _ : state) {
-        if (!list.Parse_BoardMenu(fixture().text) || !list.Save_BoardList())
+        if (!list.parseBoardMenu(fixture().text) || !list.saveBoardList())
             state.SkipWithError("parse or save failed");
     }
-    if (list.Get_AllBoardNum() != 1000)
+    if (list.getAllBoardNum() != 1000)
         state.SkipWithError("wrong board count");
 }
 BENCHMARK(parseAndSave)->Unit(benchmark::kMicrosecond);
@@ -63,16 +63,16 @@ void parseOnly(benchmark::State &state)
 {
     BoardList list(fixture().config, fixture().dir.path());
     for (auto _ : state)
-        benchmark::DoNotOptimize(list.Parse_BoardMenu(fixture().text));
+        benchmark::DoNotOptimize(list.parseBoardMenu(fixture().text));
 }
 BENCHMARK(parseOnly)->Unit(benchmark::kMicrosecond);
 
 void saveOnly(benchmark::State &state)
 {
     BoardList list(fixture().config, fixture().dir.path());
-    list.Parse_BoardMenu(fixture().text);
+    list.parseBoardMenu(fixture().text);
     for (auto _ : state)
-        benchmark::DoNotOptimize(list.Save_BoardList());
+        benchmark::DoNotOptimize(list.saveBoardList());
 }
 BENCHMARK(saveOnly)->Unit(benchmark::kMicrosecond);
 

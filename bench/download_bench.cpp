@@ -29,13 +29,13 @@ void download(benchmark::State &state, const std::string &name, const HostileHtt
     HostileHttpServer server;
     server.answer(QStringLiteral("/body"), answer);
     HttpClient http(dir.path());
-    http.InitInstance(QStringLiteral("bench"), QString(), 30000, 30000, 30000);
+    http.initialize(QStringLiteral("bench"), QString(), 30000, 30000, 30000);
     qint64 growth = 0;
     for (auto _ : state) {
         PeakMemory::reset();
         const qint64 before = PeakMemory::currentKiB();
         QString location;
-        const QByteArray body = http.Get_Binary2(server.url(QStringLiteral("/body")), QString(), location);
+        const QByteArray body = http.getBinary2(server.url(QStringLiteral("/body")), QString(), location);
         growth = PeakMemory::peakKiB() - before;
         benchmark::DoNotOptimize(body.size());
     }

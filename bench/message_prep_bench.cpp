@@ -21,9 +21,10 @@ constexpr double TickMs = 100.0;
 class Settings : public SettingsSource
 {
 public:
-    QString Get_(int idx) const override
+    QString value(Setting setting) const override
     {
-        return idx == 7 || idx == 17 ? QStringLiteral("1") : QStringLiteral("0");
+        return setting == Setting::AsciiArtFilter || setting == Setting::AnnounceQuoteLevels ? QStringLiteral("1")
+                                                                                            : QStringLiteral("0");
     }
 };
 
@@ -117,10 +118,10 @@ void prepareThread(benchmark::State &state)
     for (auto _ : state) {
         for (const Message &m : messages) {
             const auto start = std::chrono::steady_clock::now();
-            data.InitInstance(settings, m.body, m.dispHeader, m.readHeader);
+            data.initialize(settings, m.body, m.dispHeader, m.readHeader);
             const auto end = std::chrono::steady_clock::now();
             samples.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-            benchmark::DoNotOptimize(data.Get_MessageMaxNum());
+            benchmark::DoNotOptimize(data.getMessageMaxNum());
         }
     }
     g_perMessage = { percentile(samples, 0.5), percentile(samples, 0.99) };
@@ -167,11 +168,11 @@ void prepareHostile(benchmark::State &state)
     const Settings settings;
     PreparedMessage data;
     for (auto _ : state) {
-        data.InitInstance(settings, body, QStringLiteral("1 名無しさん"), QStringLiteral("1"));
-        benchmark::DoNotOptimize(data.Get_MessageMaxNum());
+        data.initialize(settings, body, QStringLiteral("1 名無しさん"), QStringLiteral("1"));
+        benchmark::DoNotOptimize(data.getMessageMaxNum());
     }
     state.SetLabel(HostileNames[state.range(0)]);
-    state.counters["parts"] = data.Get_MessageMaxNum();
+    state.counters["parts"] = data.getMessageMaxNum();
 }
 BENCHMARK(prepareHostile)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 

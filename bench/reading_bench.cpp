@@ -34,10 +34,10 @@ private:
 
 void enterNamed(VoiceMenu &menu, const QString &text)
 {
-    for (int i = 1; i <= menu.Get_ItemNum(); ++i) {
-        if (menu.Get_Item(i) == text) {
-            menu.Select_(i, true);
-            menu.Entry();
+    for (int i = 1; i <= menu.getItemNum(); ++i) {
+        if (menu.getItem(i) == text) {
+            menu.select(i, true);
+            menu.enter();
             return;
         }
     }
@@ -59,23 +59,23 @@ void audioStopToNextPart(benchmark::State &state)
     Application app(options);
     app.start();
     VoiceMenu &menu = *app.voiceMenu();
-    menu.JumpCategory();
+    menu.jumpCategory();
     enterNamed(menu, QStringLiteral("趣味"));
     enterNamed(menu, QStringLiteral("鉄道"));
-    menu.Select_(1, true);
-    menu.Entry(); // the 1,000-message thread, reading on
-    if (menu.Get_MenuNo() != 35) {
+    menu.select(1, true);
+    menu.enter(); // the 1,000-message thread, reading on
+    if (menu.getMenuNo() != 35) {
         state.SkipWithError("the thread did not open");
         return;
     }
     for (auto _ : state) {
-        if (!menu.IsReadable()) {
-            menu.Entry(); // read again from the current message
+        if (!menu.isReadable()) {
+            menu.enter(); // read again from the current message
         }
         handed = -1;
         const qint64 start = clock.nsecsElapsed();
-        app.speech()->OnAudioStop();
-        app.mainLoop()->Timer_Read_Tick();
+        app.speech()->onAudioStop();
+        app.mainLoop()->timerReadTick();
         if (handed < 0) {
             state.SkipWithError("no part was handed over");
             break;

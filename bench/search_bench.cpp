@@ -52,10 +52,10 @@ void romajiSearch(benchmark::State &state)
     BytesHttp http(dir.path(), threadFile());
     ReadAll settings;
     ThreadData thread(dir.path());
-    thread.InitInstance(boards, http, QStringLiteral("t"),
+    thread.initialize(boards, http, QStringLiteral("t"),
                         QStringLiteral("http://bbs.example/test/read.cgi/train/1106000600"),
                         QStringLiteral("趣味\\鉄道"), MessageCount, settings, false);
-    if (thread.Get_MessageLoadedNum() != MessageCount) {
+    if (thread.getMessageLoadedNum() != MessageCount) {
         state.SkipWithError("the thread did not open with 1000 messages");
         return;
     }
@@ -67,9 +67,9 @@ void romajiSearch(benchmark::State &state)
     int hits = 0;
     for (auto _ : state) {
         hits = 0;
-        for (int i = 1; i <= thread.Get_MessageLoadedNum(); ++i) {
+        for (int i = 1; i <= thread.getMessageLoadedNum(); ++i) {
             int idx = i;
-            if (pattern.test(thread.Get_FindMessage(idx, false)))
+            if (pattern.test(thread.getFindMessage(idx, false)))
                 ++hits;
         }
         benchmark::DoNotOptimize(hits);

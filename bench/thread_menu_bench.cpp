@@ -47,7 +47,7 @@ public:
         : m_text(PageDecoder::decodePage(bytes))
     {
     }
-    QString Get2(const QString &url, const QString &, QString &location_url, QString &nkf_option) override
+    QString get2(const QString &url, const QString &, QString &location_url, QString &nkf_option) override
     {
         location_url = url;
         nkf_option = QStringLiteral("s");
@@ -70,12 +70,12 @@ void threadMenu(benchmark::State &state)
     index.close();
     SubjectHttp http(subjectBytes());
     BookmarkList bookmarks(dir.path());
-    bookmarks.InitInstance();
+    bookmarks.initialize();
     ThreadList list(dir.path());
     for (auto _ : state) {
-        const bool ok = list.InitInstance(http, QStringLiteral("http://bbs.example/cook/"),
+        const bool ok = list.initialize(http, QStringLiteral("http://bbs.example/cook/"),
                                           QStringLiteral("雑談\\料理板"), bookmarks, false);
-        QStringList items = list.Get_ThreadNames();
+        QStringList items = list.getThreadNames();
         if (!ok || items.size() != ThreadCount + 1) {
             state.SkipWithError("the thread menu was not built");
             break;
@@ -101,7 +101,7 @@ void parseSubject(benchmark::State &state)
 {
     const QString text = PageDecoder::decodePage(subjectBytes());
     for (auto _ : state) {
-        QList<ThreadEntry> threads = ThreadList::ParseSubjectText(text);
+        QList<ThreadEntry> threads = ThreadList::parseSubjectText(text);
         benchmark::DoNotOptimize(threads);
     }
 }

@@ -35,19 +35,19 @@ void openThread(benchmark::State &state)
     ReadAll settings;
     ThreadData thread(dir.path());
 
-    thread.InitInstance(boards, http, QStringLiteral("t"), ThreadUrl, Folder, MessageCount, settings, false);
-    if (thread.Get_MessageLoadedNum() != MessageCount || !thread.hasLog()) {
+    thread.initialize(boards, http, QStringLiteral("t"), ThreadUrl, Folder, MessageCount, settings, false);
+    if (thread.getMessageLoadedNum() != MessageCount || !thread.hasLog()) {
         state.SkipWithError("the thread did not open with 1000 messages");
         return;
     }
     for (auto _ : state) {
-        thread.InitInstance(boards, http, QStringLiteral("t"), ThreadUrl, Folder, MessageCount, settings, false);
-        benchmark::DoNotOptimize(thread.Get_MessageLoadedNum());
+        thread.initialize(boards, http, QStringLiteral("t"), ThreadUrl, Folder, MessageCount, settings, false);
+        benchmark::DoNotOptimize(thread.getMessageLoadedNum());
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
     state.counters["bytes"] = double(bytes.size());
 }
-BENCHMARK(openThread)->Name("ThreadData_InitInstance")->Unit(benchmark::kMillisecond);
+BENCHMARK(openThread)->Name("ThreadData_initialize")->Unit(benchmark::kMillisecond);
 
 void decodeOnly(benchmark::State &state)
 {
@@ -66,6 +66,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     return runWithRatios(argc, argv, [](const RatioReporter &r) {
-        r.printRatio("ThreadData_InitInstance", "PageDecoder_decodePage", 4.0);
+        r.printRatio("ThreadData_initialize", "PageDecoder_decodePage", 4.0);
     });
 }

@@ -30,32 +30,32 @@ Environment &environment()
 
 void checkLookups(const BoardList &list)
 {
-    const int categories = list.Get_CategoryNum();
-    check(list.Get_Categories().size() == categories + 1);
+    const int categories = list.getCategoryNum();
+    check(list.getCategories().size() == categories + 1);
     int total = 0;
     for (int c = 1; c <= categories; ++c) {
-        const int boards = list.Get_BoardNum(c);
+        const int boards = list.getBoardNum(c);
         check(boards >= 0);
-        check(list.Get_BoardNames(c).size() == boards + 1);
+        check(list.getBoardNames(c).size() == boards + 1);
         total += boards;
     }
-    check(total == list.Get_AllBoardNum());
+    check(total == list.getAllBoardNum());
     for (int t = 1; t <= total; ++t) {
-        const int c = list.Get_CategoryIdx(t);
-        const int b = list.Get_BoardIdx(t);
+        const int c = list.getCategoryIdx(t);
+        const int b = list.getBoardIdx(t);
         check(c >= 1 && c <= categories);
-        check(b >= 1 && b <= list.Get_BoardNum(c));
-        check(list.Get_BoardNames(c).at(b) == list.Get_BoardName(c, b));
-        list.Get_BoardUrl(c, b);
-        list.Get_CategoryBoard(t);
+        check(b >= 1 && b <= list.getBoardNum(c));
+        check(list.getBoardNames(c).at(b) == list.getBoardName(c, b));
+        list.getBoardUrl(c, b);
+        list.getCategoryBoard(t);
     }
     // Numbers out of range give empty answers.
     for (int idx : { -1, 0, total + 1 }) {
-        check(list.Get_CategoryIdx(idx) == 0 && list.Get_BoardIdx(idx) == 0);
-        check(list.Get_CategoryBoard(idx).isEmpty());
+        check(list.getCategoryIdx(idx) == 0 && list.getBoardIdx(idx) == 0);
+        check(list.getCategoryBoard(idx).isEmpty());
     }
-    check(list.Get_Category(0).isEmpty() && list.Get_Category(categories + 1).isEmpty());
-    check(list.Get_BoardName(categories + 1, 1).isEmpty() && list.Get_BoardName(1, 0).isEmpty());
+    check(list.getCategory(0).isEmpty() && list.getCategory(categories + 1).isEmpty());
+    check(list.getBoardName(categories + 1, 1).isEmpty() && list.getBoardName(1, 0).isEmpty());
 }
 
 } // namespace
@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     BoardList list(env.config, env.dir.path());
     const QString page
         = PageDecoder::decodePage(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    if (list.Parse_BoardMenu(page))
+    if (list.parseBoardMenu(page))
         checkLookups(list);
     else
-        check(list.Get_CategoryNum() == 0 && list.Get_AllBoardNum() == 0);
+        check(list.getCategoryNum() == 0 && list.getAllBoardNum() == 0);
     return 0;
 }

@@ -24,7 +24,7 @@ namespace
 class TextHttp : public HttpClient
 {
 public:
-    QString Get2(const QString &, const QString &, QString &location_url, QString &nkf_option) override
+    QString get2(const QString &, const QString &, QString &location_url, QString &nkf_option) override
     {
         nkf_option = QStringLiteral("s");
         location_url.clear();
@@ -36,7 +36,7 @@ public:
 class NoSettings : public SettingsSource
 {
 public:
-    QString Get_(int) const override { return QStringLiteral("0"); }
+    QString value(Setting) const override { return QStringLiteral("0"); }
 };
 
 struct Environment {
@@ -96,22 +96,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QFile::remove(env.dir.filePath(QStringLiteral("cat/board/123.log")));
     env.http.page = text;
     ThreadData online(env.dir.path());
-    online.InitInstance(env.boards, env.http, QStringLiteral("t"),
+    online.initialize(env.boards, env.http, QStringLiteral("t"),
         QStringLiteral("http://h/test/read.cgi/board/123"), QStringLiteral("cat\\board"), 1, env.readAll,
         false);
-    const int loaded = online.Get_MessageLoadedNum();
+    const int loaded = online.getMessageLoadedNum();
     check(loaded <= lines.size() - 1);
-    check(online.Get_MessageMaxNum() >= loaded);
+    check(online.getMessageMaxNum() >= loaded);
 
     ThreadData offline(env.dir.path());
-    offline.InitInstance(env.boards, env.http, QStringLiteral("t"),
+    offline.initialize(env.boards, env.http, QStringLiteral("t"),
         QStringLiteral("http://h/test/read.cgi/board/123"), QStringLiteral("cat\\board"), -1, env.readAll,
         true);
-    check(offline.Get_MessageLoadedNum() == loaded);
+    check(offline.getMessageLoadedNum() == loaded);
     for (int n = 1; n <= loaded; ++n) {
-        const QString message = online.Get_AllReadMessage(n);
+        const QString message = online.getAllReadMessage(n);
         if (storedExactly(message))
-            check(offline.Get_AllReadMessage(n) == message);
+            check(offline.getAllReadMessage(n) == message);
     }
     return 0;
 }

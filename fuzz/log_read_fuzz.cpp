@@ -25,9 +25,9 @@ namespace
 class BitSettings : public SettingsSource
 {
 public:
-    QString Get_(int idx) const override
+    QString value(Setting setting) const override
     {
-        return (bits >> (idx % 8)) & 1 ? QStringLiteral("0") : QStringLiteral("1");
+        return (bits >> (int(setting) % 8)) & 1 ? QStringLiteral("0") : QStringLiteral("1");
     }
     unsigned bits = 0;
 };
@@ -57,23 +57,23 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 void checkMessage(const ThreadData &thread, int n)
 {
-    const bool exists = n >= 1 && n <= thread.Get_MessageLoadedNum();
+    const bool exists = n >= 1 && n <= thread.getMessageLoadedNum();
     int idx = n;
-    const QString header = thread.Get_OrgHeader(idx);
+    const QString header = thread.getOrgHeader(idx);
     check(idx == n);
     check(header.isEmpty() != exists);
     if (exists)
         check(header.startsWith(QString::number(n) + QStringLiteral(" 名前:")));
-    check(thread.Get_OrgBody(n).isEmpty() || exists);
-    check(thread.Get_OrgMessage(n).isEmpty() != exists);
+    check(thread.getOrgBody(n).isEmpty() || exists);
+    check(thread.getOrgMessage(n).isEmpty() != exists);
     for (int flags = 0; flags < 8; ++flags)
-        check(thread.Get_ReadHeader(n, flags & 1, flags & 2, flags & 4).isEmpty() || exists);
-    const QString all = thread.Get_AllReadMessage(n);
+        check(thread.getReadHeader(n, flags & 1, flags & 2, flags & 4).isEmpty() || exists);
+    const QString all = thread.getAllReadMessage(n);
     check(all.isEmpty() != exists);
     if (exists)
         check(all.startsWith(QString::number(n) + QLatin1Char(' ')));
     int findIdx = n;
-    check(thread.Get_FindMessage(findIdx, true).isEmpty() || exists);
+    check(thread.getFindMessage(findIdx, true).isEmpty() || exists);
     check(findIdx == n);
 }
 
@@ -90,12 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeFile(env.boardDir + QStringLiteral("/thread.idx"), bytes);
 
     ThreadData thread(env.dir.path());
-    check(thread.InitInstance(env.boards, env.http, QStringLiteral("t"),
+    check(thread.initialize(env.boards, env.http, QStringLiteral("t"),
         QStringLiteral("http://h/test/read.cgi/board/123"), QStringLiteral("cat\\board"), 5, env.reading,
         true));
-    const int loaded = thread.Get_MessageLoadedNum();
+    const int loaded = thread.getMessageLoadedNum();
     check(loaded >= 0 && loaded <= bytes.count('\n') + bytes.count('\r') + 1);
-    check(thread.Get_MessageCurrentNum() >= 0);
+    check(thread.getMessageCurrentNum() >= 0);
 
     for (int n = -2; n <= loaded + 1; ++n) {
         if (n != -1)
@@ -103,33 +103,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // -1 stands for the read position and is written back.
     int current = -1;
-    const QString header = thread.Get_OrgHeader(current);
-    check(current == thread.Get_MessageCurrentNum());
+    const QString header = thread.getOrgHeader(current);
+    check(current == thread.getMessageCurrentNum());
     int number = current;
-    check(header == thread.Get_OrgHeader(number));
+    check(header == thread.getOrgHeader(number));
 
     // Walk the thread as reading does, then back and out of range.
-    thread.Move_Index(std::numeric_limits<int>::min());
-    check(thread.Get_MessageCurrentNum() == (loaded > 0 ? 1 : 0));
+    thread.moveIndex(std::numeric_limits<int>::min());
+    check(thread.getMessageCurrentNum() == (loaded > 0 ? 1 : 0));
     for (int step = 1; step <= loaded + 1; ++step) {
-        thread.Get_Message(1);
-        check(thread.Get_MessageCurrentNum() == std::min(step + 1, loaded));
+        thread.getMessage(1);
+        check(thread.getMessageCurrentNum() == std::min(step + 1, loaded));
     }
-    check(!thread.Have_Message());
-    thread.Rewind_Index();
-    check(thread.Get_MessageCurrentNum() == std::max(loaded - 1, 0));
-    thread.Move_Index(std::numeric_limits<int>::min());
-    check(thread.Get_MessageCurrentNum() == (loaded > 0 ? 1 : 0));
-    thread.Move_Index(std::numeric_limits<int>::max());
-    check(thread.Get_MessageCurrentNum() == loaded);
-    thread.Set_Index(qint64(loaded) + 1);
-    check(thread.Get_MessageCurrentNum() == loaded);
+    check(!thread.haveMessage());
+    thread.rewindIndex();
+    check(thread.getMessageCurrentNum() == std::max(loaded - 1, 0));
+    thread.moveIndex(std::numeric_limits<int>::min());
+    check(thread.getMessageCurrentNum() == (loaded > 0 ? 1 : 0));
+    thread.moveIndex(std::numeric_limits<int>::max());
+    check(thread.getMessageCurrentNum() == loaded);
+    thread.setIndex(qint64(loaded) + 1);
+    check(thread.getMessageCurrentNum() == loaded);
 
     // The saved position is what the next opening reads.
     ThreadData again(env.dir.path());
-    again.InitInstance(env.boards, env.http, QStringLiteral("t"),
+    again.initialize(env.boards, env.http, QStringLiteral("t"),
         QStringLiteral("http://h/test/read.cgi/board/123"), QStringLiteral("cat\\board"), 5, env.reading,
         true);
-    check(again.Get_MessageCurrentNum() == loaded);
+    check(again.getMessageCurrentNum() == loaded);
     return 0;
 }

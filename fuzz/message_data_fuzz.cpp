@@ -20,9 +20,9 @@ class Settings : public SettingsSource
 public:
     QString aa;
     QString quote;
-    QString Get_(int idx) const override
+    QString value(Setting setting) const override
     {
-        return idx == 7 ? aa : idx == 17 ? quote : QStringLiteral("0");
+        return setting == Setting::AsciiArtFilter ? aa : setting == Setting::AnnounceQuoteLevels ? quote : QStringLiteral("0");
     }
 };
 
@@ -65,39 +65,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString readHeader = fields.size() > 2 ? fields.value(2) : dispHeader;
 
     PreparedMessage m;
-    m.InitInstance(settings, body, dispHeader, readHeader);
-    const qint32 count = m.Get_MessageMaxNum();
+    m.initialize(settings, body, dispHeader, readHeader);
+    const qint32 count = m.getMessageMaxNum();
     check(count >= 1);
-    check(m.Get_Index() == 0);
+    check(m.getIndex() == 0);
 
     // The parts tile the display text; the header is part 1 and begins a paragraph.
     qint32 at = 0;
     for (qint32 i = 1; i <= count; ++i) {
         qint32 idx = i;
-        const MessagePart part = m.Get_Part(i);
+        const MessagePart part = m.getPart(i);
         check(part.start == at);
-        check(part.length == m.Get_OrgMessage(idx).size());
-        check(part.line_type == 0 || part.line_type == 1 || part.line_type == 2
-            || (part.line_type >= 4 && part.line_type <= 3 + PreparedMessage::MaxQuoteLevel));
+        check(part.length == m.getOrgMessage(idx).size());
+        check(part.kind == PartKind::Plain || isLinkPart(part.kind)
+            || (part.kind >= PartKind::Quotation && part.kind <= quotationPart(PreparedMessage::MaxQuoteLevel)));
         at += part.length;
     }
-    check(m.Get_OrgMessagesText().size() == at);
-    check(m.Get_Part(1).para_top);
+    check(m.getOrgMessagesText().size() == at);
+    check(m.getPart(1).para_top);
     qint32 one = 1;
-    check(m.Get_OrgMessage(one).startsWith(dispHeader + QStringLiteral("\r\n\r\n")));
+    check(m.getOrgMessage(one).startsWith(dispHeader + QStringLiteral("\r\n\r\n")));
 
     // Reading every part in order.
     // Text that looks like a marker once blanks, line breaks or quotation marks are gone is the
     // poster's own and may be read as it is.
     const bool markersFromInput = holdsMarkerText(spoken(text));
-    const bool art = m.Check_AA(body);
+    const bool art = m.checkAsciiArt(body);
     qint32 fetched = 0;
-    while (m.Have_Message()) {
-        qint16 lineType = -1;
-        const QString reading = m.Get_Message(1, lineType, false);
+    while (m.haveMessage()) {
+        PartKind lineType = PartKind(-1);
+        const QString reading = m.getMessage(1, lineType, false);
         ++fetched;
-        check(m.Get_Index() == fetched);
-        check(lineType == m.Get_Part(fetched).line_type);
+        check(m.getIndex() == fetched);
+        check(lineType == m.getPart(fetched).kind);
         for (const QChar c : { u'\r', u'\n', u'　', u'\t' })
             check(!reading.contains(c));
         // A space only between two digits or two Latin letters.
@@ -112,12 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             check(!holdsMarkerText(reading));
             qint32 idx = fetched;
             if (fetched > 1 && !art && settings.quote != QLatin1String("1"))
-                check(spoken(reading) == spoken(m.Get_OrgMessage(idx)));
+                check(spoken(reading) == spoken(m.getOrgMessage(idx)));
         }
     }
     check(fetched == count);
-    qint16 lineType = -1;
-    check(m.Get_Message(1, lineType, false) == PastLastPart);
-    check(m.Get_Index() == count && lineType == -1);
+    PartKind lineType = PartKind(-1);
+    check(m.getMessage(1, lineType, false) == PastLastPart);
+    check(m.getIndex() == count && lineType == PartKind(-1));
     return 0;
 }

@@ -35,7 +35,7 @@ struct Environment {
             QFile log(board + QLatin1Char('/') + QLatin1String(key) + QStringLiteral(".log"));
             log.open(QIODevice::WriteOnly);
         }
-        bookmarks.InitInstance();
+        bookmarks.initialize();
     }
 };
 
@@ -47,7 +47,7 @@ Environment &environment()
 
 void checkParsed(const QString &text)
 {
-    const QList<ThreadEntry> threads = ThreadList::ParseSubjectText(text);
+    const QList<ThreadEntry> threads = ThreadList::parseSubjectText(text);
     check(threads.size() <= text.count(QLatin1Char('\n')));
     for (const ThreadEntry &thread : threads) {
         check(!thread.key.isEmpty() && !thread.key.contains(QLatin1Char('\n'))); // any key is listed
@@ -70,21 +70,21 @@ void checkLoaded(const QByteArray &bytes)
     writeFile(env.board + QStringLiteral("/thread.list"), bytes);
     writeFile(env.board + QStringLiteral("/thread.idx"), bytes);
     ThreadList list(env.dir.path());
-    list.InitInstance(env.http, QStringLiteral("http://host/board/"), QStringLiteral("cat\\board"), env.bookmarks, true);
-    const int count = list.Get_ThreadNum();
+    list.initialize(env.http, QStringLiteral("http://host/board/"), QStringLiteral("cat\\board"), env.bookmarks, true);
+    const int count = list.getThreadNum();
     check(count <= bytes.count('\n') + bytes.count('\r') + 1);
-    const QStringList items = list.Get_ThreadNames();
+    const QStringList items = list.getThreadNames();
     check(items.size() == count + 1 && items.first().isEmpty());
     for (int i = 1; i <= count; ++i) {
-        check(SafePath::isThreadKey(list.Get_ThreadNo(i)));
-        check(list.Exist(list.Get_ThreadNo(i)));
-        check(list.Get_ThreadURL(i) == list.prefix() + list.Get_ThreadNo(i));
-        check(list.Get_CurrentNum(i) >= 0);
-        check(items.at(i).contains(list.Get_ThreadName(i)));
+        check(SafePath::isThreadKey(list.getThreadNo(i)));
+        check(list.exist(list.getThreadNo(i)));
+        check(list.threadUrl(i) == list.prefix() + list.getThreadNo(i));
+        check(list.getCurrentNum(i) >= 0);
+        check(items.at(i).contains(list.getThreadName(i)));
     }
     for (const ReadIndexEntry &entry : list.readIndex())
         check(entry.position >= 0);
-    check(list.Get_ThreadName(count + 1).isEmpty() && list.Get_MessageNum(0) == 0);
+    check(list.getThreadName(count + 1).isEmpty() && list.getMessageNum(0) == 0);
 }
 
 } // namespace

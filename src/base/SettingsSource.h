@@ -2,9 +2,11 @@
 
 #include <QString>
 
-// Read access to the user's numbered settings (1..29), for code below the menu layer.
+#include "base/Setting.h"
+
+// Read access to the user's settings, for code below the menu layer.
 class SettingsSource {
 public:
     virtual ~SettingsSource() = default;
-    virtual QString Get_(int idx) const = 0;
+    virtual QString value(Setting setting) const = 0;
 };

@@ -122,7 +122,7 @@ void BoardList::readConfig()
     m_fallback_url = valueOrDefault(m_config, KeyFallbackUrl, DefaultFallbackUrl);
 }
 
-int BoardList::InitInstance(HttpClient &http, QString &error_msg, bool &offline)
+int BoardList::initialize(HttpClient &http, QString &error_msg, bool &offline)
 {
     readConfig();
     m_list_stored = true;
@@ -130,7 +130,7 @@ int BoardList::InitInstance(HttpClient &http, QString &error_msg, bool &offline)
         m_board_list_url = m_url_override;
 
     if (offline) {
-        if (Load_BoardList())
+        if (loadBoardList())
             return 0;
         error_msg = QStringLiteral("インターネットに接続されていません。");
         return -1;
@@ -138,7 +138,7 @@ int BoardList::InitInstance(HttpClient &http, QString &error_msg, bool &offline)
 
     const auto downloadFailed = [&] {
         offline = true;
-        if (Load_BoardList())
+        if (loadBoardList())
             return 0;
         error_msg = QStringLiteral("板リストのダウンロードに失敗しました。");
         return -1;
@@ -147,7 +147,7 @@ int BoardList::InitInstance(HttpClient &http, QString &error_msg, bool &offline)
     for (;;) {
         QString location;
         QString nkf;
-        const QString page = http.Get2(m_board_list_url, QString(), location, nkf);
+        const QString page = http.get2(m_board_list_url, QString(), location, nkf);
         if (page.isEmpty())
             return downloadFailed();
         if (page.contains(MenuTitle, Qt::CaseInsensitive)) {
@@ -155,13 +155,13 @@ int BoardList::InitInstance(HttpClient &http, QString &error_msg, bool &offline)
             // that one odd name does not cut off the rest of the page.
             const bool hasNul = http.lastBytes().contains('\0');
             const QString menu = hasNul ? PageDecoder::decodePage(QByteArray(http.lastBytes()).replace('\0', ' ')) : page;
-            const bool parsed = Parse_BoardMenu(menu);
-            if (parsed && Get_AllBoardNum() > 0) {
-                m_list_stored = Save_BoardList();
+            const bool parsed = parseBoardMenu(menu);
+            if (parsed && getAllBoardNum() > 0) {
+                m_list_stored = saveBoardList();
                 return 1;
             }
             // A page cut off or without a single board: the stored list is kept and used.
-            if (Load_BoardList() && Get_AllBoardNum() > 0) {
+            if (loadBoardList() && getAllBoardNum() > 0) {
                 error_msg = UnusableMenu;
                 return 0;
             }
@@ -172,8 +172,8 @@ int BoardList::InitInstance(HttpClient &http, QString &error_msg, bool &offline)
                 return -1;
             }
             // No stored list to fall back on: the empty list is what the service offers.
-            Parse_BoardMenu(menu);
-            m_list_stored = Save_BoardList();
+            parseBoardMenu(menu);
+            m_list_stored = saveBoardList();
             return 1;
         }
         if (triedFallback) {
@@ -184,7 +184,7 @@ int BoardList::InitInstance(HttpClient &http, QString &error_msg, bool &offline)
         triedFallback = true;
         QString fallbackLocation;
         QString fallbackNkf;
-        const QString moved = http.Get2(m_fallback_url, QString(), fallbackLocation, fallbackNkf).trimmed();
+        const QString moved = http.get2(m_fallback_url, QString(), fallbackLocation, fallbackNkf).trimmed();
         if (moved.isEmpty())
             return downloadFailed();
         if (!isMenuAddress(moved)) {
@@ -210,7 +210,7 @@ struct BoardList::Piece {
     bool httpLink = false;
 };
 
-bool BoardList::Parse_BoardMenu(const QString &page)
+bool BoardList::parseBoardMenu(const QString &page)
 {
     using namespace Qt::StringLiterals;
     // Pieces end at each "<br>" and at each LF CR already in the page. The ASCII tags match in any
@@ -273,7 +273,7 @@ bool BoardList::Parse_BoardMenu(const QString &page)
 bool BoardList::parsePiece(const QString &page, const Piece &piece, QStringList &categories, QList<int> &counts,
                            QList<Board> &boards, bool &inKeptCategory) const
 {
-    static constexpr qsizetype targetLength = 15; // " target=_blank>", as in Parse_BoardMenu
+    static constexpr qsizetype targetLength = 15; // " target=_blank>", as in parseBoardMenu
 
     if (piece.bOpen >= 0) {
         const qsizetype start = piece.bOpen + 3;
@@ -329,7 +329,7 @@ void BoardList::setList(const QString &text, const QStringList &categories, cons
         m_first_board[i] = m_first_board[i - 1] + m_board_counts[i - 1];
 }
 
-bool BoardList::Load_BoardList()
+bool BoardList::loadBoardList()
 {
     const QString path = QDir(m_workdir).filePath(BoardListFile);
     if (!QFileInfo(path).isFile())
@@ -383,7 +383,7 @@ bool BoardList::Load_BoardList()
     return true;
 }
 
-bool BoardList::Save_BoardList() const
+bool BoardList::saveBoardList() const
 {
     // Encoded piece by piece straight into the file's bytes.
     QByteArray bytes;
@@ -408,10 +408,10 @@ bool BoardList::Save_BoardList() const
     return m_work.writeBytes(QDir(m_workdir).filePath(BoardListFile), bytes, LineFile::Sync::Cached);
 }
 
-bool BoardList::Delete_BoardData(int category_idx, int board_idx)
+bool BoardList::deleteBoardData(int category_idx, int board_idx)
 {
-    const QString category = Get_Category(category_idx);
-    const QString board = Get_BoardName(category_idx, board_idx);
+    const QString category = getCategory(category_idx);
+    const QString board = getBoardName(category_idx, board_idx);
     if (m_workdir.isEmpty() || !SafePath::isSafeComponent(category) || !SafePath::isSafeComponent(board))
         return false;
     const QDir folder(QDir(m_workdir).filePath(category + QLatin1Char('/') + board));
@@ -427,26 +427,26 @@ bool BoardList::Delete_BoardData(int category_idx, int board_idx)
     return all;
 }
 
-int BoardList::Get_CategoryNum() const
+int BoardList::getCategoryNum() const
 {
     return int(m_categories.size());
 }
 
-QString BoardList::Get_Category(int idx) const
+QString BoardList::getCategory(int idx) const
 {
     if (idx < 1 || idx > m_categories.size())
         return QString();
     return m_categories.at(idx - 1);
 }
 
-QStringList BoardList::Get_Categories() const
+QStringList BoardList::getCategories() const
 {
     QStringList items { QString() };
     items.append(m_categories);
     return items;
 }
 
-int BoardList::Get_BoardNum(int category_idx) const
+int BoardList::getBoardNum(int category_idx) const
 {
     if (category_idx < 1 || category_idx > m_board_counts.size())
         return 0;
@@ -455,58 +455,58 @@ int BoardList::Get_BoardNum(int category_idx) const
 
 int BoardList::boardPos(int category_idx, int idx) const
 {
-    if (idx < 1 || idx > Get_BoardNum(category_idx))
+    if (idx < 1 || idx > getBoardNum(category_idx))
         return -1;
     return m_first_board.at(category_idx - 1) + idx - 1;
 }
 
-QString BoardList::Get_BoardName(int category_idx, int idx) const
+QString BoardList::getBoardName(int category_idx, int idx) const
 {
     const int pos = boardPos(category_idx, idx);
     return pos < 0 ? QString() : nameOf(m_boards.at(pos)).toString();
 }
 
-QString BoardList::Get_BoardUrl(int category_idx, int idx) const
+QString BoardList::getBoardUrl(int category_idx, int idx) const
 {
     const int pos = boardPos(category_idx, idx);
     return pos < 0 ? QString() : urlOf(m_boards.at(pos)).toString();
 }
 
-QStringList BoardList::Get_BoardNames(int category_idx) const
+QStringList BoardList::getBoardNames(int category_idx) const
 {
     QStringList items { QString() };
-    for (int idx = 1; idx <= Get_BoardNum(category_idx); ++idx)
+    for (int idx = 1; idx <= getBoardNum(category_idx); ++idx)
         items.append(nameOf(m_boards.at(boardPos(category_idx, idx))).toString());
     return items;
 }
 
-int BoardList::Get_AllBoardNum() const
+int BoardList::getAllBoardNum() const
 {
     return int(m_boards.size());
 }
 
-int BoardList::Get_CategoryIdx(int total_idx) const
+int BoardList::getCategoryIdx(int total_idx) const
 {
     if (total_idx < 1 || total_idx > m_boards.size())
         return 0;
     return m_boards.at(total_idx - 1).category;
 }
 
-int BoardList::Get_BoardIdx(int total_idx) const
+int BoardList::getBoardIdx(int total_idx) const
 {
-    const int category = Get_CategoryIdx(total_idx);
+    const int category = getCategoryIdx(total_idx);
     if (category == 0)
         return 0;
     int idx = total_idx;
     for (int c = 1; c < category; ++c)
-        idx -= Get_BoardNum(c);
+        idx -= getBoardNum(c);
     return idx;
 }
 
-QString BoardList::Get_CategoryBoard(int idx) const
+QString BoardList::getCategoryBoard(int idx) const
 {
     if (idx < 1 || idx > m_boards.size())
         return QString();
     const Board &board = m_boards.at(idx - 1);
-    return Get_Category(board.category) + QStringLiteral("：") + nameOf(board).toString();
+    return getCategory(board.category) + QStringLiteral("：") + nameOf(board).toString();
 }

@@ -28,34 +28,34 @@ public:
     // unless listStored() says otherwise).
     // A menu page that is cut off or lists no board leaves a stored list with boards in use:
     // the result is then 0 and error_msg says why the page was not used.
-    int InitInstance(HttpClient &http, QString &error_msg, bool &offline);
-    // False when the list downloaded by InitInstance could not be written to "board.list".
+    int initialize(HttpClient &http, QString &error_msg, bool &offline);
+    // False when the list downloaded by initialize could not be written to "board.list".
     bool listStored() const { return m_list_stored; }
 
-    int Get_CategoryNum() const;
-    QString Get_Category(int idx) const;
-    QStringList Get_Categories() const;          // element 0 empty, 1..N follow
-    int Get_BoardNum(int category_idx) const;
-    QString Get_BoardName(int category_idx, int idx) const;
-    QString Get_BoardUrl(int category_idx, int idx) const;
-    QStringList Get_BoardNames(int category_idx) const; // element 0 empty, 1..M follow
-    int Get_AllBoardNum() const;
-    int Get_CategoryIdx(int total_idx) const;
-    int Get_BoardIdx(int total_idx) const;
-    QString Get_CategoryBoard(int idx) const;
+    int getCategoryNum() const;
+    QString getCategory(int idx) const;
+    QStringList getCategories() const;          // element 0 empty, 1..N follow
+    int getBoardNum(int category_idx) const;
+    QString getBoardName(int category_idx, int idx) const;
+    QString getBoardUrl(int category_idx, int idx) const;
+    QStringList getBoardNames(int category_idx) const; // element 0 empty, 1..M follow
+    int getAllBoardNum() const;
+    int getCategoryIdx(int total_idx) const;
+    int getBoardIdx(int total_idx) const;
+    QString getCategoryBoard(int idx) const;
 
     // Parses a board-menu page into this list (replacing it). False: the page could not be cut.
-    bool Parse_BoardMenu(const QString &page);
+    bool parseBoardMenu(const QString &page);
 
     // The board-menu address for this run only (the stored one stays as it is).
     void setBoardListUrlOverride(const QString &url) { m_url_override = url; }
 
-    bool Load_BoardList();
-    bool Save_BoardList() const;
+    bool loadBoardList();
+    bool saveBoardList() const;
 
     // Deletes every thread log ("*.log") in the board's folder. False when there was none, or
     // when the board's names are not usable folder names (nothing is touched then).
-    bool Delete_BoardData(int category_idx, int board_idx);
+    bool deleteBoardData(int category_idx, int board_idx);
 
     QStringList exceptCategories() const { return m_except_category; }
     QStringList exceptBoards() const { return m_except_board; }

@@ -12,24 +12,24 @@ BookmarkItaList::BookmarkItaList(const QString &workdir)
 {
 }
 
-void BookmarkItaList::InitInstance()
+void BookmarkItaList::initialize()
 {
     m_store.load();
 }
 
-bool BookmarkItaList::Add(const QString &category, const QString &board)
+bool BookmarkItaList::add(const QString &category, const QString &board)
 {
-    if (Exist(category, board))
+    if (exist(category, board))
         return false;
     return m_store.add({ category, board });
 }
 
-bool BookmarkItaList::Exist(const QString &category, const QString &board) const
+bool BookmarkItaList::exist(const QString &category, const QString &board) const
 {
     return m_store.contains({ Category, Board }, { category, board });
 }
 
-bool BookmarkItaList::Remove(int idx)
+bool BookmarkItaList::remove(int idx)
 {
     return m_store.remove(idx) && m_store.save();
 }
@@ -39,32 +39,32 @@ bool BookmarkItaList::move(int Source, int dest)
     return m_store.move(Source, dest) && m_store.save();
 }
 
-int BookmarkItaList::Get_Num() const
+int BookmarkItaList::getNum() const
 {
     return m_store.count();
 }
 
-QString BookmarkItaList::Get_Category(int &idx) const
+QString BookmarkItaList::getCategory(int &idx) const
 {
     return m_store.field(idx, Category);
 }
 
-QString BookmarkItaList::Get_Board(int &idx) const
+QString BookmarkItaList::getBoard(int &idx) const
 {
     return m_store.field(idx, Board);
 }
 
-QString BookmarkItaList::Get_ItemText(int &idx) const
+QString BookmarkItaList::getItemText(int &idx) const
 {
     return m_store.field(idx, Board);
 }
 
-QStringList BookmarkItaList::Get_ItemTexts() const
+QStringList BookmarkItaList::getItemTexts() const
 {
     QStringList items { QString() };
-    for (int i = 1; i <= Get_Num(); ++i) {
+    for (int i = 1; i <= getNum(); ++i) {
         int idx = i;
-        items.append(Get_ItemText(idx));
+        items.append(getItemText(idx));
     }
     return items;
 }

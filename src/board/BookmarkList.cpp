@@ -12,25 +12,25 @@ BookmarkList::BookmarkList(const QString &workdir)
 {
 }
 
-void BookmarkList::InitInstance()
+void BookmarkList::initialize()
 {
     m_store.load();
 }
 
-bool BookmarkList::Add(const QString &category, const QString &board, const QString &thread_name,
+bool BookmarkList::add(const QString &category, const QString &board, const QString &thread_name,
                        const QString &thread_no)
 {
-    if (thread_name.isEmpty() || Exist(category, board, thread_no))
+    if (thread_name.isEmpty() || exist(category, board, thread_no))
         return false;
     return m_store.add({ category, board, thread_name, thread_no });
 }
 
-bool BookmarkList::Exist(const QString &category, const QString &board, const QString &thread_no) const
+bool BookmarkList::exist(const QString &category, const QString &board, const QString &thread_no) const
 {
     return m_store.contains({ Category, Board, ThreadNo }, { category, board, thread_no });
 }
 
-bool BookmarkList::Remove(int idx)
+bool BookmarkList::remove(int idx)
 {
     return m_store.remove(idx) && m_store.save();
 }
@@ -40,44 +40,44 @@ bool BookmarkList::move(int Source, int dest)
     return m_store.move(Source, dest) && m_store.save();
 }
 
-int BookmarkList::Get_Num() const
+int BookmarkList::getNum() const
 {
     return m_store.count();
 }
 
-QString BookmarkList::Get_Category(int &idx) const
+QString BookmarkList::getCategory(int &idx) const
 {
     return m_store.field(idx, Category);
 }
 
-QString BookmarkList::Get_Board(int &idx) const
+QString BookmarkList::getBoard(int &idx) const
 {
     return m_store.field(idx, Board);
 }
 
-QString BookmarkList::Get_ThreadName(int &idx) const
+QString BookmarkList::getThreadName(int &idx) const
 {
     return m_store.field(idx, ThreadName);
 }
 
-QString BookmarkList::Get_ThreadNo(int &idx) const
+QString BookmarkList::getThreadNo(int &idx) const
 {
     return m_store.field(idx, ThreadNo);
 }
 
-QString BookmarkList::Get_ItemText(int &idx) const
+QString BookmarkList::getItemText(int &idx) const
 {
     if (m_store.clamp(idx) == 0)
         return QString();
     return m_store.field(idx, Board) + QStringLiteral("板のスレッド, ") + m_store.field(idx, ThreadName);
 }
 
-QStringList BookmarkList::Get_ItemTexts() const
+QStringList BookmarkList::getItemTexts() const
 {
     QStringList items { QString() };
-    for (int i = 1; i <= Get_Num(); ++i) {
+    for (int i = 1; i <= getNum(); ++i) {
         int idx = i;
-        items.append(Get_ItemText(idx));
+        items.append(getItemText(idx));
     }
     return items;
 }

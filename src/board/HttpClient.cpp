@@ -59,7 +59,7 @@ HttpClient::HttpClient(const QString &workdir) : m_workdir(workdir) {}
 
 HttpClient::~HttpClient() = default;
 
-void HttpClient::InitInstance(const QString &useragent, const QString &proxy, int con_tout, int recv_tout,
+void HttpClient::initialize(const QString &useragent, const QString &proxy, int con_tout, int recv_tout,
                          int send_tout)
 {
     // Only stored; they take effect at the next request.
@@ -222,7 +222,7 @@ void HttpClient::abortReply(DownloadResult::Status reason)
     m_reply->abort();
 }
 
-QByteArray HttpClient::Get_Binary2(const QString &url, const QString &referer, QString &location_url)
+QByteArray HttpClient::getBinary2(const QString &url, const QString &referer, QString &location_url)
 {
     location_url.clear();
     if (m_reply)
@@ -280,11 +280,11 @@ QByteArray HttpClient::Get_Binary2(const QString &url, const QString &referer, Q
     return m_result.ok() ? body : QByteArray();
 }
 
-QString HttpClient::Get2(const QString &url, const QString &referer, QString &location_url, QString &nkf_option)
+QString HttpClient::get2(const QString &url, const QString &referer, QString &location_url, QString &nkf_option)
 {
     nkf_option = QStringLiteral("s");
     m_last_bytes.clear();
-    m_last_bytes = Get_Binary2(url, referer, location_url);
+    m_last_bytes = getBinary2(url, referer, location_url);
     if (!m_result.ok())
         return QString(); // html.txt keeps the last page that arrived whole
     const QString text = PageDecoder::decodePage(m_last_bytes);
@@ -298,7 +298,7 @@ QString HttpClient::Get2(const QString &url, const QString &referer, QString &lo
     return text;
 }
 
-QString HttpClient::Post(const QString &host, const QString &object, const QString &referer, const QString &data)
+QString HttpClient::post(const QString &host, const QString &object, const QString &referer, const QString &data)
 {
     // Port 80 unless the host names its own.
     const QString authority = host.contains(QLatin1Char(':')) ? host : host + QStringLiteral(":80");
@@ -339,14 +339,14 @@ QString HttpClient::lastError() const
     }
 }
 
-float HttpClient::Get_Progress() const
+float HttpClient::getProgress() const
 {
     if (m_expected <= 0)
         return 0.0f;
     return float(m_received) / float(m_expected);
 }
 
-void HttpClient::Abort()
+void HttpClient::abort()
 {
     abortReply(DownloadResult::Status::Cancelled);
 }

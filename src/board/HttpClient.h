@@ -18,7 +18,7 @@ public:
     // A body larger than this fails (a safe bound for a page or thread file).
     static constexpr qint32 MaxBody = 64 * 1024 * 1024;
 
-    // Bounds of every request besides the time-outs of InitInstance.
+    // Bounds of every request besides the time-outs of initialize.
     struct Limits {
         int deadlineMs = 120000;          // from the request to its last byte
         int rateWindowMs = 15000;         // after the headers, each window of this length ...
@@ -30,19 +30,19 @@ public:
     explicit HttpClient(const QString &workdir = QString());
     virtual ~HttpClient();
 
-    void InitInstance(const QString &useragent, const QString &proxy, int con_tout, int recv_tout,
+    void initialize(const QString &useragent, const QString &proxy, int con_tout, int recv_tout,
                       int send_tout);
 
-    virtual QByteArray Get_Binary2(const QString &url, const QString &referer, QString &location_url);
-    virtual QString Get2(const QString &url, const QString &referer, QString &location_url,
+    virtual QByteArray getBinary2(const QString &url, const QString &referer, QString &location_url);
+    virtual QString get2(const QString &url, const QString &referer, QString &location_url,
                          QString &nkf_option);
-    virtual QString Post(const QString &host, const QString &object, const QString &referer,
+    virtual QString post(const QString &host, const QString &object, const QString &referer,
                          const QString &data);
 
-    float Get_Progress() const;
-    bool IsDownloading() const { return m_downloading; }
+    float getProgress() const;
+    bool isDownloading() const { return m_downloading; }
     // Gives up the request under way: its call returns empty and its result is Cancelled.
-    virtual void Abort();
+    virtual void abort();
     // The outcome of the last request (kept until the next one starts).
     const DownloadResult &lastResult() const { return m_result; }
     void setLimits(const Limits &limits) { m_limits = limits; }

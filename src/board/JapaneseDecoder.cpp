@@ -283,7 +283,7 @@ JapaneseDecoder::Encoding JapaneseDecoder::detect(const QByteArray &bytes)
 QString JapaneseDecoder::decode(const QByteArray &bytes)
 {
     QByteArray input = bytes; // shared; copied only when cut
-    if (CutAtNull(input) == 0)
+    if (cutAtNull(input) == 0)
         return QString();
     return decodeAs(input, detectIn(input));
 }
@@ -298,12 +298,12 @@ QString JapaneseDecoder::decodeAs(const QByteArray &bytes, Encoding encoding)
     case Encoding::Iso2022Jp:
         return iso2022Jp().toUnicode(bytes);
     case Encoding::Utf8:
-        return Utf8Text::DecodeUtf8(bytes);
+        return Utf8Text::decodeUtf8(bytes);
     }
     return QString();
 }
 
-qsizetype JapaneseDecoder::CutAtNull(QByteArray &buffer)
+qsizetype JapaneseDecoder::cutAtNull(QByteArray &buffer)
 {
     const qsizetype zero = buffer.indexOf('\0');
     if (zero < 0)

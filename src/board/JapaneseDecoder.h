@@ -26,5 +26,5 @@ public:
 
     // Shortens buffer to the bytes before its first zero byte and returns their number. A zero
     // at index 0 leaves the buffer as it is and gives 0; without a zero the length is returned.
-    static qsizetype CutAtNull(QByteArray &buffer);
+    static qsizetype cutAtNull(QByteArray &buffer);
 };

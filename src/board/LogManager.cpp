@@ -28,11 +28,11 @@ bool LogManager::isPrunableLogName(const QString &file_name)
     return key.size() == 10 && SafePath::isThreadKey(key);
 }
 
-void LogManager::Delete_in_board(HttpClient &http, BoardList &blist, BookmarkList &bmlist, int category_idx,
+void LogManager::deleteInBoard(HttpClient &http, BoardList &blist, BookmarkList &bmlist, int category_idx,
                                  int board_idx)
 {
-    const QString category = blist.Get_Category(category_idx);
-    const QString board = blist.Get_BoardName(category_idx, board_idx);
+    const QString category = blist.getCategory(category_idx);
+    const QString board = blist.getBoardName(category_idx, board_idx);
     if (m_workdir.isEmpty() || !SafePath::isSafeComponent(category) || !SafePath::isSafeComponent(board))
         return;
     const QDir folder(QDir(m_workdir).filePath(category + QLatin1Char('/') + board));
@@ -42,7 +42,7 @@ void LogManager::Delete_in_board(HttpClient &http, BoardList &blist, BookmarkLis
 
     ThreadList list(m_workdir);
     const QString path = category + QLatin1Char('\\') + board + QLatin1Char('\\');
-    if (!list.InitInstance(http, blist.Get_BoardUrl(category_idx, board_idx), path, bmlist, true))
+    if (!list.initialize(http, blist.getBoardUrl(category_idx, board_idx), path, bmlist, true))
         return;
 
     const WorkFolder work(m_workdir);
@@ -52,7 +52,7 @@ void LogManager::Delete_in_board(HttpClient &http, BoardList &blist, BookmarkLis
         if (!isPrunableLogName(name))
             continue;
         const QString key = name.chopped(LogSuffix.size());
-        if (list.Exist(key) || bmlist.Exist(category, board, key))
+        if (list.exist(key) || bmlist.exist(category, board, key))
             continue;
         if (!work.removeFile(folder.filePath(name)))
             return; // the rest waits for the next pruning

@@ -14,7 +14,7 @@ public:
 
     // http is handed to the thread list, which reads the saved list and never downloads.
     // A board whose names are not usable folder names is left alone.
-    void Delete_in_board(HttpClient &http, BoardList &blist, BookmarkList &bmlist, int category_idx, int board_idx);
+    void deleteInBoard(HttpClient &http, BoardList &blist, BookmarkList &bmlist, int category_idx, int board_idx);
 
     // A log the pruning may delete: a ten-digit key followed by ".log".
     static bool isPrunableLogName(const QString &file_name);

@@ -2,7 +2,7 @@
 
 #include <QNetworkInterface>
 
-void NetworkProbe::Refresh()
+void NetworkProbe::refresh()
 {
     // A connection is configured when an interface other than the loopback is up and has an
     // address. (Asking a network-information service instead costs a plugin load at every start
@@ -20,7 +20,7 @@ void NetworkProbe::Refresh()
     }
 }
 
-bool NetworkProbe::SetGlobalOnline()
+bool NetworkProbe::setGlobalOnline()
 {
     m_offline = false;
     return true;

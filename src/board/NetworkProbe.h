@@ -10,10 +10,10 @@ class NetworkProbe {
 public:
     virtual ~NetworkProbe() = default;
 
-    virtual void Refresh();
-    bool IsConnected() const { return m_connected; }
-    bool IsOffline() const { return m_offline; }
-    virtual bool SetGlobalOnline();
+    virtual void refresh();
+    bool isConnected() const { return m_connected; }
+    bool isOffline() const { return m_offline; }
+    virtual bool setGlobalOnline();
 
 protected:
     bool m_connected = true;

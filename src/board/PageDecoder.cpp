@@ -5,7 +5,7 @@
 
 QString PageDecoder::decodePage(const QByteArray &bytes)
 {
-    if (Utf8Text::IsUtf8(bytes, Utf8TestLength))
-        return Utf8Text::DecodeUtf8(bytes);
+    if (Utf8Text::isUtf8(bytes, Utf8TestLength))
+        return Utf8Text::decodeUtf8(bytes);
     return JapaneseDecoder::decode(bytes);
 }

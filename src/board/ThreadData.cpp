@@ -126,7 +126,7 @@ ThreadData::ThreadData(const QString &workdir)
 {
 }
 
-bool ThreadData::InitInstance(BoardList &blist, HttpClient &http, const QString &title, const QString &thread_url,
+bool ThreadData::initialize(BoardList &blist, HttpClient &http, const QString &title, const QString &thread_url,
     const QString &path, int current_max, const SettingsSource &settings, bool offline)
 {
     m_blist = &blist;
@@ -153,16 +153,16 @@ bool ThreadData::InitInstance(BoardList &blist, HttpClient &http, const QString 
         openAddress();
         // A fetch that brought nothing creates no log: a thread never read stays without one.
         if (!fetch || (!downloadThread() && QFileInfo::exists(m_logPath)))
-            Load_Log();
+            loadLog();
         if (current_max < 0) {
             // Fallen off the server: the log is all there is.
             m_max = loadedCount();
             return true;
         }
-        if (!Is_HeadlineBoard())
+        if (!isHeadlineBoard())
             return true;
         QString link;
-        if (!Follow_HeadlineLink(link))
+        if (!followHeadlineLink(link))
             return true;
         visited.insert(m_url);
         if (hop >= MaxHeadlineHops || visited.contains(link))
@@ -187,10 +187,10 @@ void ThreadData::openAddress()
     m_index.clear();
     if (!m_logPath.isEmpty())
         m_work.makeFolder(m_boardDir);
-    m_current = Load_Index();
+    m_current = loadIndex();
 }
 
-bool ThreadData::Download(bool allread)
+bool ThreadData::download(bool allread)
 {
     m_fetch = Fetch::None;
     if (allread || loadedCount() < m_max)
@@ -200,16 +200,16 @@ bool ThreadData::Download(bool allread)
 
 bool ThreadData::downloadThread()
 {
-    return m_machi ? Get_HtmlData(m_url) : Get_DatData();
+    return m_machi ? getHtmlData(m_url) : getDatData();
 }
 
-bool ThreadData::Get_HtmlData(const QString &url)
+bool ThreadData::getHtmlData(const QString &url)
 {
     Q_UNUSED(url);
     return false;
 }
 
-bool ThreadData::Get_DatData()
+bool ThreadData::getDatData()
 {
     if (!m_http)
         return false;
@@ -221,7 +221,7 @@ bool ThreadData::Get_DatData()
         + QLatin1String("/dat/") + parts.at(6) + QLatin1String(".dat");
     QString location;
     QString nkf;
-    QString text = m_http->Get2(fileUrl, QString(), location, nkf);
+    QString text = m_http->get2(fileUrl, QString(), location, nkf);
     m_fetch = Fetch::Failed;
     if (text.isEmpty()) {
         if (m_http->lastResult().status == DownloadResult::Status::Cancelled)
@@ -249,12 +249,12 @@ bool ThreadData::Get_DatData()
     m_fetch = Fetch::Replaced;
     if (loadedCount() >= 1) {
         m_max = std::max(m_max, loadedCount());
-        Save_Log();
+        saveLog();
     }
     return true;
 }
 
-void ThreadData::Load_Log()
+void ThreadData::loadLog()
 {
     if (m_logPath.isEmpty())
         return;
@@ -295,7 +295,7 @@ int ThreadData::logLineCount() const
     return int(file.readAll().count('\n'));
 }
 
-bool ThreadData::Save_Log()
+bool ThreadData::saveLog()
 {
     if (m_logPath.isEmpty())
         return true;
@@ -342,7 +342,7 @@ bool ThreadData::readIndexFile()
     return true;
 }
 
-int ThreadData::Load_Index()
+int ThreadData::loadIndex()
 {
     if (m_indexPath.isEmpty())
         return 0;
@@ -360,7 +360,7 @@ int ThreadData::Load_Index()
     return 0;
 }
 
-bool ThreadData::Save_Index()
+bool ThreadData::saveIndex()
 {
     if (m_indexPath.isEmpty())
         return true;
@@ -397,7 +397,7 @@ bool ThreadData::takeSaveFailure()
     return true;
 }
 
-bool ThreadData::Move_Index(int move)
+bool ThreadData::moveIndex(int move)
 {
     qint64 position = qint64(m_current) + move;
     if (position <= 0)
@@ -405,24 +405,24 @@ bool ThreadData::Move_Index(int move)
     if (position > loadedCount())
         position = loadedCount();
     m_current = int(position);
-    Save_Index();
+    saveIndex();
     return true;
 }
 
-void ThreadData::Set_Index(qint64 idx)
+void ThreadData::setIndex(qint64 idx)
 {
     if (idx >= 1 && idx <= loadedCount())
         m_current = int(idx);
 }
 
-void ThreadData::Rewind_Index()
+void ThreadData::rewindIndex()
 {
     if (m_current > 0)
         --m_current;
-    Save_Index();
+    saveIndex();
 }
 
-bool ThreadData::Is_HeadlineBoard()
+bool ThreadData::isHeadlineBoard()
 {
     if (!m_blist)
         return false;
@@ -431,27 +431,27 @@ bool ThreadData::Is_HeadlineBoard()
         return false;
     const QString boardUrl
         = parts.at(0) + QLatin1String("//") + parts.at(2) + QLatin1Char('/') + parts.at(5) + QLatin1Char('/');
-    for (int c = 1; c <= m_blist->Get_CategoryNum(); ++c) {
-        const int boards = m_blist->Get_BoardNum(c);
+    for (int c = 1; c <= m_blist->getCategoryNum(); ++c) {
+        const int boards = m_blist->getBoardNum(c);
         for (int b = 1; b <= boards; ++b) {
-            if (m_blist->Get_BoardUrl(c, b) != boardUrl)
+            if (m_blist->getBoardUrl(c, b) != boardUrl)
                 continue;
             m_headline_url = boardUrl;
             m_headline_category = c;
             m_headline_board = b;
-            return m_blist->Get_BoardName(c, b).endsWith(QLatin1String("headline"), Qt::CaseInsensitive);
+            return m_blist->getBoardName(c, b).endsWith(QLatin1String("headline"), Qt::CaseInsensitive);
         }
     }
     return false;
 }
 
-bool ThreadData::Follow_HeadlineLink(QString &link) const
+bool ThreadData::followHeadlineLink(QString &link) const
 {
     if (loadedCount() < 2)
         return false;
     static const Regex address(
         QStringLiteral("(http:\\/\\/[-_.!~*'a-zA-Z0-9;/?:@&=+$,%#]+)"), Regex::IgnoreCase);
-    const QList<Regex::Match> found = address.execute(Get_OrgBody(2).remove(QLatin1String("\r\n")));
+    const QList<Regex::Match> found = address.execute(getOrgBody(2).remove(QLatin1String("\r\n")));
     if (found.isEmpty())
         return false;
     link = found.first().groups.value(1);

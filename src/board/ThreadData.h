@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Setting.h"
 #include "base/WorkFolder.h"
 #include "board/MessageRecord.h"
 
@@ -30,51 +31,51 @@ public:
     // Opens the thread at thread_url whose board folder is path ("category\board").
     // current_max: the thread list's message count, -1 for a thread that fell off the server
     // (read from its log alone). True once the thread is ready, which it always is.
-    bool InitInstance(BoardList &blist, HttpClient &http, const QString &title, const QString &thread_url,
+    bool initialize(BoardList &blist, HttpClient &http, const QString &title, const QString &thread_url,
         const QString &path, int current_max, const SettingsSource &settings, bool offline);
     // Fetches the whole thread again and rewrites the log; with allread false only when fewer
     // messages are loaded than known. Always true.
-    bool Download(bool allread);
+    bool download(bool allread);
 
-    // What the last fetch of InitInstance or Download did. A failed or cancelled one left the
+    // What the last fetch of initialize or Download did. A failed or cancelled one left the
     // records (and the log) as they were; so did a thread file with fewer messages than the log.
     enum class Fetch { None, Replaced, Failed, Cancelled };
     Fetch lastFetch() const { return m_fetch; }
 
-    QString Get_ThreadURL() const { return m_url; }
-    bool Have_Message() const { return m_current < loadedCount() && loadedCount() > 0; }
-    int Get_MessageCurrentNum() const { return m_current; }
-    int Get_MessageLoadedNum() const { return loadedCount(); }
-    int Get_MessageMaxNum() const { return m_max; }
+    QString threadUrl() const { return m_url; }
+    bool haveMessage() const { return m_current < loadedCount() && loadedCount() > 0; }
+    int getMessageCurrentNum() const { return m_current; }
+    int getMessageLoadedNum() const { return loadedCount(); }
+    int getMessageMaxNum() const { return m_max; }
 
     // Read position += move, kept within 1..loaded (0 with no messages); saves the index.
-    bool Move_Index(int move);
+    bool moveIndex(int move);
     // idx becomes the read position when 1 <= idx <= loaded; does not save.
-    void Set_Index(qint64 idx);
+    void setIndex(qint64 idx);
     // One message back when above 0; saves the index.
-    void Rewind_Index();
+    void rewindIndex();
     // Writes the read position into "thread.idx"; false when it could not be written.
-    bool Save_Index();
+    bool saveIndex();
     // True once after the first failed write of the log or "thread.idx" since the thread was
     // opened, so that the failure is said once and not at every message.
     bool takeSaveFailure();
 
     // Message texts; idx is a message number, -1 the message at the read position.
     // Displayed header "n 名前:name ：date[ ID:id[ [ host ]]]"; -1 is written back.
-    QString Get_OrgHeader(int &idx) const;
+    QString getOrgHeader(int &idx) const;
     // Body with each "<br>" as CR LF and four spaces.
-    QString Get_OrgBody(int idx) const;
+    QString getOrgBody(int idx) const;
     // Header, CR LF, four spaces, body; empty when idx names no message.
-    QString Get_OrgMessage(int idx) const;
+    QString getOrgMessage(int idx) const;
     // Spoken header: the parts the reading settings select (all with all_read), each followed
     // by a space; find leaves out the labels, no_number the number.
-    QString Get_ReadHeader(int idx, bool find, bool no_number, bool all_read) const;
+    QString getReadHeader(int idx, bool find, bool no_number, bool all_read) const;
     // Moves the read position, then the spoken header and the displayed body there.
-    QString Get_Message(int move);
+    QString getMessage(int move);
     // Label-free header and body on one line, for find; -1 is written back.
-    QString Get_FindMessage(int &idx, bool no_number) const;
+    QString getFindMessage(int &idx, bool no_number) const;
     // Every header part and the body on one line.
-    QString Get_AllReadMessage(int idx) const;
+    QString getAllReadMessage(int idx) const;
 
     // One line of a thread file ("name<>mail<>date ID:x<>body<>title") as a record; a line
     // without exactly five fields gives an empty record.
@@ -97,28 +98,28 @@ private:
     // The message number idx stands for (-1: the read position), or 0 when there is none.
     int messageNumber(int idx) const;
     const MessageRecord *record(int number) const;
-    bool settingSelects(int setting) const;
+    bool settingSelects(Setting setting) const;
 
     // Takes the current address apart, clears the records and reads the read position.
     void openAddress();
     // Fetches the thread; true when its records were replaced.
     bool downloadThread();
-    void Load_Log();
+    void loadLog();
     // Rewrites the log from the records; false when it could not be written.
-    bool Save_Log();
+    bool saveLog();
     // Remembers a failed write for takeSaveFailure; returns saved.
     bool noteSave(bool saved);
     // Lines of the log on disk: the messages it holds.
     int logLineCount() const;
-    int Load_Index();
+    int loadIndex();
     bool readIndexFile();
     // True when the fetched thread file replaced the records.
-    bool Get_DatData();
+    bool getDatData();
     // まちＢＢＳ thread pages are not converted yet: fetches nothing and leaves the records.
-    bool Get_HtmlData(const QString &url);
-    bool Is_HeadlineBoard();
+    bool getHtmlData(const QString &url);
+    bool isHeadlineBoard();
     // The first address in message 2, less a final "/"; false when there is none.
-    bool Follow_HeadlineLink(QString &link) const;
+    bool followHeadlineLink(QString &link) const;
 
     enum class SaveState { Fine, Failed, Told };
 

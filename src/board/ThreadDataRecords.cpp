@@ -17,9 +17,6 @@ namespace
 const QString Deleted = QStringLiteral("あぼーん");
 const QString Br = QStringLiteral("<br>");
 
-// Settings that select a header part when they hold "0".
-enum ReadSetting { ReadName = 4, ReadMail = 5, ReadDate = 6, ReadId = 8, ReadHost = 9, ReadNumber = 10 };
-
 // The body as shown: the service's "<br>" become `lineBreak`, then the character references
 // are decoded, so that a "&lt;br&gt;" a poster typed stays text.
 QString shownBody(const QString &body, const QString &lineBreak)
@@ -85,12 +82,12 @@ const MessageRecord *ThreadData::record(int number) const
     return number >= 1 && number <= loadedCount() ? &m_records.at(number - 1) : nullptr;
 }
 
-bool ThreadData::settingSelects(int setting) const
+bool ThreadData::settingSelects(Setting setting) const
 {
-    return m_settings && m_settings->Get_(setting) == QLatin1String("0");
+    return m_settings && m_settings->value(setting) == QLatin1String("0");
 }
 
-QString ThreadData::Get_OrgHeader(int &idx) const
+QString ThreadData::getOrgHeader(int &idx) const
 {
     if (idx == -1)
         idx = m_current;
@@ -107,7 +104,7 @@ QString ThreadData::Get_OrgHeader(int &idx) const
     return header;
 }
 
-QString ThreadData::Get_OrgBody(int idx) const
+QString ThreadData::getOrgBody(int idx) const
 {
     const MessageRecord *rec = record(messageNumber(idx));
     if (!rec)
@@ -115,16 +112,16 @@ QString ThreadData::Get_OrgBody(int idx) const
     return shownBody(rec->body, QStringLiteral("\r\n    "));
 }
 
-QString ThreadData::Get_OrgMessage(int idx) const
+QString ThreadData::getOrgMessage(int idx) const
 {
     int number = idx;
-    const QString header = Get_OrgHeader(number);
+    const QString header = getOrgHeader(number);
     if (header.isEmpty())
         return QString();
-    return header + QStringLiteral("\r\n    ") + Get_OrgBody(number);
+    return header + QStringLiteral("\r\n    ") + getOrgBody(number);
 }
 
-QString ThreadData::Get_ReadHeader(int idx, bool find, bool no_number, bool all_read) const
+QString ThreadData::getReadHeader(int idx, bool find, bool no_number, bool all_read) const
 {
     const int number = messageNumber(idx);
     const MessageRecord *rec = record(number);
@@ -136,42 +133,42 @@ QString ThreadData::Get_ReadHeader(int idx, bool find, bool no_number, bool all_
             header += label;
         header += EntityDecoder::decode(value) + QLatin1Char(' ');
     };
-    if (all_read || (!no_number && settingSelects(ReadNumber)))
+    if (all_read || (!no_number && settingSelects(Setting::ReadNumber)))
         header += QString::number(number) + QLatin1Char(' ');
-    if (all_read || settingSelects(ReadName))
+    if (all_read || settingSelects(Setting::ReadName))
         take(QStringLiteral("名前："), rec->name);
-    if (!rec->mail.isEmpty() && (all_read || settingSelects(ReadMail)))
+    if (!rec->mail.isEmpty() && (all_read || settingSelects(Setting::ReadMail)))
         take(QStringLiteral("メール欄："), rec->mail);
-    if (all_read || settingSelects(ReadDate))
+    if (all_read || settingSelects(Setting::ReadDate))
         header += EntityDecoder::decode(rec->date) + QLatin1Char(' ');
-    if (!rec->id.isEmpty() && (all_read || settingSelects(ReadId)))
+    if (!rec->id.isEmpty() && (all_read || settingSelects(Setting::ReadId)))
         take(QStringLiteral("ID："), rec->id);
-    if (!rec->host.isEmpty() && (all_read || settingSelects(ReadHost)))
+    if (!rec->host.isEmpty() && (all_read || settingSelects(Setting::ReadHost)))
         take(QStringLiteral("リモートホスト："), rec->host);
     return header;
 }
 
-QString ThreadData::Get_Message(int move)
+QString ThreadData::getMessage(int move)
 {
-    Move_Index(move);
-    return Get_ReadHeader(-1, false, false, false) + Get_OrgBody(-1);
+    moveIndex(move);
+    return getReadHeader(-1, false, false, false) + getOrgBody(-1);
 }
 
-QString ThreadData::Get_FindMessage(int &idx, bool no_number) const
+QString ThreadData::getFindMessage(int &idx, bool no_number) const
 {
     if (idx == -1)
         idx = m_current;
     const MessageRecord *rec = record(idx);
     if (!rec)
         return QString();
-    return Get_ReadHeader(idx, true, no_number, false) + bodyOnOneLine(rec->body);
+    return getReadHeader(idx, true, no_number, false) + bodyOnOneLine(rec->body);
 }
 
-QString ThreadData::Get_AllReadMessage(int idx) const
+QString ThreadData::getAllReadMessage(int idx) const
 {
     const int number = messageNumber(idx);
     const MessageRecord *rec = record(number);
     if (!rec)
         return QString();
-    return Get_ReadHeader(number, false, false, true) + bodyOnOneLine(rec->body);
+    return getReadHeader(number, false, false, true) + bodyOnOneLine(rec->body);
 }

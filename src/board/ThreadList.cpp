@@ -148,7 +148,7 @@ ThreadList::ThreadList(const QString &workdir)
 {
 }
 
-bool ThreadList::InitInstance(HttpClient &http, const QString &board_url, const QString &path, BookmarkList &bmlist,
+bool ThreadList::initialize(HttpClient &http, const QString &board_url, const QString &path, BookmarkList &bmlist,
                               bool offline)
 {
     m_threads.clear();
@@ -179,23 +179,23 @@ bool ThreadList::InitInstance(HttpClient &http, const QString &board_url, const 
 
     if (!m_folder.isEmpty())
         m_work.makeFolder(m_folder);
-    Load_Index();
+    loadIndex();
 
     if (offline) {
-        if (!Load_ThreadList(offline))
+        if (!loadThreadList(offline))
             return false;
     } else {
         QString location;
         QString nkf;
-        const QString text = http.Get2(subjectUrl, QString(), location, nkf);
+        const QString text = http.get2(subjectUrl, QString(), location, nkf);
         // A failed request is no list; an empty answer of a server that did answer is a board
         // without threads (the saved list is kept then: an answer that lost its threads by mistake
         // must not wipe it). A list whose last line is cut is no whole list: it must not replace
         // thread.list, from which the logs of threads no longer listed are pruned.
         if (!http.lastResult().ok() || (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))))
             return false;
-        if (Parse_Subject(text) >= 1)
-            m_list_stored = m_folder.isEmpty() || Save_ThreadList();
+        if (parseSubject(text) >= 1)
+            m_list_stored = m_folder.isEmpty() || saveThreadList();
         else if (!text.trimmed().isEmpty())
             return false;
     }
@@ -208,19 +208,19 @@ void ThreadList::addDroppedBookmarks(const BookmarkList &bmlist)
 {
     if (m_folder.isEmpty())
         return;
-    const int count = bmlist.Get_Num();
+    const int count = bmlist.getNum();
     for (int i = 1; i <= count; ++i) {
         int idx = i;
-        if (bmlist.Get_Category(idx) != m_category || bmlist.Get_Board(idx) != m_board)
+        if (bmlist.getCategory(idx) != m_category || bmlist.getBoard(idx) != m_board)
             continue;
-        const QString key = bmlist.Get_ThreadNo(idx);
-        if (Exist(key) || !logExists(key))
+        const QString key = bmlist.getThreadNo(idx);
+        if (exist(key) || !logExists(key))
             continue;
-        m_threads.append(ThreadEntry { key, bmlist.Get_ThreadName(idx), -1 });
+        m_threads.append(ThreadEntry { key, bmlist.getThreadName(idx), -1 });
     }
 }
 
-QList<ThreadEntry> ThreadList::ParseSubjectText(const QString &text)
+QList<ThreadEntry> ThreadList::parseSubjectText(const QString &text)
 {
     QList<ThreadEntry> threads;
     const char16_t *chars = reinterpret_cast<const char16_t *>(text.utf16());
@@ -248,13 +248,13 @@ QList<ThreadEntry> ThreadList::ParseSubjectText(const QString &text)
     return threads;
 }
 
-int ThreadList::Parse_Subject(const QString &text)
+int ThreadList::parseSubject(const QString &text)
 {
-    m_threads = ParseSubjectText(text);
+    m_threads = parseSubjectText(text);
     return int(m_threads.size());
 }
 
-bool ThreadList::Save_ThreadList() const
+bool ThreadList::saveThreadList() const
 {
     if (m_folder.isEmpty())
         return false;
@@ -283,7 +283,7 @@ bool ThreadList::Save_ThreadList() const
     return m_work.writeBytes(boardFile(ListFile), bytes, LineFile::Sync::Cached);
 }
 
-bool ThreadList::ParseListLine(const QString &line, ThreadEntry &entry, bool &bad_count)
+bool ThreadList::parseListLine(const QString &line, ThreadEntry &entry, bool &bad_count)
 {
     bad_count = false;
     const QStringList fields = line.split(QLatin1Char(','));
@@ -298,7 +298,7 @@ bool ThreadList::ParseListLine(const QString &line, ThreadEntry &entry, bool &ba
     return true;
 }
 
-bool ThreadList::Load_ThreadList(bool offline)
+bool ThreadList::loadThreadList(bool offline)
 {
     QStringList lines;
     if (m_folder.isEmpty() || !LineFile::readLines(boardFile(ListFile), lines))
@@ -306,7 +306,7 @@ bool ThreadList::Load_ThreadList(bool offline)
     for (const QString &line : std::as_const(lines)) {
         ThreadEntry entry;
         bool badCount = false;
-        if (!ParseListLine(line, entry, badCount)) {
+        if (!parseListLine(line, entry, badCount)) {
             if (badCount)
                 return false; // the file counts as unreadable from here on
             continue;
@@ -318,7 +318,7 @@ bool ThreadList::Load_ThreadList(bool offline)
     return true;
 }
 
-bool ThreadList::ParseIndexLine(const QString &line, ReadIndexEntry &entry)
+bool ThreadList::parseIndexLine(const QString &line, ReadIndexEntry &entry)
 {
     QStringView key;
     qint16 position = 0;
@@ -328,7 +328,7 @@ bool ThreadList::ParseIndexLine(const QString &line, ReadIndexEntry &entry)
     return true;
 }
 
-int ThreadList::Load_Index()
+int ThreadList::loadIndex()
 {
     m_first_position.clear(); // before the keys it points into
     m_index.clear();
@@ -371,37 +371,37 @@ bool ThreadList::logExists(const QString &key) const
         && QFileInfo(boardFile(key + QStringLiteral(".log"))).isFile();
 }
 
-int ThreadList::Get_ThreadNum() const
+int ThreadList::getThreadNum() const
 {
     return int(m_threads.size());
 }
 
-QString ThreadList::Get_ThreadName(int idx) const
+QString ThreadList::getThreadName(int idx) const
 {
     return inRange(idx) ? m_threads.at(idx - 1).title : QString();
 }
 
-QString ThreadList::Get_ThreadNo(int idx) const
+QString ThreadList::getThreadNo(int idx) const
 {
     return inRange(idx) ? m_threads.at(idx - 1).key : QString();
 }
 
-QString ThreadList::Get_ThreadURL(int idx) const
+QString ThreadList::threadUrl(int idx) const
 {
     return inRange(idx) ? m_prefix + m_threads.at(idx - 1).key : QString();
 }
 
-qint16 ThreadList::Get_MessageNum(int idx) const
+qint16 ThreadList::getMessageNum(int idx) const
 {
     return inRange(idx) ? m_threads.at(idx - 1).count : qint16(0);
 }
 
-qint16 ThreadList::Get_CurrentNum(int idx) const
+qint16 ThreadList::getCurrentNum(int idx) const
 {
     return inRange(idx) ? m_first_position.value(KeyView { m_threads.at(idx - 1).key }, 0) : qint16(0);
 }
 
-bool ThreadList::Exist(const QString &thread_no) const
+bool ThreadList::exist(const QString &thread_no) const
 {
     for (const ThreadEntry &thread : m_threads) {
         if (thread.key == thread_no)
@@ -410,9 +410,9 @@ bool ThreadList::Exist(const QString &thread_no) const
     return false;
 }
 
-QStringList ThreadList::Get_ThreadNames()
+QStringList ThreadList::getThreadNames()
 {
-    Load_Index();
+    loadIndex();
     QStringList items;
     items.reserve(m_threads.size() + 1);
     items.append(QString());

@@ -40,23 +40,23 @@ public:
     explicit ThreadList(const QString &workdir);
 
     // True when a list is available: online one thread or more downloaded, or no thread at all
-    // when the server answered with an empty list (Get_ThreadNum() then tells); offline the
+    // when the server answered with an empty list (getThreadNum() then tells); offline the
     // saved list read.
-    bool InitInstance(HttpClient &http, const QString &board_url, const QString &path, BookmarkList &bmlist,
+    bool initialize(HttpClient &http, const QString &board_url, const QString &path, BookmarkList &bmlist,
                       bool offline);
     // False when the list just downloaded could not be written to "thread.list": the file on
     // disk is then older than the list shown, and logs must not be pruned by it.
     bool listStored() const { return m_list_stored; }
 
-    int Get_ThreadNum() const;
-    QString Get_ThreadName(int idx) const;
-    QString Get_ThreadNo(int idx) const;
-    QString Get_ThreadURL(int idx) const;
-    qint16 Get_MessageNum(int idx) const;
-    qint16 Get_CurrentNum(int idx) const;
-    bool Exist(const QString &thread_no) const;
+    int getThreadNum() const;
+    QString getThreadName(int idx) const;
+    QString getThreadNo(int idx) const;
+    QString threadUrl(int idx) const;
+    qint16 getMessageNum(int idx) const;
+    qint16 getCurrentNum(int idx) const;
+    bool exist(const QString &thread_no) const;
     // Re-reads "thread.idx", then one menu text per thread; element 0 is empty.
-    QStringList Get_ThreadNames();
+    QStringList getThreadNames();
 
     const ReadIndexTable &readIndex() const { return m_index; }
     bool isMachi() const { return m_machi; }
@@ -64,17 +64,17 @@ public:
 
     // The thread lines of a "subject.txt" text, both services' forms, titles with their character
     // references decoded. Every key is listed; only a digits-only one names a log.
-    static QList<ThreadEntry> ParseSubjectText(const QString &text);
+    static QList<ThreadEntry> parseSubjectText(const QString &text);
     // One "thread.list" line; false when it does not split into three fields. bad_count is set when the fields are right but the count is not a number.
-    static bool ParseListLine(const QString &line, ThreadEntry &entry, bool &bad_count);
+    static bool parseListLine(const QString &line, ThreadEntry &entry, bool &bad_count);
     // One "thread.idx" line; false when it does not split into two fields.
-    static bool ParseIndexLine(const QString &line, ReadIndexEntry &entry);
+    static bool parseIndexLine(const QString &line, ReadIndexEntry &entry);
 
 private:
-    int Parse_Subject(const QString &text);
-    bool Save_ThreadList() const;
-    bool Load_ThreadList(bool offline);
-    int Load_Index();
+    int parseSubject(const QString &text);
+    bool saveThreadList() const;
+    bool loadThreadList(bool offline);
+    int loadIndex();
 
     void addDroppedBookmarks(const BookmarkList &bmlist);
     bool inRange(int idx) const { return idx >= 1 && idx <= m_threads.size(); }

@@ -24,7 +24,7 @@ bool isContinuation(unsigned char byte)
 
 } // namespace
 
-bool Utf8Text::IsUtf8(const QByteArray &bytes, int limit)
+bool Utf8Text::isUtf8(const QByteArray &bytes, int limit)
 {
     if (limit <= 0 || bytes.isEmpty())
         return false;
@@ -54,7 +54,7 @@ bool Utf8Text::IsUtf8(const QByteArray &bytes, int limit)
     return sequences >= 2;
 }
 
-QString Utf8Text::DecodeUtf8(const QByteArray &bytes)
+QString Utf8Text::decodeUtf8(const QByteArray &bytes)
 {
     return QString::fromUtf8(bytes);
 }

@@ -18,7 +18,7 @@ void chopLineBreaks(QString &text)
 
 } // namespace
 
-bool HelpMenu::Initialize(const QString &path)
+bool HelpMenu::initialize(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return false;
@@ -26,11 +26,11 @@ bool HelpMenu::Initialize(const QString &path)
     const QString text = LineFile::readText(path, &ok);
     if (!ok)
         return false;
-    Parse(text);
+    parse(text);
     return true;
 }
 
-void HelpMenu::Parse(const QString &text)
+void HelpMenu::parse(const QString &text)
 {
     m_tops.clear();
     m_menu_help = 0;
@@ -79,7 +79,7 @@ void HelpMenu::Parse(const QString &text)
     }
 }
 
-QStringList HelpMenu::Get_Tops() const
+QStringList HelpMenu::getTops() const
 {
     QStringList tops { QString() };
     for (const Topic &topic : m_tops)
@@ -87,14 +87,14 @@ QStringList HelpMenu::Get_Tops() const
     return tops;
 }
 
-QString HelpMenu::Get_Top(int top_idx) const
+QString HelpMenu::getTop(int top_idx) const
 {
     if (top_idx < 1 || top_idx > m_tops.size())
         return QString();
     return m_tops.at(top_idx - 1).title;
 }
 
-QStringList HelpMenu::Get_Subs(int top_idx) const
+QStringList HelpMenu::getSubs(int top_idx) const
 {
     QStringList subs { QString() };
     if (top_idx >= 1 && top_idx <= m_tops.size())
@@ -102,7 +102,7 @@ QStringList HelpMenu::Get_Subs(int top_idx) const
     return subs;
 }
 
-QString HelpMenu::Get_Text(int top_idx, int sub_idx) const
+QString HelpMenu::getText(int top_idx, int sub_idx) const
 {
     if (top_idx < 1 || top_idx > m_tops.size())
         return QString();
@@ -112,12 +112,12 @@ QString HelpMenu::Get_Text(int top_idx, int sub_idx) const
     return topic.texts.at(sub_idx - 1);
 }
 
-QString HelpMenu::Get_MenuHelp(const QString &menu_title) const
+QString HelpMenu::getMenuHelp(const QString &menu_title) const
 {
     return subText(m_menu_help, menu_title);
 }
 
-QString HelpMenu::Get_DlgHelp(const QString &dlg_title) const
+QString HelpMenu::dialogHelp(const QString &dlg_title) const
 {
     return subText(m_dlg_help, dlg_title);
 }

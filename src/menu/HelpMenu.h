@@ -9,17 +9,17 @@
 class HelpMenu {
 public:
     // Reads "help.txt" from the given path. False when the file does not exist.
-    bool Initialize(const QString &path);
+    bool initialize(const QString &path);
     // Parses an already read text (lines joined with "\r\n").
-    void Parse(const QString &text);
+    void parse(const QString &text);
 
-    int Get_TopNum() const { return m_tops.size(); }
-    QStringList Get_Tops() const;        // element 0 is empty; topics 1..N follow
-    QString Get_Top(int top_idx) const;  // empty when out of range
-    QStringList Get_Subs(int top_idx) const; // element 0 empty; 1..M follow
-    QString Get_Text(int top_idx, int sub_idx) const;
-    QString Get_MenuHelp(const QString &menu_title) const;
-    QString Get_DlgHelp(const QString &dlg_title) const;
+    int getTopNum() const { return m_tops.size(); }
+    QStringList getTops() const;        // element 0 is empty; topics 1..N follow
+    QString getTop(int top_idx) const;  // empty when out of range
+    QStringList getSubs(int top_idx) const; // element 0 empty; 1..M follow
+    QString getText(int top_idx, int sub_idx) const;
+    QString getMenuHelp(const QString &menu_title) const;
+    QString dialogHelp(const QString &dlg_title) const;
 
 private:
     struct Topic {

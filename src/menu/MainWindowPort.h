@@ -7,12 +7,12 @@ class MainWindowPort {
 public:
     virtual ~MainWindowPort() = default;
 
-    virtual void Update_List() = 0;
-    virtual void Update_Tree() = 0;
-    virtual void Open_Dlg() = 0;
-    virtual void Close_Dlg() = 0;
-    virtual void Switch_Color() = 0;
-    virtual void Switch_FontSize() = 0;
+    virtual void updateList() = 0;
+    virtual void updateTree() = 0;
+    virtual void openDialog() = 0;
+    virtual void closeDialog() = 0;
+    virtual void switchColor() = 0;
+    virtual void switchFontSize() = 0;
     // true: maximised, false: normal.
     virtual void setMaximized(bool maximized) = 0;
     // Progress bar width as a fraction of the message box (0 hides it).

@@ -6,7 +6,7 @@
 // number the help topics and the keys use.
 enum class MenuId : int {
     None = -1, // before the first menu
-    Back = None, // passed to Set_Menu: back one menu
+    Back = None, // passed to setMenu: back one menu
     Main = 0,
     Categories = 1,
     ThreadBookmarks = 2,

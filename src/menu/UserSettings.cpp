@@ -25,13 +25,13 @@ bool inRange(int idx)
 UserSettings::UserSettings(ConfigStore &store)
     : m_store(store)
 {
-    // Until InitInstance runs every setting reads as its default.
+    // Until initialize runs every setting reads as its default.
     m_values = Defaults.split(QLatin1Char(','));
     while (m_values.size() <= Count)
         m_values.append(QString());
 }
 
-QString UserSettings::InitInstance()
+QString UserSettings::initialize()
 {
     const QStringList defaults = Defaults.split(QLatin1Char(','));
     const int highest = int(defaults.size()) - 1;
@@ -40,7 +40,7 @@ QString UserSettings::InitInstance()
         error = QStringLiteral("CSettings初期値数エラー(%1/%2)").arg(Count).arg(highest);
     }
 
-    // Keep room for all settings even when the defaults text is short, so Get_ never reads past the end.
+    // Keep room for all settings even when the defaults text is short, so value never reads past the end.
     m_values = QStringList { QString() }; // element 0 is not a setting
     for (int n = 1; n <= std::max(highest, int(Count)); ++n) {
         const QString key = settingKey(n);
@@ -52,26 +52,28 @@ QString UserSettings::InitInstance()
     return error;
 }
 
-QString UserSettings::Get_(int idx) const
+QString UserSettings::value(Setting setting) const
 {
+    const int idx = int(setting);
     if (!inRange(idx) || idx >= m_values.size())
         return QStringLiteral("1");
     return m_values.at(idx);
 }
 
-void UserSettings::Set_(int idx, const QString &setting)
+void UserSettings::setValue(Setting setting, const QString &value)
 {
+    const int idx = int(setting);
     if (!inRange(idx))
         return;
     while (m_values.size() <= idx)
         m_values.append(QString());
-    m_values[idx] = setting;
-    m_store.setValue(settingKey(idx), setting);
+    m_values[idx] = value;
+    m_store.setValue(settingKey(idx), value);
 }
 
-int UserSettings::GetInt(int idx) const
+int UserSettings::intValue(Setting setting) const
 {
     bool ok = false;
-    const int value = Get_(idx).trimmed().toInt(&ok);
-    return ok ? value : 0;
+    const int number = value(setting).trimmed().toInt(&ok);
+    return ok ? number : 0;
 }

@@ -35,23 +35,23 @@ VoiceMenu::~VoiceMenu() = default;
 
 void VoiceMenu::speak(const QString &text)
 {
-    m_ctx.speech.SpeakText(text, false, 0);
+    m_ctx.speech.speakText(text);
 }
 
 void VoiceMenu::initHttp()
 {
-    const QString proxy = m_ctx.settings.Get_(UserSettings::use_proxy) == QLatin1String("1")
-        ? m_ctx.settings.Get_(UserSettings::proxy_addr)
+    const QString proxy = m_ctx.settings.value(Setting::UseProxy) == QLatin1String("1")
+        ? m_ctx.settings.value(Setting::ProxyAddress)
         : QString();
-    m_ctx.web.InitInstance(UserAgent, proxy, TimeoutMs, TimeoutMs, TimeoutMs);
+    m_ctx.web.initialize(UserAgent, proxy, TimeoutMs, TimeoutMs, TimeoutMs);
 }
 
 void VoiceMenu::applyLevels()
 {
-    m_ctx.speech.SetVolumeLevel(m_ctx.settings.GetInt(UserSettings::volume_level));
-    m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(UserSettings::speed_level));
-    int pitch = m_ctx.settings.GetInt(UserSettings::pitch_level);
-    m_ctx.speech.SetPitchLevel(pitch, 0);
+    m_ctx.speech.setVolumeLevel(m_ctx.settings.intValue(Setting::VolumeLevel));
+    m_ctx.speech.setSpeedLevel(m_ctx.settings.intValue(Setting::SpeedLevel));
+    int pitch = m_ctx.settings.intValue(Setting::PitchLevel);
+    m_ctx.speech.setPitchLevel(pitch, 0);
 }
 
 void VoiceMenu::selectEngine(int engine)
@@ -59,7 +59,7 @@ void VoiceMenu::selectEngine(int engine)
     m_ctx.speech.control().selectEngine(engine);
 }
 
-bool VoiceMenu::Initialize()
+bool VoiceMenu::initialize()
 {
     m_blist = std::make_unique<BoardList>(m_ctx.config, m_ctx.workdir);
     m_blist->setBoardListUrlOverride(m_ctx.boardListUrl);
@@ -76,7 +76,7 @@ bool VoiceMenu::Initialize()
     m_menu_stack = {MenuId::Main};
     m_idx_stack = {0};
 
-    if (!m_ctx.help.Initialize(m_ctx.helpPath)) {
+    if (!m_ctx.help.initialize(m_ctx.helpPath)) {
         m_ctx.messages.showMessage(QStringLiteral("ヘルプファイル(help.txt)が見つかりません"),
                                    MessageBoxPort::Icon::None);
         m_start_failure = QStringLiteral("help file not found: ") + m_ctx.helpPath;
@@ -86,7 +86,7 @@ bool VoiceMenu::Initialize()
     // A Japanese speech engine: the stored one, else the first Japanese one found.
     SpeechControl &control = m_ctx.speech.control();
     bool ok = false;
-    const QString stored = m_ctx.settings.Get_(UserSettings::engine_no);
+    const QString stored = m_ctx.settings.value(Setting::SpeechEngine);
     const int engine = stored.toInt(&ok);
     if (!stored.isEmpty() && ok && engine >= 1 && control.engineCount() >= engine
         && SpeechControl::isJapaneseLanguage(control.language(engine))) {
@@ -99,15 +99,15 @@ bool VoiceMenu::Initialize()
                 found = i;
         }
         if (found == 0) {
-            m_ctx.messages.showMessage(m_ctx.help.Get_DlgHelp(QStringLiteral("日本語SAPI音声エンジンがない場合")),
+            m_ctx.messages.showMessage(m_ctx.help.dialogHelp(QStringLiteral("日本語SAPI音声エンジンがない場合")),
                                        MessageBoxPort::Icon::Error);
             m_start_failure = QStringLiteral("no Japanese voice among %1 speech engines").arg(control.engineCount());
             return false;
         }
         selectEngine(found);
-        m_ctx.settings.Set_(UserSettings::engine_no, QString::number(found));
+        m_ctx.settings.setValue(Setting::SpeechEngine, QString::number(found));
         applyLevels();
-        const QString welcome = m_ctx.help.Get_DlgHelp(QStringLiteral("初回メッセージ"));
+        const QString welcome = m_ctx.help.dialogHelp(QStringLiteral("初回メッセージ"));
         speak(welcome);
         m_ctx.messages.showMessage(welcome, MessageBoxPort::Icon::Information);
     }
@@ -115,27 +115,27 @@ bool VoiceMenu::Initialize()
 
     // Online state: a system without a connection starts offline; one in offline mode is
     // switched online when it lets itself be.
-    m_ctx.inet.Refresh();
-    if (!m_ctx.inet.IsConnected()) {
+    m_ctx.inet.refresh();
+    if (!m_ctx.inet.isConnected()) {
         m_offline = true;
-    } else if (m_ctx.inet.IsOffline()) {
+    } else if (m_ctx.inet.isOffline()) {
         m_offline = true;
-        m_ctx.inet.SetGlobalOnline();
-        m_ctx.inet.Refresh();
-        if (!m_ctx.inet.IsOffline())
+        m_ctx.inet.setGlobalOnline();
+        m_ctx.inet.refresh();
+        if (!m_ctx.inet.isOffline())
             m_offline = false;
     } else {
         m_offline = false;
     }
 
-    m_bmlist->InitInstance();
-    m_bmitalist->InitInstance();
+    m_bmlist->initialize();
+    m_bmitalist->initialize();
 
     m_text = Greeting;
     const bool writable = WorkFolder(m_ctx.workdir).canWrite();
     const QString unwritable = writable ? QString() : Unwritable + m_ctx.workdir + QStringLiteral("。");
     QString error_msg;
-    const int result = m_blist->InitInstance(m_ctx.web, error_msg, m_offline);
+    const int result = m_blist->initialize(m_ctx.web, error_msg, m_offline);
     if (result < 0) {
         m_text = Greeting + QStringLiteral("、") + unwritable + error_msg + ClosingSentence;
         speak(m_text);
@@ -150,11 +150,11 @@ bool VoiceMenu::Initialize()
         m_text += SaveFailed;
     speak(m_text);
     m_ready = true;
-    Set_Menu(MenuId::Main);
+    setMenu(MenuId::Main);
     return true;
 }
 
-void VoiceMenu::ExitInstance()
+void VoiceMenu::clear()
 {
     m_ready = false;
     m_logman.reset();
@@ -165,13 +165,13 @@ void VoiceMenu::ExitInstance()
     m_blist.reset();
 }
 
-void VoiceMenu::Set_Menu(MenuId n)
+void VoiceMenu::setMenu(MenuId n)
 {
     if (n != m_menu) {
         if (m_menu == MenuId::Reading)
             m_ctx.view.setProgress(0);
         if (m_menu == MenuId::Pitch)
-            m_ctx.speech.EndPitchTrial(); // however the pitch menu is left
+            m_ctx.speech.endPitchTrial(); // however the pitch menu is left
         if (n > MenuId::Main) {
             while (m_menu_stack.size() <= m_depth) {
                 m_menu_stack.append(MenuId::Main);
@@ -193,19 +193,19 @@ void VoiceMenu::Set_Menu(MenuId n)
         }
     }
     m_suffix.clear();
-    m_last_line_type = 0;
+    m_last_kind = PartKind::Plain;
     m_text = menuName(m_menu) + QStringLiteral("メニューです");
     buildItems();
 }
 
-int VoiceMenu::Get_ItemNum() const
+int VoiceMenu::getItemNum() const
 {
     return m_items.isEmpty() ? 0 : int(m_items.size()) - 1;
 }
 
-QString VoiceMenu::Get_Item(int idx) const
+QString VoiceMenu::getItem(int idx) const
 {
-    return idx >= 1 && idx <= Get_ItemNum() ? m_items[idx] : QString();
+    return idx >= 1 && idx <= getItemNum() ? m_items[idx] : QString();
 }
 
 void VoiceMenu::speakMenuText(const QString &text)
@@ -216,10 +216,10 @@ void VoiceMenu::speakMenuText(const QString &text)
         spoken = blanks.replace(spoken, QStringLiteral("|"));
     }
     speak(spoken);
-    m_ctx.screenReaders.Block_SRVoice();
+    m_ctx.screenReaders.blockScreenReaderVoice();
 }
 
-void VoiceMenu::Select_(int menu_delta, bool absolute)
+void VoiceMenu::select(int menu_delta, bool absolute)
 {
     if (!m_ready)
         return;
@@ -228,18 +228,18 @@ void VoiceMenu::Select_(int menu_delta, bool absolute)
     m_idx += menu_delta;
     m_text.clear();
 
-    if (m_menu == MenuId::Reading && m_tdata && m_tdata->Get_MessageLoadedNum() > 0) {
+    if (m_menu == MenuId::Reading && m_tdata && m_tdata->getMessageLoadedNum() > 0) {
         // Moves the thread's read position and says that message (header and body).
-        m_text = m_tdata->Get_Message(menu_delta);
+        m_text = m_tdata->getMessage(menu_delta);
         prepareCurrentMessage();
-        m_idx = m_tdata->Get_MessageCurrentNum();
-        if (m_reading_on && Read_Message(true))
+        m_idx = m_tdata->getMessageCurrentNum();
+        if (m_reading_on && readMessage(true))
             return;
         speakMenuText(m_text);
         return;
     }
 
-    const int n = Get_ItemNum();
+    const int n = getItemNum();
     if (n == 0) {
         m_idx = 0;
         m_text = QStringLiteral("データがありません。");
@@ -273,15 +273,15 @@ void VoiceMenu::Select_(int menu_delta, bool absolute)
         break;
     case MenuId::Volume:
         m_text = item;
-        m_ctx.speech.SetVolumeLevel(m_idx);
+        m_ctx.speech.setVolumeLevel(m_idx);
         break;
     case MenuId::Speed:
         m_text = item;
-        m_ctx.speech.SetSpeedLevel(m_idx);
+        m_ctx.speech.setSpeedLevel(m_idx);
         break;
     case MenuId::Pitch:
         m_text = item;
-        m_ctx.speech.TryPitchLevel(m_idx); // heard in this very text
+        m_ctx.speech.tryPitchLevel(m_idx); // heard in this very text
         break;
     case MenuId::SpeechEngine:
         m_text = item;
@@ -297,12 +297,12 @@ void VoiceMenu::Select_(int menu_delta, bool absolute)
     speakMenuText(m_text);
 }
 
-bool VoiceMenu::Entry()
+bool VoiceMenu::enter()
 {
     if (!m_ready)
         return true;
     // An index outside the list (a stored option value that fits no item) counts as no selection.
-    if ((m_idx <= 0 || m_idx > Get_ItemNum()) && m_menu != MenuId::Reading) {
+    if ((m_idx <= 0 || m_idx > getItemNum()) && m_menu != MenuId::Reading) {
         speak(NoItemSelected);
         return true;
     }
@@ -320,13 +320,13 @@ bool VoiceMenu::Entry()
 
 bool VoiceMenu::exitAction()
 {
-    const QString mode = m_ctx.settings.Get_(UserSettings::exit_mode);
+    const QString mode = m_ctx.settings.value(Setting::ExitMode);
     if (mode == QLatin1String("1")) {
         m_text = Farewell;
         return false;
     }
     if (mode == QLatin1String("2")) {
-        Set_Menu(MenuId::ExitChoice);
+        setMenu(MenuId::ExitChoice);
         return true;
     }
     if (mode == QLatin1String("3")) {
@@ -344,15 +344,15 @@ bool VoiceMenu::enterAction()
     case MenuId::Main:
         if (k == 6)
             return exitAction();
-        Set_Menu(menuInRow(firstSubmenu(m_menu), k));
+        setMenu(menuInRow(firstSubmenu(m_menu), k));
         return true;
     case MenuId::Categories:
         m_category_idx = k;
-        Set_Menu(MenuId::Boards);
+        setMenu(MenuId::Boards);
         return true;
     case MenuId::HelpTopics:
         m_help_top = k;
-        Set_Menu(MenuId::HelpSubtopics);
+        setMenu(MenuId::HelpSubtopics);
         return true;
     case MenuId::ExitChoice:
         if (k == 2) {
@@ -373,7 +373,7 @@ bool VoiceMenu::enterAction()
         return enterContent(k);
     case MenuId::HelpSubtopics:
         m_help_sub = k;
-        Set_Menu(MenuId::HelpReading);
+        setMenu(MenuId::HelpReading);
         m_help_reading = true;
         return true;
     case MenuId::HelpReading:
@@ -389,19 +389,19 @@ void VoiceMenu::restoreTriedLevels()
 {
     switch (m_menu) {
     case MenuId::Volume:
-        m_ctx.speech.SetVolumeLevel(m_ctx.settings.GetInt(UserSettings::volume_level));
+        m_ctx.speech.setVolumeLevel(m_ctx.settings.intValue(Setting::VolumeLevel));
         break;
     case MenuId::Speed:
-        m_ctx.speech.SetSpeedLevel(m_ctx.settings.GetInt(UserSettings::speed_level));
+        m_ctx.speech.setSpeedLevel(m_ctx.settings.intValue(Setting::SpeedLevel));
         break;
     case MenuId::Pitch: {
-        m_ctx.speech.EndPitchTrial();
-        int level = m_ctx.settings.GetInt(UserSettings::pitch_level);
-        m_ctx.speech.SetPitchLevel(level, 0);
+        m_ctx.speech.endPitchTrial();
+        int level = m_ctx.settings.intValue(Setting::PitchLevel);
+        m_ctx.speech.setPitchLevel(level, 0);
         break;
     }
     case MenuId::SpeechEngine:
-        selectEngine(m_ctx.settings.GetInt(UserSettings::engine_no));
+        selectEngine(m_ctx.settings.intValue(Setting::SpeechEngine));
         applyLevels();
         break;
     default:
@@ -409,7 +409,7 @@ void VoiceMenu::restoreTriedLevels()
     }
 }
 
-void VoiceMenu::GoBack()
+void VoiceMenu::goBack()
 {
     if (!m_ready)
         return;
@@ -417,19 +417,19 @@ void VoiceMenu::GoBack()
     if (m_menu == MenuId::Reading && m_reading_on)
         m_text = QStringLiteral("読み上げ停止");
     else
-        Set_Menu(MenuId::Back);
+        setMenu(MenuId::Back);
     m_reading_on = false;
     m_reading = false;
     m_suffix.clear();
     speak(m_text);
 }
 
-void VoiceMenu::GoMain()
+void VoiceMenu::goMain()
 {
     if (!m_ready)
         return;
     restoreTriedLevels();
-    Set_Menu(MenuId::Main);
+    setMenu(MenuId::Main);
     m_reading_on = false;
     m_reading = false;
     speak(m_text);
@@ -438,132 +438,132 @@ void VoiceMenu::GoMain()
 void VoiceMenu::jumpFromMain(MenuId menu, bool speakFirst)
 {
     m_reading_on = m_reading = m_help_reading = false;
-    Set_Menu(MenuId::Main);
-    Set_Menu(menu);
+    setMenu(MenuId::Main);
+    setMenu(menu);
     if (speakFirst)
         speak(m_text);
-    m_ctx.view.Update_List();
-    m_ctx.view.Update_Tree();
+    m_ctx.view.updateList();
+    m_ctx.view.updateTree();
     if (!speakFirst)
         speak(m_text);
 }
 
-void VoiceMenu::JumpCategory()
+void VoiceMenu::jumpCategory()
 {
     jumpFromMain(MenuId::Categories, true);
 }
 
-void VoiceMenu::JumpBookmark()
+void VoiceMenu::jumpBookmark()
 {
     jumpFromMain(MenuId::ThreadBookmarks, false);
 }
 
-void VoiceMenu::JumpItaBookmark()
+void VoiceMenu::jumpItaBookmark()
 {
     jumpFromMain(MenuId::BoardBookmarks, false);
 }
 
-void VoiceMenu::JumpConfig()
+void VoiceMenu::jumpConfig()
 {
     jumpFromMain(MenuId::Options, true);
 }
 
-void VoiceMenu::JumpAudioConfig(MenuId menu)
+void VoiceMenu::jumpAudioConfig(MenuId menu)
 {
     m_reading_on = m_reading = m_help_reading = false;
-    Set_Menu(menu);
+    setMenu(menu);
     speak(m_text + m_suffix);
     m_suffix.clear();
-    m_ctx.view.Update_List();
+    m_ctx.view.updateList();
 }
 
-bool VoiceMenu::JumpExit()
+bool VoiceMenu::jumpExit()
 {
     m_reading_on = m_reading = m_help_reading = false;
-    Set_Menu(MenuId::Main);
+    setMenu(MenuId::Main);
     m_idx = 6;
     const bool go_on = exitAction();
-    m_ctx.view.Update_List();
-    m_ctx.view.Update_Tree();
+    m_ctx.view.updateList();
+    m_ctx.view.updateTree();
     speak(m_text);
     return go_on;
 }
 
 void VoiceMenu::selectListRow()
 {
-    if (Get_ItemNum() > 0 && m_idx > 0 && m_ctx.view.listCount() >= m_idx)
+    if (getItemNum() > 0 && m_idx > 0 && m_ctx.view.listCount() >= m_idx)
         m_ctx.view.setListSelection(m_idx - 1);
 }
 
-void VoiceMenu::Go_First()
+void VoiceMenu::goFirst()
 {
-    Select_(1, true);
+    select(1, true);
     selectListRow();
 }
 
-void VoiceMenu::Go_Bottom()
+void VoiceMenu::goBottom()
 {
-    Select_(Get_ItemNum(), true);
+    select(getItemNum(), true);
     selectListRow();
 }
 
-QString VoiceMenu::Get_ThreadName() const
+QString VoiceMenu::getThreadName() const
 {
     if (m_tlist && (m_menu == MenuId::Reading || (m_menu == MenuId::Threads && m_idx > 0)))
-        return m_tlist->Get_ThreadName(m_thread_idx);
+        return m_tlist->getThreadName(m_thread_idx);
     return QString();
 }
 
-QString VoiceMenu::Get_ThreadURL(bool &machibbs) const
+QString VoiceMenu::threadUrl(bool &machibbs) const
 {
-    const QString url = m_tdata ? m_tdata->Get_ThreadURL() : QString();
+    const QString url = m_tdata ? m_tdata->threadUrl() : QString();
     machibbs = url.contains(QStringLiteral("read.pl"), Qt::CaseInsensitive);
     return url;
 }
 
-QString VoiceMenu::Get_Message() const
+QString VoiceMenu::getMessage() const
 {
-    return m_tdata ? m_tdata->Get_OrgMessage(-1) : QString();
+    return m_tdata ? m_tdata->getOrgMessage(-1) : QString();
 }
 
-QString VoiceMenu::Get_BoardUrl(bool &machibbs) const
+QString VoiceMenu::getBoardUrl(bool &machibbs) const
 {
     if (!m_blist)
         return QString();
-    machibbs = TextCompare::contains(m_blist->Get_Category(m_category_idx), QStringLiteral("まちＢＢＳ"));
-    return m_blist->Get_BoardUrl(m_category_idx, m_board_idx);
+    machibbs = TextCompare::contains(m_blist->getCategory(m_category_idx), QStringLiteral("まちＢＢＳ"));
+    return m_blist->getBoardUrl(m_category_idx, m_board_idx);
 }
 
-void VoiceMenu::Get_Setting(int &vol, int &spd, int &pitch) const
+void VoiceMenu::getSetting(int &vol, int &spd, int &pitch) const
 {
-    vol = m_ctx.settings.GetInt(UserSettings::volume_level);
-    spd = m_ctx.settings.GetInt(UserSettings::speed_level);
-    pitch = m_ctx.settings.GetInt(UserSettings::pitch_level);
+    vol = m_ctx.settings.intValue(Setting::VolumeLevel);
+    spd = m_ctx.settings.intValue(Setting::SpeedLevel);
+    pitch = m_ctx.settings.intValue(Setting::PitchLevel);
 }
 
-bool VoiceMenu::IsReverse_LRKey() const
+bool VoiceMenu::isLeftRightSwapped() const
 {
-    return TextCompare::equal(m_ctx.settings.Get_(UserSettings::lr_reverse), QStringLiteral("1"));
+    return TextCompare::equal(m_ctx.settings.value(Setting::SwapLeftRight), QStringLiteral("1"));
 }
 
-bool VoiceMenu::IsMenuFixed() const
+bool VoiceMenu::isMenuFixed() const
 {
-    return m_ctx.web.IsDownloading() || m_opening;
+    return m_ctx.web.isDownloading() || m_opening;
 }
 
-void VoiceMenu::Help()
+void VoiceMenu::help()
 {
     const QString name = menuName(m_menu);
-    m_text = name + QStringLiteral("メニューのヘルプ。") + QStringLiteral("\r\n") + m_ctx.help.Get_MenuHelp(name);
+    m_text = name + QStringLiteral("メニューのヘルプ。") + QStringLiteral("\r\n") + m_ctx.help.getMenuHelp(name);
     speak(m_text);
     m_help_reading = true;
 }
 
-void VoiceMenu::Stop_HelpRead()
+void VoiceMenu::stopHelpRead()
 {
     if (m_menu == MenuId::HelpReading) {
-        Set_Menu(MenuId::Back);
-        m_ctx.view.Update_List();
+        setMenu(MenuId::Back);
+        m_ctx.view.updateList();
     }
     m_help_reading = false;
 }

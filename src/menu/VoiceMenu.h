@@ -62,76 +62,76 @@ public:
     ~VoiceMenu();
 
     // Navigation
-    bool Initialize();
+    bool initialize();
     // Why Initialize failed, for standard error (a board list: its address and the reason).
     QString startFailure() const { return m_start_failure; }
-    void ExitInstance();
-    void Select_(int menu_delta, bool absolute);
-    bool Entry();
-    void GoBack();
-    void GoMain();
-    void JumpCategory();
-    void JumpBookmark();
-    void JumpItaBookmark();
-    void JumpConfig();
-    void JumpAudioConfig(MenuId menu);
-    bool JumpExit();
-    void Go_First();
-    void Go_Bottom();
+    void clear();
+    void select(int menu_delta, bool absolute);
+    bool enter();
+    void goBack();
+    void goMain();
+    void jumpCategory();
+    void jumpBookmark();
+    void jumpItaBookmark();
+    void jumpConfig();
+    void jumpAudioConfig(MenuId menu);
+    bool jumpExit();
+    void goFirst();
+    void goBottom();
 
     // Accessors
-    MenuId Get_Menu() const { return m_menu; }
-    int Get_MenuNo() const { return menuNumber(m_menu); } // the menu's number
-    int Get_Index() const { return m_idx; }
-    int Get_ItemNum() const;
-    QString Get_Item(int idx) const;
-    QString Get_Text() const { return m_text; }
-    QString Get_Suffix() const { return m_suffix; }
-    int Get_CategoryIdx() const { return m_category_idx; }
-    int Get_BoardIdx() const { return m_board_idx; }
-    QString Get_ThreadName() const;
-    QString Get_ThreadURL(bool &machibbs) const;
-    QString Get_BoardUrl(bool &machibbs) const;
-    QString Get_Message() const;
-    bool Get_Online() const { return !m_offline; }
-    void Get_Setting(int &vol, int &spd, int &pitch) const;
-    bool IsReadable() const { return m_reading_on; }
-    bool IsReading() const { return m_reading; }
-    bool IsHelpReading() const { return m_help_reading; }
-    bool IsAllRead() const { return m_allread; }
-    bool IsShutdown() const { return m_shutdown; }
-    bool IsReverse_LRKey() const;
-    bool IsMenuFixed() const;
-    bool IsReady() const { return m_ready; }
+    MenuId getMenu() const { return m_menu; }
+    int getMenuNo() const { return menuNumber(m_menu); } // the menu's number
+    int getIndex() const { return m_idx; }
+    int getItemNum() const;
+    QString getItem(int idx) const;
+    QString getText() const { return m_text; }
+    QString getSuffix() const { return m_suffix; }
+    int getCategoryIdx() const { return m_category_idx; }
+    int getBoardIdx() const { return m_board_idx; }
+    QString getThreadName() const;
+    QString threadUrl(bool &machibbs) const;
+    QString getBoardUrl(bool &machibbs) const;
+    QString getMessage() const;
+    bool getOnline() const { return !m_offline; }
+    void getSetting(int &vol, int &spd, int &pitch) const;
+    bool isReadable() const { return m_reading_on; }
+    bool isReading() const { return m_reading; }
+    bool isHelpReading() const { return m_help_reading; }
+    bool isAllRead() const { return m_allread; }
+    bool isShutdown() const { return m_shutdown; }
+    bool isLeftRightSwapped() const;
+    bool isMenuFixed() const;
+    bool isReady() const { return m_ready; }
 
     // Help
-    void Help();
-    void Stop_HelpRead();
+    void help();
+    void stopHelpRead();
 
     // Reading actions and commands on the current item. Those of later steps of the
     // project are declared here so the keys can reach them; see VoiceMenuPending.cpp.
-    bool Read_Message(bool force_read);
-    int Run_AllRead(int read_no);
-    void Stop_AllRead();
-    void Stop_Read();
-    void Open_URL(const QString &url);
-    void Jump_NextParagraph(bool backword);
-    void Jump_NextLink(bool backword);
-    void Jump_NextLine(bool backword);
-    void Read_AllInfo();
-    void Reload(bool Silent);
-    void Update_Progress();
+    bool readMessage(bool force_read);
+    int runAllRead(int read_no);
+    void stopAllRead();
+    void stopRead();
+    void openUrl(const QString &url);
+    void jumpNextParagraph(bool backword);
+    void jumpNextLink(bool backword);
+    void jumpNextLine(bool backword);
+    void readAllInfo();
+    void reload(bool Silent);
+    void updateProgress();
     // Gives up the download under way (Esc, or the emergency exit during a download).
-    void Cancel_Download();
-    void Special();
-    void Delete();
-    bool Move_BM(int delta);
-    void Clip();
-    void Clip_TitleURL();
+    void cancelDownload();
+    void special();
+    void deleteItem();
+    bool moveBookmark(int delta);
+    void clip();
+    void clipTitleUrl();
     void find();
-    void Write_Message();
-    void Create_Thread();
-    void Open_EditModeViewer();
+    void writeMessage();
+    void createThread();
+    void openEditModeViewer();
 
     BoardList &blist() { return *m_blist; }
     const BoardList &blist() const { return *m_blist; }
@@ -143,9 +143,9 @@ public:
     void setOffline(bool offline) { m_offline = offline; }
 
 private:
-    void Set_Menu(MenuId n); // MenuId::Back: back one menu
+    void setMenu(MenuId n); // MenuId::Back: back one menu
     void buildItems();
-    void Set_OptionItems(const QString &list, int setting_no, int offset);
+    void setOptionItems(const QString &list, Setting setting, int offset);
     void setCommaItems(const QString &list);
     bool enterAction();      // the current menu's action for m_idx; false: end the program
     bool exitAction();       // main item 6 / JumpExit
@@ -157,9 +157,9 @@ private:
     void buildContentItems();
     bool enterContent(int k);
     void prepareCurrentMessage();
-    void Open_Link(const QString &text, int line_type);
+    void openLink(const QString &text, PartKind kind);
     void openBoard();
-    // What to say when the thread list just loaded (`loaded`: what InitInstance gave) cannot be
+    // What to say when the thread list just loaded (`loaded`: what initialize gave) cannot be
     // shown; empty when it can.
     QString threadListTrouble(bool loaded) const;
     bool openBoardAt(int c, int b);
@@ -219,7 +219,7 @@ private:
     QString m_skip_prefix;
     bool m_opening = false;
     QString m_last_sentence;
-    int m_last_line_type = 0;
+    PartKind m_last_kind = PartKind::Plain;
     bool m_protalker = false; // the selected engine is "ProTALKER"
     MenuId m_find_origin = MenuId::Main;
     QString m_find_text;

@@ -19,17 +19,17 @@ const QString ThreadKnown = QStringLiteral("そのスレッドは既にブック
 void VoiceMenu::hitBoard(int h, int &c, int &b) const
 {
     // A hit of a search from the category menu is a board's number in the whole list.
-    c = m_blist->Get_CategoryIdx(h);
-    b = m_blist->Get_BoardIdx(h);
+    c = m_blist->getCategoryIdx(h);
+    b = m_blist->getBoardIdx(h);
 }
 
-void VoiceMenu::Special()
+void VoiceMenu::special()
 {
     if (!m_ready)
         return;
     // Without an item under the cursor the board and thread numbers may still name the ones
     // selected on another board: nothing is bookmarked.
-    if ((m_menu == MenuId::Boards || m_menu == MenuId::Threads) && (m_idx <= 0 || m_idx > Get_ItemNum())) {
+    if ((m_menu == MenuId::Boards || m_menu == MenuId::Threads) && (m_idx <= 0 || m_idx > getItemNum())) {
         m_text.clear();
         speak(NoItemSelected);
         return;
@@ -59,20 +59,20 @@ void VoiceMenu::Special()
         m_text.clear();
         return;
     }
-    const QString category = m_blist->Get_Category(c);
-    const QString boardName = m_blist->Get_BoardName(c, b);
+    const QString category = m_blist->getCategory(c);
+    const QString boardName = m_blist->getBoardName(c, b);
     if (board) {
-        if (m_bmitalist->Exist(category, boardName)) {
+        if (m_bmitalist->exist(category, boardName)) {
             m_text = BoardKnown;
         } else {
-            m_text = m_bmitalist->Add(category, boardName) ? BoardAdded : SaveFailed;
+            m_text = m_bmitalist->add(category, boardName) ? BoardAdded : SaveFailed;
         }
     } else {
-        const QString key = m_tlist->Get_ThreadNo(t);
-        if (m_bmlist->Exist(category, boardName, key)) {
+        const QString key = m_tlist->getThreadNo(t);
+        if (m_bmlist->exist(category, boardName, key)) {
             m_text = ThreadKnown;
         } else {
-            m_text = m_bmlist->Add(category, boardName, m_tlist->Get_ThreadName(t), key) ? ThreadAdded : SaveFailed;
+            m_text = m_bmlist->add(category, boardName, m_tlist->getThreadName(t), key) ? ThreadAdded : SaveFailed;
         }
     }
     speak(m_text);
@@ -82,14 +82,14 @@ void VoiceMenu::deleteIn(MenuId menu, int idx)
 {
     switch (menu) {
     case MenuId::Boards:
-        if (m_blist->Delete_BoardData(m_category_idx, idx))
+        if (m_blist->deleteBoardData(m_category_idx, idx))
             speak(QStringLiteral("指定の板の全スレッドデータを削除しました。"));
         break;
     case MenuId::Threads: {
         // The log of that thread; a key that is no safe file name has none.
-        const QString key = m_tlist->Get_ThreadNo(idx);
-        const QString category = m_blist->Get_Category(m_category_idx);
-        const QString board = m_blist->Get_BoardName(m_category_idx, m_board_idx);
+        const QString key = m_tlist->getThreadNo(idx);
+        const QString category = m_blist->getCategory(m_category_idx);
+        const QString board = m_blist->getBoardName(m_category_idx, m_board_idx);
         if (!SafePath::isThreadKey(key) || !SafePath::isSafeComponent(category) || !SafePath::isSafeComponent(board))
             break;
         const QString log = QDir(m_ctx.workdir).filePath(category + QLatin1Char('/') + board + QLatin1Char('/') + key
@@ -101,16 +101,16 @@ void VoiceMenu::deleteIn(MenuId menu, int idx)
     case MenuId::ThreadBookmarks:
     case MenuId::BoardBookmarks: {
         const bool threads = menu == MenuId::ThreadBookmarks;
-        Set_Menu(threads ? MenuId::DeleteThreadBookmark : MenuId::DeleteBoardBookmark);
+        setMenu(threads ? MenuId::DeleteThreadBookmark : MenuId::DeleteBoardBookmark);
         m_idx = idx;
-        Entry();
+        enter();
         const bool saved = m_text != SaveFailed; // what the deletion said
-        Set_Menu(MenuId::Back);
+        setMenu(MenuId::Back);
         m_text = !saved ? SaveFailed
             : threads   ? QStringLiteral("指定のブックマークを削除しました。")
                         : QStringLiteral("指定の板ブックマークを削除しました。");
-        m_idx = idx > Get_ItemNum() ? idx - 1 : idx;
-        m_ctx.view.Update_List();
+        m_idx = idx > getItemNum() ? idx - 1 : idx;
+        m_ctx.view.updateList();
         speak(m_text);
         break;
     }
@@ -119,7 +119,7 @@ void VoiceMenu::deleteIn(MenuId menu, int idx)
     }
 }
 
-void VoiceMenu::Delete()
+void VoiceMenu::deleteItem()
 {
     if (!m_ready || m_idx <= 0)
         return;
@@ -133,7 +133,7 @@ void VoiceMenu::Delete()
     if (m_find_origin == MenuId::Categories) {
         int c = 0, b = 0;
         hitBoard(h, c, b);
-        if (m_blist->Delete_BoardData(c, b))
+        if (m_blist->deleteBoardData(c, b))
             speak(QStringLiteral("指定の板の全スレッドデータを削除しました。"));
         return;
     }
@@ -145,11 +145,11 @@ void VoiceMenu::Delete()
     }
 }
 
-bool VoiceMenu::Move_BM(int move)
+bool VoiceMenu::moveBookmark(int move)
 {
     if (!m_ready || (m_menu != MenuId::ThreadBookmarks && m_menu != MenuId::BoardBookmarks) || m_idx < 1)
         return false;
-    const int last = m_menu == MenuId::ThreadBookmarks ? m_bmlist->Get_Num() : m_bmitalist->Get_Num();
+    const int last = m_menu == MenuId::ThreadBookmarks ? m_bmlist->getNum() : m_bmitalist->getNum();
     int d = m_idx + move;
     if (d > last) {
         d = last;
@@ -161,7 +161,7 @@ bool VoiceMenu::Move_BM(int move)
         m_text = QStringLiteral("一番上に移動");
     }
     const bool saved = m_menu == MenuId::ThreadBookmarks ? m_bmlist->move(m_idx, d) : m_bmitalist->move(m_idx, d);
-    m_items = m_menu == MenuId::ThreadBookmarks ? m_bmlist->Get_ItemTexts() : m_bmitalist->Get_ItemTexts();
+    m_items = m_menu == MenuId::ThreadBookmarks ? m_bmlist->getItemTexts() : m_bmitalist->getItemTexts();
     if (!saved)
         m_text += QStringLiteral("、") + SaveFailed;
     speak(m_text);
@@ -169,24 +169,24 @@ bool VoiceMenu::Move_BM(int move)
     return true;
 }
 
-void VoiceMenu::Clip()
+void VoiceMenu::clip()
 {
     if (!m_ready)
         return;
     if (m_menu == MenuId::Reading)
-        m_ctx.view.setClipboardText(m_tdata->Get_OrgMessage(-1));
+        m_ctx.view.setClipboardText(m_tdata->getOrgMessage(-1));
     else if (m_idx > 0)
-        m_ctx.view.setClipboardText(Get_Item(m_idx));
+        m_ctx.view.setClipboardText(getItem(m_idx));
     else
         m_ctx.view.setClipboardText(QString());
 }
 
-void VoiceMenu::Clip_TitleURL()
+void VoiceMenu::clipTitleUrl()
 {
     if (!m_ready || !(m_menu == MenuId::Reading || (m_menu == MenuId::Threads && m_idx > 0)))
         return;
-    m_ctx.view.setClipboardText(m_tlist->Get_ThreadName(m_thread_idx) + QStringLiteral("\r\n")
-                                + m_tlist->Get_ThreadURL(m_thread_idx));
+    m_ctx.view.setClipboardText(m_tlist->getThreadName(m_thread_idx) + QStringLiteral("\r\n")
+                                + m_tlist->threadUrl(m_thread_idx));
     m_text = QStringLiteral("スレッド名とURLをクリップボードにコピーしました");
     speak(m_text);
 }

@@ -33,31 +33,31 @@ void VoiceMenu::buildContentItems()
 {
     switch (m_menu) {
     case MenuId::ThreadBookmarks:
-        m_items = m_bmlist->Get_ItemTexts();
+        m_items = m_bmlist->getItemTexts();
         m_category_idx = 0;
         m_board_idx = 0;
         break;
     case MenuId::BoardBookmarks:
-        m_items = m_bmitalist->Get_ItemTexts();
+        m_items = m_bmitalist->getItemTexts();
         m_category_idx = 0;
         m_board_idx = 0;
         break;
     case MenuId::DeleteThreadBookmark:
-        m_items = m_bmlist->Get_ItemTexts();
+        m_items = m_bmlist->getItemTexts();
         break;
     case MenuId::DeleteBoardBookmark:
-        m_items = m_bmitalist->Get_ItemTexts();
+        m_items = m_bmitalist->getItemTexts();
         break;
     case MenuId::Threads:
-        m_items = m_tlist->Get_ThreadNames();
+        m_items = m_tlist->getThreadNames();
         // Logs of threads that left the board go, unless bookmarked; a list that could not be
         // stored leaves an older one on disk, which must not decide.
         if (m_tlist->listStored())
-            m_logman->Delete_in_board(m_ctx.web, *m_blist, *m_bmlist, m_category_idx, m_board_idx);
+            m_logman->deleteInBoard(m_ctx.web, *m_blist, *m_bmlist, m_category_idx, m_board_idx);
         break;
     case MenuId::Reading: {
-        const int max = m_tdata->Get_MessageMaxNum();
-        m_text = m_tlist->Get_MessageNum(m_thread_idx) < 1
+        const int max = m_tdata->getMessageMaxNum();
+        m_text = m_tlist->getMessageNum(m_thread_idx) < 1
             ? QStringLiteral("DAT落ちしたスレッドです。")
             : QStringLiteral("メッセージ数は") + QString::number(max) + QStringLiteral("です。");
         if (max > 0) {
@@ -65,10 +65,10 @@ void VoiceMenu::buildContentItems()
             m_items.reserve(max + 1);
             for (int i = 1; i <= max; ++i) {
                 int idx = i;
-                m_items << m_tdata->Get_FindMessage(idx, true);
+                m_items << m_tdata->getFindMessage(idx, true);
             }
         }
-        m_idx = qMin(m_tdata->Get_MessageCurrentNum(), max);
+        m_idx = qMin(m_tdata->getMessageCurrentNum(), max);
         break;
     }
     default:
@@ -88,12 +88,12 @@ bool VoiceMenu::enterContent(int k)
     case MenuId::DeleteThreadBookmark:
     case MenuId::DeleteBoardBookmark: {
         const bool threads = m_menu == MenuId::DeleteThreadBookmark;
-        if ((threads ? m_bmlist->Get_Num() : m_bmitalist->Get_Num()) >= 1) {
-            const bool saved = threads ? m_bmlist->Remove(k) : m_bmitalist->Remove(k);
+        if ((threads ? m_bmlist->getNum() : m_bmitalist->getNum()) >= 1) {
+            const bool saved = threads ? m_bmlist->remove(k) : m_bmitalist->remove(k);
             m_text = !saved ? SaveFailed
                 : threads   ? QStringLiteral("ブックマークから削除しました。")
                             : QStringLiteral("板ブックマークから削除しました。");
-            m_items = threads ? m_bmlist->Get_ItemTexts() : m_bmitalist->Get_ItemTexts();
+            m_items = threads ? m_bmlist->getItemTexts() : m_bmitalist->getItemTexts();
             m_idx = 0;
         }
         return true;
@@ -108,11 +108,11 @@ bool VoiceMenu::enterContent(int k)
     case MenuId::Reading:
         if (m_reading_on) {
             // The part just read: its link or mail address is opened.
-            Open_Link(QString(m_last_sentence).remove(QStringLiteral("\r\n")).trimmed(), m_last_line_type);
+            openLink(QString(m_last_sentence).remove(QStringLiteral("\r\n")).trimmed(), m_last_kind);
         } else {
             m_reading_on = true;
             m_text = QStringLiteral("読み上げ開始");
-            m_tdata->Rewind_Index();
+            m_tdata->rewindIndex();
         }
         return true;
     case MenuId::SearchResults:
@@ -124,7 +124,7 @@ bool VoiceMenu::enterContent(int k)
 
 void VoiceMenu::setBoardPath(int c, int b)
 {
-    m_board_path = m_blist->Get_Category(c) + QLatin1Char('\\') + m_blist->Get_BoardName(c, b);
+    m_board_path = m_blist->getCategory(c) + QLatin1Char('\\') + m_blist->getBoardName(c, b);
 }
 
 QString VoiceMenu::threadListTrouble(bool loaded) const
@@ -132,7 +132,7 @@ QString VoiceMenu::threadListTrouble(bool loaded) const
     if (!loaded)
         return m_offline ? NoThreadsOffline : downloadFailure(NoThreadList);
     // The server answered with a list without threads (a new board).
-    if (!m_offline && m_tlist->Get_ThreadNum() == 0)
+    if (!m_offline && m_tlist->getThreadNum() == 0)
         return NoThreads;
     return QString();
 }
@@ -140,13 +140,13 @@ QString VoiceMenu::threadListTrouble(bool loaded) const
 void VoiceMenu::openBoard()
 {
     setBoardPath(m_category_idx, m_board_idx);
-    const QString trouble = threadListTrouble(m_tlist->InitInstance(
-        m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path, *m_bmlist, m_offline));
+    const QString trouble = threadListTrouble(m_tlist->initialize(
+        m_ctx.web, m_blist->getBoardUrl(m_category_idx, m_board_idx), m_board_path, *m_bmlist, m_offline));
     if (!trouble.isEmpty()) {
         m_text = trouble;
         return;
     }
-    Set_Menu(MenuId::Threads);
+    setMenu(MenuId::Threads);
     if (!m_tlist->listStored())
         m_text = SaveFailed + m_text;
 }
@@ -156,15 +156,15 @@ void VoiceMenu::openThread(int t, bool withFailureText)
     m_thread_idx = t;
     setBoardPath(m_category_idx, m_board_idx);
     m_opening = true;
-    const bool ready = m_tdata->InitInstance(*m_blist, m_ctx.web, m_tlist->Get_ThreadName(t), m_tlist->Get_ThreadURL(t),
-                                             m_board_path, m_tlist->Get_MessageNum(t), m_ctx.settings, m_offline);
+    const bool ready = m_tdata->initialize(*m_blist, m_ctx.web, m_tlist->getThreadName(t), m_tlist->threadUrl(t),
+                                             m_board_path, m_tlist->getMessageNum(t), m_ctx.settings, m_offline);
     // A failed fetch left the log: with messages in it the user reads them, told of the failure
     // first; with none there is nothing to open.
     const ThreadData::Fetch fetch = m_tdata->lastFetch();
     const bool failed = fetch == ThreadData::Fetch::Failed || fetch == ThreadData::Fetch::Cancelled;
     const QString failure = fetch == ThreadData::Fetch::Cancelled ? GivenUp : NoThreadData;
-    if (ready && !(failed && m_tdata->Get_MessageLoadedNum() == 0)) {
-        Set_Menu(MenuId::Reading);
+    if (ready && !(failed && m_tdata->getMessageLoadedNum() == 0)) {
+        setMenu(MenuId::Reading);
         if (failed)
             m_text = failure + m_text;
         if (m_tdata->takeSaveFailure())
@@ -179,12 +179,12 @@ void VoiceMenu::openThread(int t, bool withFailureText)
 bool VoiceMenu::findBoard(const QString &category, const QString &board)
 {
     // Each number is kept as soon as it is found, even when the board is not.
-    for (int c = 1; c <= m_blist->Get_CategoryNum(); ++c) {
-        if (!TextCompare::equal(m_blist->Get_Category(c), category))
+    for (int c = 1; c <= m_blist->getCategoryNum(); ++c) {
+        if (!TextCompare::equal(m_blist->getCategory(c), category))
             continue;
         m_category_idx = c;
-        for (int b = 1; b <= m_blist->Get_BoardNum(c); ++b) {
-            if (TextCompare::equal(m_blist->Get_BoardName(c, b), board)) {
+        for (int b = 1; b <= m_blist->getBoardNum(c); ++b) {
+            if (TextCompare::equal(m_blist->getBoardName(c, b), board)) {
                 m_board_idx = b;
                 return true;
             }
@@ -197,15 +197,15 @@ bool VoiceMenu::findBoard(const QString &category, const QString &board)
 void VoiceMenu::openThreadBookmark(int k)
 {
     int idx = k;
-    const QString category = m_bmlist->Get_Category(idx);
-    const QString board = m_bmlist->Get_Board(idx);
-    const QString name = m_bmlist->Get_ThreadName(idx);
+    const QString category = m_bmlist->getCategory(idx);
+    const QString board = m_bmlist->getBoard(idx);
+    const QString name = m_bmlist->getThreadName(idx);
     if (findBoard(category, board)) {
         setBoardPath(m_category_idx, m_board_idx);
-        if (m_tlist->InitInstance(m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path,
+        if (m_tlist->initialize(m_ctx.web, m_blist->getBoardUrl(m_category_idx, m_board_idx), m_board_path,
                                   *m_bmlist, m_offline)) {
-            for (int t = 1; t <= m_tlist->Get_ThreadNum(); ++t) {
-                if (TextCompare::equal(m_tlist->Get_ThreadName(t), name)) {
+            for (int t = 1; t <= m_tlist->getThreadNum(); ++t) {
+                if (TextCompare::equal(m_tlist->getThreadName(t), name)) {
                     openThread(t, false);
                     break;
                 }
@@ -220,14 +220,14 @@ void VoiceMenu::openThreadBookmark(int k)
 void VoiceMenu::openBoardBookmark(int k)
 {
     int idx = k;
-    const QString category = m_bmitalist->Get_Category(idx);
-    const QString board = m_bmitalist->Get_Board(idx);
+    const QString category = m_bmitalist->getCategory(idx);
+    const QString board = m_bmitalist->getBoard(idx);
     if (findBoard(category, board)) {
         setBoardPath(m_category_idx, m_board_idx);
-        const QString trouble = threadListTrouble(m_tlist->InitInstance(
-            m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx), m_board_path, *m_bmlist, m_offline));
+        const QString trouble = threadListTrouble(m_tlist->initialize(
+            m_ctx.web, m_blist->getBoardUrl(m_category_idx, m_board_idx), m_board_path, *m_bmlist, m_offline));
         if (trouble.isEmpty())
-            Set_Menu(MenuId::Threads);
+            setMenu(MenuId::Threads);
         if (trouble == NoThreads) {
             m_text = NoThreads;
             return;

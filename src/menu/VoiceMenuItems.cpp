@@ -13,32 +13,32 @@ namespace {
 struct OptionList {
     MenuId menu;
     const char16_t *items;
-    int setting;
+    Setting setting;
     int offset;
 };
 
 // Option menus: items, the setting they write, and index = stored value + offset.
 const OptionList OptionLists[] = {
-    {MenuId::ExitMode, u",常にシャットダウンしない,シャットダウンするかどうかを終了時に選択する,常にシャットダウンする", UserSettings::exit_mode, 0},
-    {MenuId::SwapLeftRight, u",左右キーを反転しない(右矢印キーで決定),左右キーを反転する(左矢印キーで決定)", UserSettings::lr_reverse, 1},
-    {MenuId::ScreenReaderUse, u",スクリーンリーダと併用しない,スクリーンリーダと併用する", UserSettings::sr_coop, 1},
-    {MenuId::ProxyUse, u",プロキシを使用しない,プロキシを使用する", UserSettings::use_proxy, 1},
+    {MenuId::ExitMode, u",常にシャットダウンしない,シャットダウンするかどうかを終了時に選択する,常にシャットダウンする", Setting::ExitMode, 0},
+    {MenuId::SwapLeftRight, u",左右キーを反転しない(右矢印キーで決定),左右キーを反転する(左矢印キーで決定)", Setting::SwapLeftRight, 1},
+    {MenuId::ScreenReaderUse, u",スクリーンリーダと併用しない,スクリーンリーダと併用する", Setting::ScreenReaderUse, 1},
+    {MenuId::ProxyUse, u",プロキシを使用しない,プロキシを使用する", Setting::UseProxy, 1},
     {MenuId::Volume, u",ボリューム1,ボリューム2,ボリューム3,ボリューム4,ボリューム5,ボリューム6,ボリューム7,ボリューム8,ボリューム9,ボリューム10",
-     UserSettings::volume_level, 0},
+     Setting::VolumeLevel, 0},
     {MenuId::Speed, u",スピード1,スピード2,スピード3,スピード4,スピード5,スピード6,スピード7,スピード8,スピード9,スピード10",
-     UserSettings::speed_level, 0},
-    {MenuId::Pitch, u",ピッチ1,ピッチ2,ピッチ3,ピッチ4,ピッチ5,ピッチ6,ピッチ7,ピッチ8,ピッチ9,ピッチ10", UserSettings::pitch_level, 0},
-    {MenuId::ReadName, u",名前を読み上げる,名前を読み上げない", UserSettings::read_name, 1},
-    {MenuId::ReadMail, u",メール欄を読み上げる,メール欄を読み上げない", UserSettings::read_mail, 1},
-    {MenuId::ReadDate, u",日時を読み上げる,日時を読み上げない", UserSettings::read_date, 1},
-    {MenuId::ReadAsciiArt, u",アスキーアートを含むメッセージを読み上げる,アスキーアートを含むメッセージを読み上げない", UserSettings::aa_filter, 1},
-    {MenuId::ReadId, u",IDを読み上げる,IDを読み上げない", UserSettings::read_id, 1},
-    {MenuId::ReadHost, u",リモートホストを読み上げる,リモートホストを読み上げない", UserSettings::read_host, 1},
-    {MenuId::ReadNumber, u",メッセージ番号を読み上げる,メッセージ番号を読み上げない", UserSettings::read_number, 1},
-    {MenuId::Colors, u",標準の配色,弱視向けの配色", UserSettings::color_scheme, 1},
-    {MenuId::WindowSize, u",標準サイズ,最大化表示", UserSettings::window_size, 1},
+     Setting::SpeedLevel, 0},
+    {MenuId::Pitch, u",ピッチ1,ピッチ2,ピッチ3,ピッチ4,ピッチ5,ピッチ6,ピッチ7,ピッチ8,ピッチ9,ピッチ10", Setting::PitchLevel, 0},
+    {MenuId::ReadName, u",名前を読み上げる,名前を読み上げない", Setting::ReadName, 1},
+    {MenuId::ReadMail, u",メール欄を読み上げる,メール欄を読み上げない", Setting::ReadMail, 1},
+    {MenuId::ReadDate, u",日時を読み上げる,日時を読み上げない", Setting::ReadDate, 1},
+    {MenuId::ReadAsciiArt, u",アスキーアートを含むメッセージを読み上げる,アスキーアートを含むメッセージを読み上げない", Setting::AsciiArtFilter, 1},
+    {MenuId::ReadId, u",IDを読み上げる,IDを読み上げない", Setting::ReadId, 1},
+    {MenuId::ReadHost, u",リモートホストを読み上げる,リモートホストを読み上げない", Setting::ReadHost, 1},
+    {MenuId::ReadNumber, u",メッセージ番号を読み上げる,メッセージ番号を読み上げない", Setting::ReadNumber, 1},
+    {MenuId::Colors, u",標準の配色,弱視向けの配色", Setting::ColorScheme, 1},
+    {MenuId::WindowSize, u",標準サイズ,最大化表示", Setting::WindowSize, 1},
     {MenuId::KanjiReading, u",自動(漢字を読めない音声のときだけ読みがなに変換する),常に読みがなに変換する,読みがなに変換しない",
-     UserSettings::kanji_reading, 1},
+     Setting::KanjiReading, 1},
 };
 
 const OptionList *findOptionList(MenuId menu)
@@ -67,12 +67,12 @@ QString VoiceMenu::optionItem(const QString &list, int idx) const
     return idx >= 1 && idx < items.size() ? items[idx] : QString();
 }
 
-void VoiceMenu::Set_OptionItems(const QString &list, int setting_no, int offset)
+void VoiceMenu::setOptionItems(const QString &list, Setting setting, int offset)
 {
     setCommaItems(list);
-    m_idx = m_ctx.settings.GetInt(setting_no) + offset;
+    m_idx = m_ctx.settings.intValue(setting) + offset;
     // A stored value that fits no item leaves the suffix empty.
-    if (m_idx >= 1 && m_idx <= Get_ItemNum())
+    if (m_idx >= 1 && m_idx <= getItemNum())
         m_suffix = currentSuffix(m_items[m_idx]);
 }
 
@@ -84,7 +84,7 @@ void VoiceMenu::buildItems()
     }
     m_items.clear();
     if (const OptionList *list = findOptionList(m_menu)) {
-        Set_OptionItems(QString::fromUtf16(list->items), list->setting, list->offset);
+        setOptionItems(QString::fromUtf16(list->items), list->setting, list->offset);
         return;
     }
     const QString fixedItems = menuItems(m_menu);
@@ -96,7 +96,7 @@ void VoiceMenu::buildItems()
         m_board_idx = 0;
         break;
     case MenuId::Categories:
-        m_items = m_blist->Get_Categories();
+        m_items = m_blist->getCategories();
         m_board_idx = 0;
         break;
     case MenuId::ThreadBookmarks:
@@ -108,15 +108,15 @@ void VoiceMenu::buildItems()
         buildContentItems();
         break;
     case MenuId::HelpTopics:
-        m_items = m_ctx.help.Get_Tops();
+        m_items = m_ctx.help.getTops();
         break;
     case MenuId::VoiceOptions: {
         const QString vol = optionItem(QString::fromUtf16(findOptionList(MenuId::Volume)->items),
-                                       m_ctx.settings.GetInt(UserSettings::volume_level));
+                                       m_ctx.settings.intValue(Setting::VolumeLevel));
         const QString spd = optionItem(QString::fromUtf16(findOptionList(MenuId::Speed)->items),
-                                       m_ctx.settings.GetInt(UserSettings::speed_level));
+                                       m_ctx.settings.intValue(Setting::SpeedLevel));
         const QString pitch = optionItem(QString::fromUtf16(findOptionList(MenuId::Pitch)->items),
-                                         m_ctx.settings.GetInt(UserSettings::pitch_level));
+                                         m_ctx.settings.intValue(Setting::PitchLevel));
         m_suffix = QStringLiteral("、現在の設定は「") + vol + QStringLiteral("」、「") + spd + QStringLiteral("」、「")
             + pitch + QStringLiteral("」、です。");
         break;
@@ -125,7 +125,7 @@ void VoiceMenu::buildItems()
         QStringList parts;
         for (int k = 1; k < m_items.size(); ++k) {
             const OptionList *list = findOptionList(menuInRow(firstSubmenu(m_menu), k));
-            parts << optionItem(QString::fromUtf16(list->items), m_ctx.settings.GetInt(list->setting) + 1);
+            parts << optionItem(QString::fromUtf16(list->items), m_ctx.settings.intValue(list->setting) + 1);
         }
         m_suffix = QStringLiteral("、現在の設定は「") + parts.join(QStringLiteral("」、「")) + QStringLiteral("」、です。");
         break;
@@ -135,15 +135,15 @@ void VoiceMenu::buildItems()
         m_items = QStringList{QString()};
         for (int i = 1; i <= control.engineCount(); ++i)
             m_items << control.modeName(i) + QStringLiteral("  (") + control.productName(i) + QLatin1Char(')');
-        m_idx = m_ctx.settings.GetInt(UserSettings::engine_no);
-        if (m_idx >= 1 && m_idx <= Get_ItemNum())
+        m_idx = m_ctx.settings.intValue(Setting::SpeechEngine);
+        if (m_idx >= 1 && m_idx <= getItemNum())
             m_suffix = currentSuffix(m_items[m_idx]);
         break;
     }
     case MenuId::FontSize: {
         m_idx = 0;
-        const QString size = m_ctx.settings.Get_(UserSettings::font_size);
-        for (int i = 1; i <= Get_ItemNum() && m_idx == 0; ++i) {
+        const QString size = m_ctx.settings.value(Setting::FontSize);
+        for (int i = 1; i <= getItemNum() && m_idx == 0; ++i) {
             if (TextCompare::equal(m_items[i], size))
                 m_idx = i;
         }
@@ -152,18 +152,18 @@ void VoiceMenu::buildItems()
         break;
     }
     case MenuId::Boards:
-        m_items = m_blist->Get_BoardNames(m_category_idx);
+        m_items = m_blist->getBoardNames(m_category_idx);
         break;
     case MenuId::HelpSubtopics:
-        m_text = QStringLiteral("ヘルプ：") + m_ctx.help.Get_Top(m_help_top);
-        m_items = m_ctx.help.Get_Subs(m_help_top);
+        m_text = QStringLiteral("ヘルプ：") + m_ctx.help.getTop(m_help_top);
+        m_items = m_ctx.help.getSubs(m_help_top);
         m_help_reading = false;
         break;
     case MenuId::HelpReading:
         // The help subtopic names stay as the items.
-        m_items = m_ctx.help.Get_Subs(m_help_top);
-        m_ctx.speech.StopSpeak();
-        m_text = Get_Item(m_help_sub) + QStringLiteral("\r\n") + m_ctx.help.Get_Text(m_help_top, m_help_sub);
+        m_items = m_ctx.help.getSubs(m_help_top);
+        m_ctx.speech.stopSpeak();
+        m_text = getItem(m_help_sub) + QStringLiteral("\r\n") + m_ctx.help.getText(m_help_top, m_help_sub);
         break;
     default:
         break;
@@ -175,35 +175,35 @@ bool VoiceMenu::enterOption(int k)
     switch (m_menu) {
     case MenuId::Options:
         if (k >= 1 && k <= 7)
-            Set_Menu(menuInRow(firstSubmenu(m_menu), k));
+            setMenu(menuInRow(firstSubmenu(m_menu), k));
         else if (k == 8)
             enterProxyDialog();
         else if (k == 9)
-            Open_URL(m_ctx.homePage);
+            openUrl(m_ctx.homePage);
         return true;
     case MenuId::VoiceOptions:
         // The voice menus 1-4 are a row of menu numbers; the kanji reading menu came later.
-        Set_Menu(k == 5 ? MenuId::KanjiReading : menuInRow(firstSubmenu(m_menu), k));
+        setMenu(k == 5 ? MenuId::KanjiReading : menuInRow(firstSubmenu(m_menu), k));
         return true;
     case MenuId::ReadingItems:
     case MenuId::LowVision:
-        Set_Menu(menuInRow(firstSubmenu(m_menu), k));
+        setMenu(menuInRow(firstSubmenu(m_menu), k));
         return true;
     case MenuId::SpeechEngine: {
         m_text = m_items[k] + QStringLiteral("に設定しました。");
-        m_ctx.settings.Set_(UserSettings::engine_no, QString::number(k));
+        m_ctx.settings.setValue(Setting::SpeechEngine, QString::number(k));
         m_protalker = TextCompare::equal(m_ctx.speech.control().productName(k), QStringLiteral("ProTALKER"));
         return true;
     }
     case MenuId::FontSize: {
         const QString size = m_items[k];
         m_text = size + QStringLiteral("に設定しました。");
-        m_ctx.settings.Set_(UserSettings::font_size, size);
+        m_ctx.settings.setValue(Setting::FontSize, size);
         if (size.toInt() > 27) {
-            m_ctx.settings.Set_(UserSettings::window_size, QStringLiteral("1"));
+            m_ctx.settings.setValue(Setting::WindowSize, QStringLiteral("1"));
             m_ctx.view.setMaximized(true);
         }
-        m_ctx.view.Switch_FontSize();
+        m_ctx.view.switchFontSize();
         return true;
     }
     default:
@@ -213,22 +213,22 @@ bool VoiceMenu::enterOption(int k)
     const OptionList *list = findOptionList(m_menu);
     if (!list)
         return false;
-    if (m_menu == MenuId::WindowSize && m_ctx.settings.GetInt(UserSettings::font_size) > 27 && k == 1) {
+    if (m_menu == MenuId::WindowSize && m_ctx.settings.intValue(Setting::FontSize) > 27 && k == 1) {
         m_text = QStringLiteral("フォント28以上では最大化のみとなります");
         return true;
     }
-    m_ctx.settings.Set_(list->setting, QString::number(k - list->offset));
+    m_ctx.settings.setValue(list->setting, QString::number(k - list->offset));
     m_text = m_items[k] + QStringLiteral("に設定しました。");
     switch (m_menu) {
     case MenuId::ProxyUse:
         initHttp();
         break;
     case MenuId::Colors:
-        m_ctx.view.Switch_Color();
+        m_ctx.view.switchColor();
         break;
     case MenuId::WindowSize:
-        m_ctx.view.setMaximized(m_ctx.settings.Get_(UserSettings::window_size) == QLatin1String("1"));
-        m_ctx.view.Switch_FontSize();
+        m_ctx.view.setMaximized(m_ctx.settings.value(Setting::WindowSize) == QLatin1String("1"));
+        m_ctx.view.switchFontSize();
         break;
     default:
         break;
@@ -238,12 +238,12 @@ bool VoiceMenu::enterOption(int k)
 
 void VoiceMenu::enterProxyDialog()
 {
-    m_ctx.view.Open_Dlg();
+    m_ctx.view.openDialog();
     const QString result = m_ctx.view.lineEditDialog(
         QStringLiteral("プロキシ設定ダイアログ"),
         QStringLiteral("プロキシアドレスとポートを半角コロンで区切って記入してください"),
-        m_ctx.settings.Get_(UserSettings::proxy_addr)).trimmed();
-    m_ctx.view.Close_Dlg();
+        m_ctx.settings.value(Setting::ProxyAddress)).trimmed();
+    m_ctx.view.closeDialog();
 
     if (result.isEmpty()) {
         m_text = QStringLiteral("キャンセルしました");
@@ -259,7 +259,7 @@ void VoiceMenu::enterProxyDialog()
         return;
     }
     m_text = QStringLiteral("プロキシを登録しました");
-    m_ctx.settings.Set_(UserSettings::proxy_addr, result);
-    if (m_ctx.settings.Get_(UserSettings::use_proxy) == QLatin1String("1"))
+    m_ctx.settings.setValue(Setting::ProxyAddress, result);
+    if (m_ctx.settings.value(Setting::UseProxy) == QLatin1String("1"))
         initHttp();
 }

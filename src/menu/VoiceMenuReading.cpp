@@ -15,38 +15,36 @@
 #include "platform/UrlOpener.h"
 #include "speech/Speech.h"
 
-bool VoiceMenu::Read_Message(bool force_read)
+bool VoiceMenu::readMessage(bool force_read)
 {
-    if (m_ready && m_reading_on && (m_tdata->Have_Message() || m_mdata.Have_Message())) {
+    if (m_ready && m_reading_on && (m_tdata->haveMessage() || m_mdata.haveMessage())) {
         if (!m_reading) {
             m_reading = true;
-            m_mdata.ExitInstance(); // a run starts with a freshly prepared message
+            m_mdata.clear(); // a run starts with a freshly prepared message
         }
-        if (force_read || !m_mdata.Have_Message()) {
+        if (force_read || !m_mdata.haveMessage()) {
             if (force_read)
-                m_tdata->Rewind_Index();
-            m_tdata->Move_Index(1);
+                m_tdata->rewindIndex();
+            m_tdata->moveIndex(1);
             // A read position that could not be stored is said before the message, once.
             if (m_tdata->takeSaveFailure())
                 m_skip_prefix.prepend(SaveFailed);
             prepareCurrentMessage();
-            m_ctx.view.setMessageText(m_mdata.Get_OrgMessagesText(), 0, 0);
-            m_idx = m_tdata->Get_MessageCurrentNum();
+            m_ctx.view.setMessageText(m_mdata.getOrgMessagesText(), 0, 0);
+            m_idx = m_tdata->getMessageCurrentNum();
         }
-        if (m_mdata.Have_Message() && m_reading) {
-            qint16 lineType = qint16(m_last_line_type);
-            m_last_sentence = m_mdata.Get_Message(1, lineType, false);
-            m_last_line_type = lineType;
+        if (m_mdata.haveMessage() && m_reading) {
+            m_last_sentence = m_mdata.getMessage(1, m_last_kind, false);
             if (!m_skip_prefix.isEmpty()) {
                 m_last_sentence = m_skip_prefix + m_last_sentence;
                 m_skip_prefix.clear();
             }
-            m_ctx.speech.SpeakText(m_last_sentence, false, m_last_line_type);
-            m_idx = m_tdata->Get_MessageCurrentNum();
+            m_ctx.speech.speakText(m_last_sentence, false, m_last_kind);
+            m_idx = m_tdata->getMessageCurrentNum();
         }
         return true;
     }
-    if (m_ready && !m_tdata->Have_Message()) {
+    if (m_ready && !m_tdata->haveMessage()) {
         if (m_reading_on) {
             m_text = m_reading ? QStringLiteral("読み上げ完了") : QStringLiteral("新着メッセージはありません");
             speak(m_text);
@@ -60,14 +58,14 @@ bool VoiceMenu::Read_Message(bool force_read)
 void VoiceMenu::prepareCurrentMessage()
 {
     int current = -1;
-    const QString header = m_tdata->Get_OrgHeader(current);
-    m_mdata.InitInstance(m_ctx.settings, m_tdata->Get_OrgBody(current), header,
-                         m_tdata->Get_ReadHeader(current, false, false, false));
+    const QString header = m_tdata->getOrgHeader(current);
+    m_mdata.initialize(m_ctx.settings, m_tdata->getOrgBody(current), header,
+                         m_tdata->getReadHeader(current, false, false, false));
 }
 
-int VoiceMenu::Run_AllRead(int read_no)
+int VoiceMenu::runAllRead(int read_no)
 {
-    const int count = m_bmlist ? m_bmlist->Get_Num() : 0;
+    const int count = m_bmlist ? m_bmlist->getNum() : 0;
     if (count == 0)
         return 0;
     if (read_no != 0)
@@ -81,68 +79,68 @@ int VoiceMenu::Run_AllRead(int read_no)
         m_allread_pos = 0;
         m_reading_on = false;
         m_reading = false;
-        Set_Menu(MenuId::Main);
-        Set_Menu(MenuId::ThreadBookmarks);
+        setMenu(MenuId::Main);
+        setMenu(MenuId::ThreadBookmarks);
         m_text = QStringLiteral("全ブックマークスレッドを読み上げ完了");
     } else {
-        Set_Menu(MenuId::Main);
-        Set_Menu(MenuId::ThreadBookmarks);
+        setMenu(MenuId::Main);
+        setMenu(MenuId::ThreadBookmarks);
         ++m_allread_pos;
         m_idx = m_allread_pos;
         int idx = m_allread_pos;
-        m_text = m_bmlist->Get_ItemText(idx);
+        m_text = m_bmlist->getItemText(idx);
     }
     speak(m_text);
     return m_allread_pos;
 }
 
-void VoiceMenu::Stop_AllRead()
+void VoiceMenu::stopAllRead()
 {
     m_allread = false;
     m_allread_pos = 0;
 }
 
-void VoiceMenu::Stop_Read()
+void VoiceMenu::stopRead()
 {
     m_reading_on = false;
     m_reading = false;
     m_help_reading = false;
-    m_ctx.speech.StopSpeak();
+    m_ctx.speech.stopSpeak();
 }
 
-void VoiceMenu::Open_URL(const QString &url)
+void VoiceMenu::openUrl(const QString &url)
 {
     m_reading_on = false;
     m_reading = false;
     m_text = QStringLiteral("URLオープン");
-    m_ctx.speech.StopSpeak();
+    m_ctx.speech.stopSpeak();
     m_ctx.sound.playToEnd(QDir(m_ctx.soundDir).filePath(QStringLiteral("ir_begin.wav")));
     m_ctx.urlOpener.open(url);
 }
 
-void VoiceMenu::Open_Link(const QString &text, int line_type)
+void VoiceMenu::openLink(const QString &text, PartKind kind)
 {
-    if (line_type == 2) {
+    if (kind == PartKind::MailAddress) {
         m_reading_on = false;
         m_reading = false;
         m_text = QStringLiteral("メールオープン");
-        m_ctx.speech.StopSpeak();
+        m_ctx.speech.stopSpeak();
         m_ctx.sound.playToEnd(QDir(m_ctx.soundDir).filePath(QStringLiteral("ir_begin.wav")));
         m_ctx.urlOpener.open(QStringLiteral("mailto:") + text);
-    } else if (line_type == 1) {
+    } else if (kind == PartKind::Link) {
         // A link written without some of the first letters of "http://" is completed.
         static const Regex shortScheme(QStringLiteral("^h?t?tp://"));
-        Open_URL(shortScheme.replace(text, QStringLiteral("http://")));
+        openUrl(shortScheme.replace(text, QStringLiteral("http://")));
     }
 }
 
 // The three jumps act only while a thread is read (the reading menu).
-void VoiceMenu::Jump_NextParagraph(bool backword)
+void VoiceMenu::jumpNextParagraph(bool backword)
 {
     if (!m_ready || m_menu != MenuId::Reading)
         return;
-    const int c = m_mdata.Get_Index();
-    const int a = m_mdata.Get_NextParagraph(backword);
+    const int c = m_mdata.getIndex();
+    const int a = m_mdata.getNextParagraph(backword);
     if (a == 0) {
         m_text = backword ? QStringLiteral("これより前に段落はありません") : QStringLiteral("これよりあとに段落はありません");
         speak(m_text);
@@ -150,46 +148,46 @@ void VoiceMenu::Jump_NextParagraph(bool backword)
     }
     m_skip_prefix = (backword ? QStringLiteral("マイナス") : QString()) + QString::number(std::abs(a - c))
         + QStringLiteral("文スキップ、");
-    m_mdata.Set_Index(a - 1);
-    m_ctx.speech.StopSpeak();
+    m_mdata.setIndex(a - 1);
+    m_ctx.speech.stopSpeak();
     if (!m_reading)
-        m_ctx.view.Update_List();
+        m_ctx.view.updateList();
 }
 
-void VoiceMenu::Jump_NextLink(bool backword)
+void VoiceMenu::jumpNextLink(bool backword)
 {
     if (!m_ready || m_menu != MenuId::Reading)
         return;
-    const int a = m_mdata.Get_NextLink(backword);
+    const int a = m_mdata.getNextLink(backword);
     if (a == 0) {
         m_text = backword ? QStringLiteral("これより前にリンクはありません") : QStringLiteral("これよりあとにリンクはありません");
         speak(m_text);
         return;
     }
     if (m_reading) {
-        m_ctx.speech.StopSpeak();
-        qint16 lineType = 0;
-        m_mdata.Get_Message(a - 1, lineType, true);
+        m_ctx.speech.stopSpeak();
+        PartKind kind = PartKind::Plain;
+        m_mdata.getMessage(a - 1, kind, true);
     }
 }
 
-void VoiceMenu::Jump_NextLine(bool backword)
+void VoiceMenu::jumpNextLine(bool backword)
 {
     if (!m_ready || m_menu != MenuId::Reading)
         return;
-    const int c = m_mdata.Get_MessageCurrentNum();
-    m_ctx.speech.StopSpeak();
-    qint16 lineType = 0;
-    m_mdata.Get_Message(backword ? c - 2 : c, lineType, true);
+    const int c = m_mdata.getMessageCurrentNum();
+    m_ctx.speech.stopSpeak();
+    PartKind kind = PartKind::Plain;
+    m_mdata.getMessage(backword ? c - 2 : c, kind, true);
 }
 
-void VoiceMenu::Read_AllInfo()
+void VoiceMenu::readAllInfo()
 {
-    if (m_idx <= 0 || m_idx > Get_ItemNum())
+    if (m_idx <= 0 || m_idx > getItemNum())
         return;
     const QString item = m_items[m_idx];
     if (m_menu == MenuId::Reading)
-        m_text = m_tdata->Get_AllReadMessage(m_tdata->Get_MessageCurrentNum());
+        m_text = m_tdata->getAllReadMessage(m_tdata->getMessageCurrentNum());
     else if ((m_menu >= MenuId::Volume && m_menu <= MenuId::SpeechEngine) || m_menu == MenuId::FontSize || m_menu == MenuId::SearchResults)
         m_text = item;
     else
@@ -197,7 +195,7 @@ void VoiceMenu::Read_AllInfo()
     speak(m_text);
 }
 
-void VoiceMenu::Reload(bool Silent)
+void VoiceMenu::reload(bool Silent)
 {
     if (!m_ready || m_offline)
         return;
@@ -206,10 +204,10 @@ void VoiceMenu::Reload(bool Silent)
             m_text = QStringLiteral("リロードします");
             speak(m_text);
         }
-        m_tdata->Download(true);
-        Set_Menu(MenuId::Reading);
-        m_idx = m_tdata->Get_MessageMaxNum();
-        m_ctx.view.Update_List();
+        m_tdata->download(true);
+        setMenu(MenuId::Reading);
+        m_idx = m_tdata->getMessageMaxNum();
+        m_ctx.view.updateList();
         // The log stays after a failed reload: the failure, then its message count.
         const ThreadData::Fetch fetch = m_tdata->lastFetch();
         if (fetch == ThreadData::Fetch::Failed || fetch == ThreadData::Fetch::Cancelled) {
@@ -225,11 +223,11 @@ void VoiceMenu::Reload(bool Silent)
         if (!Silent)
             speak(QStringLiteral("リロードします"));
         setBoardPath(m_category_idx, m_board_idx);
-        const bool ok = m_tlist->InitInstance(m_ctx.web, m_blist->Get_BoardUrl(m_category_idx, m_board_idx),
+        const bool ok = m_tlist->initialize(m_ctx.web, m_blist->getBoardUrl(m_category_idx, m_board_idx),
                                               m_board_path, *m_bmlist, m_offline);
-        Set_Menu(MenuId::Threads);
+        setMenu(MenuId::Threads);
         m_idx = 0;
-        m_ctx.view.Update_List();
+        m_ctx.view.updateList();
         // Reloading is online: a failed download, or a board whose threads are all gone.
         const QString trouble = threadListTrouble(ok);
         if (!trouble.isEmpty()) {
@@ -242,17 +240,17 @@ void VoiceMenu::Reload(bool Silent)
     }
 }
 
-void VoiceMenu::Update_Progress()
+void VoiceMenu::updateProgress()
 {
-    const float p = m_ctx.web.Get_Progress();
+    const float p = m_ctx.web.getProgress();
     m_ctx.view.setProgress(p <= 0 ? 0.0 : double(p));
 }
 
-void VoiceMenu::Cancel_Download()
+void VoiceMenu::cancelDownload()
 {
-    m_ctx.web.Abort();
+    m_ctx.web.abort();
 }
 
-void VoiceMenu::Write_Message() {}
-void VoiceMenu::Create_Thread() {}
-void VoiceMenu::Open_EditModeViewer() {}
+void VoiceMenu::writeMessage() {}
+void VoiceMenu::createThread() {}
+void VoiceMenu::openEditModeViewer() {}

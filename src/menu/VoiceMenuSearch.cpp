@@ -34,13 +34,13 @@ void VoiceMenu::runSearch()
         }
     };
     if (m_find_origin == MenuId::Reading) {
-        for (int i = 1; i <= m_tdata->Get_MessageLoadedNum(); ++i) {
+        for (int i = 1; i <= m_tdata->getMessageLoadedNum(); ++i) {
             int idx = i;
-            consider(m_tdata->Get_FindMessage(idx, false), i);
+            consider(m_tdata->getFindMessage(idx, false), i);
         }
     } else if (m_find_origin == MenuId::Categories) {
-        for (int i = 1; i <= m_blist->Get_AllBoardNum(); ++i)
-            consider(m_blist->Get_CategoryBoard(i), i);
+        for (int i = 1; i <= m_blist->getAllBoardNum(); ++i)
+            consider(m_blist->getCategoryBoard(i), i);
     } else {
         for (int i = 1; i < originItems.size(); ++i)
             consider(originItems[i], i);
@@ -48,17 +48,17 @@ void VoiceMenu::runSearch()
 
     const int hits = int(m_find_hits.size()) - 1;
     if (hits == 0) {
-        Set_Menu(MenuId::Back);
+        setMenu(MenuId::Back);
         m_text = QStringLiteral("見つかりません");
     } else if (hits == 1) {
         int h = m_find_hits[1];
-        Set_Menu(MenuId::Back);
+        setMenu(MenuId::Back);
         if (m_find_origin == MenuId::Categories) {
-            Select_(m_blist->Get_CategoryIdx(h), true);
-            Entry();
-            h = m_blist->Get_BoardIdx(h);
+            select(m_blist->getCategoryIdx(h), true);
+            enter();
+            h = m_blist->getBoardIdx(h);
         }
-        Select_(h, true);
+        select(h, true);
     } else {
         m_items = texts;
         m_text = QString::number(hits) + QStringLiteral("件です");
@@ -68,15 +68,15 @@ void VoiceMenu::runSearch()
 bool VoiceMenu::enterSearchHit(int k)
 {
     const int h = m_find_hits.value(k);
-    Set_Menu(MenuId::Back);
+    setMenu(MenuId::Back);
     switch (m_find_origin) {
     case MenuId::Reading:
-        m_tdata->Set_Index(h);
+        m_tdata->setIndex(h);
         return enterContent(m_idx);
     case MenuId::Categories:
-        m_category_idx = m_idx = m_blist->Get_CategoryIdx(h);
-        Set_Menu(MenuId::Boards);
-        m_board_idx = m_idx = m_blist->Get_BoardIdx(h);
+        m_category_idx = m_idx = m_blist->getCategoryIdx(h);
+        setMenu(MenuId::Boards);
+        m_board_idx = m_idx = m_blist->getBoardIdx(h);
         return enterAction();
     default:
         m_idx = h;
@@ -86,12 +86,12 @@ bool VoiceMenu::enterSearchHit(int k)
 
 void VoiceMenu::find()
 {
-    if (m_menu == MenuId::SearchResults || Get_ItemNum() == 0)
+    if (m_menu == MenuId::SearchResults || getItemNum() == 0)
         return;
     m_reading_on = false;
-    m_ctx.view.Open_Dlg();
+    m_ctx.view.openDialog();
     const QString result = m_ctx.view.findDialog();
-    m_ctx.view.Close_Dlg();
+    m_ctx.view.closeDialog();
     if (result == QLatin1String("__escape_cancel__")) {
         speak(QStringLiteral("キャンセル"));
         return;
@@ -99,7 +99,7 @@ void VoiceMenu::find()
     m_find_origin = m_menu;
     if (!result.isEmpty())
         m_find_text = result; // an empty text searches again for the last one
-    Set_Menu(MenuId::SearchResults);
+    setMenu(MenuId::SearchResults);
     speak(m_text);
-    m_ctx.view.Update_List();
+    m_ctx.view.updateList();
 }

@@ -1,12 +1,12 @@
 #include "platform/NullScreenReaders.h"
 
-void NullScreenReaders::InitInstance()
+void NullScreenReaders::initialize()
 {
     // No reader library can be present on this platform: the detected list stays empty.
     m_detect_done = true;
 }
 
-void NullScreenReaders::Block_SRVoice()
+void NullScreenReaders::blockScreenReaderVoice()
 {
     // Nothing was detected, so there is no reader to silence.
 }

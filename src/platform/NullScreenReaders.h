@@ -9,8 +9,8 @@
 class NullScreenReaders : public ScreenReaders
 {
 public:
-    void InitInstance() override;
-    void Block_SRVoice() override;
+    void initialize() override;
+    void blockScreenReaderVoice() override;
 
     int readerCount() const { return 0; }
     bool detectDone() const { return m_detect_done; }

@@ -5,6 +5,6 @@
 class ScreenReaders {
 public:
     virtual ~ScreenReaders() = default;
-    virtual void InitInstance() = 0;
-    virtual void Block_SRVoice() = 0;
+    virtual void initialize() = 0;
+    virtual void blockScreenReaderVoice() = 0;
 };

@@ -251,7 +251,7 @@ bool Application::start()
                                               QStringLiteral("talvoro"), QStringLiteral("talvoro"));
     m_config = std::make_unique<ConfigStore>(*m_qsettings);
     m_settings = std::make_unique<UserSettings>(*m_config);
-    const QString settingsError = m_settings->InitInstance();
+    const QString settingsError = m_settings->initialize();
 
     qCDebug(lcStartup) << "settings" << clock.elapsed();
     m_control = makeSpeechControl();
@@ -264,20 +264,20 @@ bool Application::start()
     qCDebug(lcStartup) << "single instance" << clock.elapsed();
     m_readconv = std::make_unique<ReadConv>();
     // Its dictionary is opened by the first text that needs it, not here.
-    m_kanaReading = std::make_unique<KanaReading>([this] { return m_settings->GetInt(UserSettings::kanji_reading); });
+    m_kanaReading = std::make_unique<KanaReading>([this] { return m_settings->intValue(Setting::KanjiReading); });
     m_speech = std::make_unique<Speech>(
-        *m_control, [this] { return m_settings->GetInt(UserSettings::pitch_level); }, *m_readconv,
+        *m_control, [this] { return m_settings->intValue(Setting::PitchLevel); }, *m_readconv,
         m_kanaReading.get());
     m_help = std::make_unique<HelpMenu>();
     m_web = std::make_unique<HttpClient>(m_workdir);
     m_inet = std::make_unique<NetworkProbe>();
     m_screenReaders = std::make_unique<NullScreenReaders>();
-    m_screenReaders->InitInstance();
+    m_screenReaders->initialize();
     m_sound = std::make_unique<ProcessSound>();
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
     m_keySynth = std::make_unique<XTestKeySynth>();
     m_keytable = std::make_unique<KeyTable>(*m_keySynth);
-    m_keytable->InitInstance();
+    m_keytable->initialize();
     m_poweroff = std::make_unique<LogindPowerOff>();
     m_migemo = std::make_unique<Migemo>();
 
@@ -317,7 +317,7 @@ bool Application::start()
     m_hook = std::make_unique<KeyHook>([this](int key, bool down, bool extension, bool alt, bool &cancel) {
         const Qt::KeyboardModifiers mods = m_hook->modifiers();
         m_loop->setModifiers(mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::ShiftModifier));
-        m_loop->OnKeyEvent(key, down, extension, alt, cancel);
+        m_loop->onKeyEvent(key, down, extension, alt, cancel);
     });
     m_form->attach(m_loop.get(), m_vmenu.get(), m_hook.get());
     if (m_options.onTerminate)
@@ -326,7 +326,7 @@ bool Application::start()
     // C/Migemo with the working folder's dictionary, else the system's; MainLoop probes it.
     m_loop->setMigemoDictionary(Migemo::findDictionary(m_workdir));
     // The window's load: everything up to the greeting runs before it is shown.
-    if (!m_loop->Start()) {
+    if (!m_loop->start()) {
         // Said aloud; the program ends once that has been heard, with a failure status.
         std::fprintf(stderr, "talvoro: %s\n", qPrintable(m_vmenu->startFailure()));
         m_exitStatus = 1;
@@ -334,7 +334,7 @@ bool Application::start()
     qCDebug(lcStartup) << "loaded" << clock.elapsed();
     m_form->show();
     m_form->activateWindow();
-    m_form->SetEnable_Hook(true);
+    m_form->setHookEnabled(true);
     qCDebug(lcStartup) << "shown" << clock.elapsed();
 
     // Without a display nobody can type into the window: read the keys from the terminal.
@@ -345,14 +345,14 @@ bool Application::start()
                 return;
             m_loop->setModifiers(ctrl, shift);
             bool cancel = false;
-            m_loop->OnKeyEvent(vk, true, false, alt, cancel);
-            m_loop->OnKeyEvent(vk, false, false, alt, cancel);
+            m_loop->onKeyEvent(vk, true, false, alt, cancel);
+            m_loop->onKeyEvent(vk, false, false, alt, cancel);
         });
         if (m_terminalKeys->start()) {
             std::fputs("talvoro: no display; keys are read from this terminal (Ctrl+Q ends the program once the text being spoken is said)\n", stderr);
             // The input boxes cannot be seen: their line is typed at the terminal.
             m_prompt = std::make_unique<TerminalPrompt>(
-                *m_terminalKeys, [this](const QString &text) { m_speech->SpeakText(text, false, 0); });
+                *m_terminalKeys, [this](const QString &text) { m_speech->speakText(text); });
             m_form->setTextPrompt([this](const QString &caption, const QString &comment, const QString &preset) {
                 return m_prompt->ask(caption, comment, preset);
             });

@@ -17,7 +17,7 @@ KeyTable::KeyTable(KeySynth &synth)
 {
 }
 
-void KeyTable::InitInstance()
+void KeyTable::initialize()
 {
     m_keys.clear();
     m_keys.append({ 0, QString() });
@@ -40,7 +40,7 @@ KeyTable::KeyEntry KeyTable::entry(int idx) const
     return m_keys.at(idx);
 }
 
-int KeyTable::Get_VtKey(const QString &command) const
+int KeyTable::keyCode(const QString &command) const
 {
     const QString name = command.toUpper();
     for (int i = 1; i < m_keys.size(); ++i) {
@@ -50,7 +50,7 @@ int KeyTable::Get_VtKey(const QString &command) const
     return 0;
 }
 
-QString KeyTable::Get_Command(int vt_key) const
+QString KeyTable::getCommand(int vt_key) const
 {
     for (int i = 1; i < m_keys.size(); ++i) {
         if (m_keys.at(i).vt_key == vt_key)
@@ -59,13 +59,13 @@ QString KeyTable::Get_Command(int vt_key) const
     return QString();
 }
 
-bool KeyTable::Get_VtKeys(const QString &command, int &num, QList<int> &vt_keys) const
+bool KeyTable::keyCodes(const QString &command, int &num, QList<int> &vt_keys) const
 {
     if (command.isEmpty())
         return false;
     const QStringList parts = command.split(QLatin1Char('+'));
     for (const QString &part : parts) {
-        const int vk = Get_VtKey(part);
+        const int vk = keyCode(part);
         if (vk == 0)
             return false;
         if (num < 0)
@@ -78,17 +78,17 @@ bool KeyTable::Get_VtKeys(const QString &command, int &num, QList<int> &vt_keys)
     return true;
 }
 
-QString KeyTable::Get_Commands(int num, const QList<int> &vt_key) const
+QString KeyTable::getCommands(int num, const QList<int> &vt_key) const
 {
     QStringList names;
     for (int i = 1; i <= num; ++i) {
-        const QString name = i < vt_key.size() ? Get_Command(vt_key.at(i)) : QString();
+        const QString name = i < vt_key.size() ? getCommand(vt_key.at(i)) : QString();
         names.append(name.isEmpty() ? Unknown : name);
     }
     return names.join(QLatin1Char('+'));
 }
 
-QString KeyTable::Get_Commands2(bool ctrl, bool Shift, bool alt, int vt_key) const
+QString KeyTable::getCommands2(bool ctrl, bool Shift, bool alt, int vt_key) const
 {
     QString text;
     if (ctrl)
@@ -97,15 +97,15 @@ QString KeyTable::Get_Commands2(bool ctrl, bool Shift, bool alt, int vt_key) con
         text += QStringLiteral("SHIFT+");
     if (alt)
         text += QStringLiteral("ALT+");
-    const QString name = Get_Command(vt_key);
+    const QString name = getCommand(vt_key);
     return text + (name.isEmpty() ? Unknown : name);
 }
 
-void KeyTable::Emit_Command(const QString &command)
+void KeyTable::emitCommand(const QString &command)
 {
     int num = 0;
     QList<int> keys;
-    if (!Get_VtKeys(command, num, keys))
+    if (!keyCodes(command, num, keys))
         return;
     for (int i = 1; i <= num; ++i)
         m_synth.keyEvent(keys.at(i), true);
@@ -113,7 +113,7 @@ void KeyTable::Emit_Command(const QString &command)
         m_synth.keyEvent(keys.at(i), false);
 }
 
-void KeyTable::Emit_Command2(int vt_key, bool ctrl, bool Shift, bool alt)
+void KeyTable::emitCommand2(int vt_key, bool ctrl, bool Shift, bool alt)
 {
     if (ctrl)
         m_synth.keyEvent(VkCtrl, true);

@@ -17,19 +17,19 @@ public:
 
     explicit KeyTable(KeySynth &synth);
 
-    void InitInstance();
+    void initialize();
     // The key named `command` (upper-cased); 0 when none has that name.
-    int Get_VtKey(const QString &command) const;
+    int keyCode(const QString &command) const;
     // The name of the key; empty when it is not in the table.
-    QString Get_Command(int vt_key) const;
+    QString getCommand(int vt_key) const;
     // Appends the keys of "NAME+NAME+..." at vt_keys[num + 1...]; false at the first unknown name.
-    bool Get_VtKeys(const QString &command, int &num, QList<int> &vt_keys) const;
+    bool keyCodes(const QString &command, int &num, QList<int> &vt_keys) const;
     // Names of vt_key[1..num] joined with "+"; "??" for a key not in the table.
-    QString Get_Commands(int num, const QList<int> &vt_key) const;
-    QString Get_Commands2(bool ctrl, bool Shift, bool alt, int vt_key) const;
+    QString getCommands(int num, const QList<int> &vt_key) const;
+    QString getCommands2(bool ctrl, bool Shift, bool alt, int vt_key) const;
     // Presses the keys of `command` in order and releases them in reverse order.
-    void Emit_Command(const QString &command);
-    void Emit_Command2(int vt_key, bool ctrl, bool Shift, bool alt);
+    void emitCommand(const QString &command);
+    void emitCommand2(int vt_key, bool ctrl, bool Shift, bool alt);
 
     int count() const { return m_keys.size() - 1; }
     KeyEntry entry(int idx) const; // 1-based; {0, ""} outside the table

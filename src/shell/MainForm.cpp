@@ -192,37 +192,37 @@ void MainForm::restorePlacement()
         resize(width, height);
     if (state == 2)
         setWindowState(Qt::WindowMaximized);
-    Switch_Color();
+    switchColor();
 }
 
-void MainForm::Update_List()
+void MainForm::updateList()
 {
     ensureWidgets();
     if (!m_vmenu)
         return;
-    const int n = m_vmenu->Get_ItemNum();
+    const int n = m_vmenu->getItemNum();
     const int w = n < 10 ? 0 : digits(n) - 1;
     List_Select->clear();
     for (int idx = 1;; ++idx) {
-        const QString item = m_vmenu->Get_Item(idx);
+        const QString item = m_vmenu->getItem(idx);
         if (item.isEmpty())
             break;
         List_Select->addItem(QString(w - digits(idx) + 2, QLatin1Char(' ')) + QString::number(idx)
                              + QStringLiteral(".　") + item);
     }
-    const int index = m_vmenu->Get_Index();
+    const int index = m_vmenu->getIndex();
     if (index > 0 && List_Select->count() >= index)
         List_Select->setCurrentRow(index - 1);
-    Update_Counters(index, n, m_vmenu->IsReadable());
+    updateCounters(index, n, m_vmenu->isReadable());
 }
 
-void MainForm::Update_Tree()
+void MainForm::updateTree()
 {
     ensureWidgets();
     if (!m_vmenu)
         return;
-    const int c = m_vmenu->Get_CategoryIdx();
-    const int b = m_vmenu->Get_BoardIdx();
+    const int c = m_vmenu->getCategoryIdx();
+    const int b = m_vmenu->getBoardIdx();
     if (c == tree_category && b == tree_board)
         return;
     const QBrush window = palette().brush(QPalette::Base);
@@ -257,21 +257,21 @@ void MainForm::Update_Tree()
     tree_board = b;
 }
 
-void MainForm::Open_Dlg()
+void MainForm::openDialog()
 {
     if (m_loop)
-        m_loop->Open_Dlg();
+        m_loop->openDialog();
 }
 
-void MainForm::Close_Dlg()
+void MainForm::closeDialog()
 {
     if (m_loop)
-        m_loop->Close_Dlg();
+        m_loop->closeDialog();
 }
 
-void MainForm::Switch_Color()
+void MainForm::switchColor()
 {
-    const bool lowVision = m_settings.Get_(UserSettings::color_scheme) == QLatin1String("1");
+    const bool lowVision = m_settings.value(Setting::ColorScheme) == QLatin1String("1");
     QPalette app = m_savedPalette;
     app.setColor(QPalette::HighlightedText, lowVision ? QColor(255, 255, 0) : QColor(0, 0, 0));
     app.setColor(QPalette::Highlight, lowVision ? QColor(0, 0, 255) : QColor(192, 240, 255));
@@ -282,7 +282,7 @@ void MainForm::Switch_Color()
 
 void MainForm::applyWidgetColors()
 {
-    const bool lowVision = m_settings.Get_(UserSettings::color_scheme) == QLatin1String("1");
+    const bool lowVision = m_settings.value(Setting::ColorScheme) == QLatin1String("1");
     for (QWidget *w : {static_cast<QWidget *>(Text_Msg), static_cast<QWidget *>(List_Select)}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Base, lowVision ? QColor(0, 0, 128) : QColor(Qt::white));
@@ -293,7 +293,7 @@ void MainForm::applyWidgetColors()
 
 void MainForm::applyFontSize()
 {
-    int size = m_settings.GetInt(UserSettings::font_size);
+    int size = m_settings.intValue(Setting::FontSize);
     if (size < 8 || size > 72)
         size = 11;
     QFont f = Text_Msg->font();
@@ -306,13 +306,13 @@ void MainForm::applyFontSize()
     }
 }
 
-void MainForm::Switch_FontSize()
+void MainForm::switchFontSize()
 {
     if (isMinimized() || !List_Select)
         return;
     applyFontSize();
     if (!m_expanded && m_vmenu) {
-        const int index = m_vmenu->Get_Index();
+        const int index = m_vmenu->getIndex();
         if (index > 0 && List_Select->count() >= index)
             List_Select->setCurrentRow(index - 1);
     }
@@ -395,7 +395,7 @@ void MainForm::setCaption(const QString &caption)
     setWindowTitle(caption);
 }
 
-void MainForm::Update_Counters(int current, int total, bool reading)
+void MainForm::updateCounters(int current, int total, bool reading)
 {
     ensureWidgets();
     DigitalD_Read->display(qint16(current));
@@ -436,10 +436,10 @@ void MainForm::fillTree()
     if (!m_vmenu)
         return;
     const BoardList &blist = m_vmenu->blist();
-    for (int i = 1; i <= blist.Get_CategoryNum(); ++i) {
-        auto *category = new QTreeWidgetItem(TreeView_Board, QStringList{blist.Get_Category(i)});
+    for (int i = 1; i <= blist.getCategoryNum(); ++i) {
+        auto *category = new QTreeWidgetItem(TreeView_Board, QStringList{blist.getCategory(i)});
         category->setData(0, Qt::UserRole, QStringLiteral("c%1").arg(i));
-        const QStringList boards = blist.Get_BoardNames(i);
+        const QStringList boards = blist.getBoardNames(i);
         for (int j = 1; j < boards.size(); ++j) {
             auto *board = new QTreeWidgetItem(category, QStringList{boards[j]});
             board->setData(0, Qt::UserRole, QStringLiteral("b%1_%2").arg(i).arg(j));
@@ -478,8 +478,8 @@ void MainForm::setMessageExpanded(bool expanded)
     } else {
         List_Select->show();
         applyFontSize();
-        if (m_vmenu && m_vmenu->Get_Index() > 0 && List_Select->count() >= m_vmenu->Get_Index())
-            List_Select->setCurrentRow(m_vmenu->Get_Index() - 1);
+        if (m_vmenu && m_vmenu->getIndex() > 0 && List_Select->count() >= m_vmenu->getIndex())
+            List_Select->setCurrentRow(m_vmenu->getIndex() - 1);
     }
 }
 
@@ -539,7 +539,7 @@ void MainForm::bringToFront()
     activateWindow();
 }
 
-void MainForm::SetEnable_Hook(bool enable)
+void MainForm::setHookEnabled(bool enable)
 {
     if (!m_hook)
         return;
@@ -619,7 +619,7 @@ void MainForm::closeEvent(QCloseEvent *event)
 void MainForm::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && m_loop && !m_loop->dialogOpen())
-        SetEnable_Hook(isActiveWindow());
+        setHookEnabled(isActiveWindow());
     QMainWindow::changeEvent(event);
 }
 

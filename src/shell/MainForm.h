@@ -40,12 +40,12 @@ public:
     void restorePlacement();
 
     // MainWindowPort
-    void Update_List() override;
-    void Update_Tree() override;
-    void Open_Dlg() override;
-    void Close_Dlg() override;
-    void Switch_Color() override;
-    void Switch_FontSize() override;
+    void updateList() override;
+    void updateTree() override;
+    void openDialog() override;
+    void closeDialog() override;
+    void switchColor() override;
+    void switchFontSize() override;
     void setMaximized(bool maximized) override;
     void setProgress(double fraction) override;
     int listCount() const override;
@@ -58,7 +58,7 @@ public:
 
     // MainView
     void setCaption(const QString &caption) override;
-    void Update_Counters(int current, int total, bool reading) override;
+    void updateCounters(int current, int total, bool reading) override;
     void setLevels(int vol, int spd, int pitch) override;
     void setOnlineIndicator(bool online) override;
     void setSpeakingIndicator(bool speaking) override;
@@ -75,7 +75,7 @@ public:
     void minimize() override;
     void moveMouseToAnchor() override;
     void bringToFront() override;
-    void SetEnable_Hook(bool enable) override;
+    void setHookEnabled(bool enable) override;
     void restoreSystemColors() override;
     void savePlacement() override;
     void terminate() override;

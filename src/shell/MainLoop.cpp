@@ -20,6 +20,7 @@ namespace
 
 const QString FiveSpaces = QStringLiteral("     ");
 constexpr int CaptionBytes = 250;
+constexpr int ReadTickMs = 100;
 
 // Cuts a text to at most `bytes` bytes of code page 932 (one byte for ASCII and half-width
 // katakana, two for the rest).
@@ -55,11 +56,11 @@ MainLoop::MainLoop(VoiceMenu &vmenu, Speech &speech, UserSettings &settings, Mai
         int interval;
         void (MainLoop::*tick)();
     } timers[] = {
-        { &m_timerRead, 100, &MainLoop::Timer_Read_Tick },
-        { &m_timerMouse, 250, &MainLoop::Timer_Mouse_Tick },
-        { &m_timerNumber, 400, &MainLoop::Timer_Number_Tick },
-        { &m_timerAllRead, 100, &MainLoop::Timer_AllRead_Tick },
-        { &m_timerSrvBlock, 10, &MainLoop::Timer_SRV_Block_Tick },
+        { &m_timerRead, ReadTickMs, &MainLoop::timerReadTick },
+        { &m_timerMouse, 250, &MainLoop::timerMouseTick },
+        { &m_timerNumber, 400, &MainLoop::timerNumberTick },
+        { &m_timerAllRead, 100, &MainLoop::timerAllReadTick },
+        { &m_timerSrvBlock, 10, &MainLoop::timerScreenReaderBlockTick },
     };
     for (const auto &t : timers) {
         t.timer->setSingleShot(false);
@@ -77,17 +78,17 @@ MainLoop::~MainLoop()
     m_speech.onAudioStopped = nullptr;
 }
 
-bool MainLoop::Start()
+bool MainLoop::start()
 {
     m_cmd_count = 0;
     m_fg_state = 1;
-    if (!VMenu.Initialize()) {
+    if (!VMenu.initialize()) {
         // The error has been spoken; the main timer ends the program once it is heard.
         m_end = true;
         m_timerRead.start();
         return false;
     }
-    m_view.setOnlineIndicator(VMenu.Get_Online());
+    m_view.setOnlineIndicator(VMenu.getOnline());
     m_view.fillTree();
     showListAndLevels();
     if (m_migemoLib && !m_migemoLib->isOpen() && !m_migemoDict.isEmpty())
@@ -105,15 +106,15 @@ QString MainLoop::migemoQuery(const QString &text) const
 
 void MainLoop::updateCounters(int current, int total)
 {
-    m_view.Update_Counters(current, total, VMenu.IsReadable());
+    m_view.updateCounters(current, total, VMenu.isReadable());
 }
 
 bool MainLoop::threadHasMoreMessages() const
 {
-    return VMenu.IsReady() && VMenu.tdata().Have_Message();
+    return VMenu.isReady() && VMenu.tdata().haveMessage();
 }
 
-void MainLoop::Timer_Read_Tick()
+void MainLoop::timerReadTick()
 {
     m_timerRead.stop();
     if (m_speech.m_SpeechDone && !m_busy) {
@@ -122,31 +123,31 @@ void MainLoop::Timer_Read_Tick()
             exitSequence();
             return;
         }
-        VMenu.Read_Message(false);
+        VMenu.readMessage(false);
         m_busy = false;
     }
-    if (VMenu.IsReadable()) {
+    if (VMenu.isReadable()) {
         const ThreadData &thread = VMenu.tdata();
-        updateCounters(thread.Get_MessageCurrentNum(), thread.Get_MessageLoadedNum());
+        updateCounters(thread.getMessageCurrentNum(), thread.getMessageLoadedNum());
     }
-    if (VMenu.IsReading() || VMenu.IsHelpReading()) {
+    if (VMenu.isReading() || VMenu.isHelpReading()) {
         if (!text_expanded) {
             m_view.setMessageExpanded(true);
             text_expanded = true;
         }
     } else if (text_expanded) {
-        const int idx = VMenu.Get_Index();
+        const int idx = VMenu.getIndex();
         if (idx > 0 && m_view.listCount() >= idx)
             m_view.setListSelection(idx - 1);
         m_view.setMessageExpanded(false);
         text_expanded = false;
     }
     trackForeground();
-    VMenu.Update_Progress();
+    VMenu.updateProgress();
     // An end of speech that never arrived as an event.
     if (qint16(m_speech.control().speakingStatus()) == 0 && !m_speech.m_SpeechDone)
-        m_speech.OnAudioStop();
-    m_timerRead.start();
+        m_speech.onAudioStop();
+    m_timerRead.start(ReadTickMs);
 }
 
 void MainLoop::trackForeground()
@@ -176,29 +177,29 @@ void MainLoop::trackForeground()
         if (!m_dialog_open) {
             m_view.minimize();
             m_big_step = false;
-            VMenu.Stop_Read();
+            VMenu.stopRead();
         }
     } else if (state == 1 && m_fg_state != 1) {
         if (m_fg_state == 0) {
-            m_view.setMaximized(m_settings.Get_(UserSettings::window_size) == QLatin1String("1"));
+            m_view.setMaximized(m_settings.value(Setting::WindowSize) == QLatin1String("1"));
             m_view.moveMouseToAnchor();
-            m_speech.SpeakText(QStringLiteral("Talvoro,") + menuName(VMenu.Get_Menu())
+            m_speech.speakText(QStringLiteral("Talvoro,") + menuName(VMenu.getMenu())
                 + QStringLiteral("メニュー"));
         }
     } else if (state == 2 && m_fg_state == 0 && m_dialog_open) {
         const QString caption = leftBytes932(m_view.foregroundCaption(), CaptionBytes);
         if (!caption.isEmpty())
-            m_speech.SpeakText(QStringLiteral("Talvoro,") + caption);
+            m_speech.speakText(QStringLiteral("Talvoro,") + caption);
     }
     m_fg_state = state;
 }
 
-void MainLoop::Timer_Mouse_Tick()
+void MainLoop::timerMouseTick()
 {
     m_timerMouse.stop();
     // A command must not start a second download while one runs (a reload from a key
     // does not set m_busy, so a mouse command could get here): it is dropped.
-    if (VMenu.IsMenuFixed()) {
+    if (VMenu.isMenuFixed()) {
         m_cmd_count = 0;
         return;
     }
@@ -209,22 +210,22 @@ void MainLoop::Timer_Mouse_Tick()
         const int c0 = m_cmd_queue[0];
         if (m_cmd_count > 1 && c0 == m_cmd_queue[1]) {
             if (c0 == CmdEnter) {
-                VMenu.Special();
+                VMenu.special();
             } else if (c0 == CmdBack) {
                 m_speech.control().stop();
-                VMenu.GoMain();
+                VMenu.goMain();
                 refresh = true;
             }
         } else if (c0 == CmdEnter) {
-            if (!VMenu.Entry())
+            if (!VMenu.enter())
                 m_end = true;
             refresh = true;
         } else if (c0 == CmdBack) {
             m_speech.control().stop();
-            VMenu.GoBack();
+            VMenu.goBack();
             refresh = true;
         } else if (c0 == CmdHelp) {
-            VMenu.Help();
+            VMenu.help();
         }
         m_busy = false;
         if (refresh)
@@ -235,165 +236,165 @@ void MainLoop::Timer_Mouse_Tick()
 
 void MainLoop::showListAndLevels()
 {
-    m_view.Update_List();
+    m_view.updateList();
     int vol = 0, spd = 0, pitch = 0;
-    VMenu.Get_Setting(vol, spd, pitch);
+    VMenu.getSetting(vol, spd, pitch);
     m_view.setLevels(vol, spd, pitch);
-    updateCounters(VMenu.Get_Index(), VMenu.Get_ItemNum());
+    updateCounters(VMenu.getIndex(), VMenu.getItemNum());
 }
 
 void MainLoop::refreshDisplay()
 {
-    m_view.Update_Tree();
+    m_view.updateTree();
     showListAndLevels();
-    m_view.setCaption(AppTitle + FiveSpaces + VMenu.Get_ThreadName());
+    m_view.setCaption(AppTitle + FiveSpaces + VMenu.getThreadName());
 }
 
-void MainLoop::Timer_Number_Tick()
+void MainLoop::timerNumberTick()
 {
     m_timerNumber.stop();
     // A jump that falls in a download waits for its end: it must not move the board or thread
     // the download is for.
-    if (VMenu.IsMenuFixed()) {
+    if (VMenu.isMenuFixed()) {
         m_timerNumber.start();
         return;
     }
     if (m_typed_no >= 1) {
-        VMenu.Select_(m_typed_no - VMenu.Get_Index(), false);
-        m_view.Update_List();
+        VMenu.select(m_typed_no - VMenu.getIndex(), false);
+        m_view.updateList();
     }
     m_typed_no = 0;
 }
 
-void MainLoop::Timer_AllRead_Tick()
+void MainLoop::timerAllReadTick()
 {
     m_timerAllRead.stop();
     // Its steps change menus and open threads: during a download they wait for its end.
-    if (VMenu.IsMenuFixed()) {
+    if (VMenu.isMenuFixed()) {
         m_timerAllRead.start();
         return;
     }
-    const MenuId menu = VMenu.Get_Menu();
+    const MenuId menu = VMenu.getMenu();
     switch (allread_state) {
-    case 0:
+    case AllReadStep::NextBookmark:
         if (menu != MenuId::ThreadBookmarks && allread_pos == 0)
             return;
         if (m_speech.m_SpeechDone) {
-            allread_pos = VMenu.Run_AllRead(allread_pos);
+            allread_pos = VMenu.runAllRead(allread_pos);
             if (allread_pos == 0)
                 return;
-            m_view.Update_List();
-            m_view.Update_Tree();
-            allread_state = 1;
+            m_view.updateList();
+            m_view.updateTree();
+            allread_state = AllReadStep::AnnounceBookmark;
         }
         break;
-    case 1:
+    case AllReadStep::AnnounceBookmark:
         if (menu != MenuId::ThreadBookmarks)
-            allread_state = 4;
+            allread_state = AllReadStep::Finish;
         else if (m_speech.m_SpeechDone)
-            allread_state = 2;
+            allread_state = AllReadStep::OpenThread;
         break;
-    case 2:
+    case AllReadStep::OpenThread:
         if (menu == MenuId::ThreadBookmarks) {
-            allread_pos = VMenu.Get_Index();
-            VMenu.Entry();
-            m_view.setCaption(AppTitle + FiveSpaces + VMenu.Get_ThreadName());
-            allread_state = 3;
+            allread_pos = VMenu.getIndex();
+            VMenu.enter();
+            m_view.setCaption(AppTitle + FiveSpaces + VMenu.getThreadName());
+            allread_state = AllReadStep::ReadThread;
         } else {
-            allread_state = 4;
+            allread_state = AllReadStep::Finish;
         }
         break;
-    case 3:
+    case AllReadStep::ReadThread:
         if (menu == MenuId::Reading || menu == MenuId::ThreadBookmarks) {
             // Back in the bookmarks, or the thread has been read. Whether its end notice is still
-            // being spoken does not matter (state 0 waits for the speech): a notice shorter than
+            // being spoken does not matter (the next bookmark waits for the speech): a notice shorter than
             // one tick would otherwise leave the run waiting for ever.
-            if (menu == MenuId::ThreadBookmarks || (!threadHasMoreMessages() && !VMenu.IsReadable()))
-                allread_state = 0;
+            if (menu == MenuId::ThreadBookmarks || (!threadHasMoreMessages() && !VMenu.isReadable()))
+                allread_state = AllReadStep::NextBookmark;
         } else {
-            allread_state = 4;
+            allread_state = AllReadStep::Finish;
         }
         break;
-    default:
+    case AllReadStep::Finish:
         allread_pos = 0;
-        allread_state = 0;
-        VMenu.Stop_AllRead();
+        allread_state = AllReadStep::NextBookmark;
+        VMenu.stopAllRead();
         m_view.setCaption(AppTitle);
         return;
     }
     m_timerAllRead.start();
 }
 
-void MainLoop::Timer_SRV_Block_Tick()
+void MainLoop::timerScreenReaderBlockTick()
 {
     if (!m_speech.m_SpeechDone)
-        m_screenReaders.Block_SRVoice();
+        m_screenReaders.blockScreenReaderVoice();
 }
 
-void MainLoop::Open_Dlg()
+void MainLoop::openDialog()
 {
     m_dialog_open = true;
-    VMenu.Stop_Read();
-    m_view.SetEnable_Hook(false);
+    VMenu.stopRead();
+    m_view.setHookEnabled(false);
 }
 
-void MainLoop::Close_Dlg()
+void MainLoop::closeDialog()
 {
     m_view.bringToFront();
-    m_view.SetEnable_Hook(true);
+    m_view.setHookEnabled(true);
     m_dialog_open = false;
     m_big_step = false;
 }
 
-QString MainLoop::Get_Url(bool &machibbs, bool &suretate)
+QString MainLoop::getUrl(bool &machibbs, bool &suretate)
 {
-    switch (VMenu.Get_Menu()) {
+    switch (VMenu.getMenu()) {
     case MenuId::Threads:
         suretate = true;
-        return VMenu.Get_BoardUrl(machibbs);
+        return VMenu.getBoardUrl(machibbs);
     case MenuId::Reading:
         suretate = false;
-        return VMenu.Get_ThreadURL(machibbs);
+        return VMenu.threadUrl(machibbs);
     default:
         return QString();
     }
 }
 
-void MainLoop::Reload(bool Silent)
+void MainLoop::reload(bool Silent)
 {
-    VMenu.Reload(Silent);
+    VMenu.reload(Silent);
 }
 
 void MainLoop::closeRequested()
 {
-    if (!VMenu.JumpExit())
+    if (!VMenu.jumpExit())
         m_end = true;
 }
 
 void MainLoop::onResize(Qt::WindowStates state)
 {
     if (!state.testFlag(Qt::WindowMinimized)) {
-        m_settings.Set_(UserSettings::window_size,
+        m_settings.setValue(Setting::WindowSize,
             state.testFlag(Qt::WindowMaximized) ? QStringLiteral("1") : QStringLiteral("0"));
     }
-    m_view.Switch_FontSize();
+    m_view.switchFontSize();
 }
 
 void MainLoop::onAudioStarted()
 {
-    if (VMenu.IsReading() && VMenu.IsReadable()) {
+    if (VMenu.isReading() && VMenu.isReadable()) {
         // The part being heard is highlighted in the message box.
         qint32 start = 0, length = 0;
-        VMenu.mdata().Get_OrgMessagePos(start, length);
+        VMenu.mdata().getOrgMessagePos(start, length);
         m_sel_start = start;
         m_sel_len = length;
         m_view.setMessageSelection(m_sel_start, m_sel_len);
     } else {
-        const bool face = m_settings.Get_(UserSettings::font_size) == QLatin1String("11");
+        const bool face = m_settings.value(Setting::FontSize) == QLatin1String("11");
         m_view.setFaceVisible(face);
         m_sel_start = 0;
         m_sel_len = 0;
-        m_view.setMessageText((face ? FacePrefix : QStringLiteral(" ")) + VMenu.Get_Text(), 0, 0);
+        m_view.setMessageText((face ? FacePrefix : QStringLiteral(" ")) + VMenu.getText(), 0, 0);
     }
     m_view.setSpeakingIndicator(true);
 }
@@ -401,15 +402,19 @@ void MainLoop::onAudioStarted()
 void MainLoop::onAudioStopped()
 {
     m_view.setSpeakingIndicator(false);
-    VMenu.Stop_HelpRead();
+    VMenu.stopHelpRead();
+    // While a thread is read the next part follows the end of this one at once, not at the next
+    // tick: the read timer fires as soon as the engine's event has been handled.
+    if (VMenu.isReading() && !m_busy)
+        m_timerRead.start(0);
 }
 
 void MainLoop::exitSequence()
 {
     m_view.restoreSystemColors();
     m_view.savePlacement();
-    m_view.SetEnable_Hook(false);
-    if (VMenu.IsShutdown())
+    m_view.setHookEnabled(false);
+    if (VMenu.isShutdown())
         m_poweroff.powerOff();
     for (QTimer *timer : { &m_timerRead, &m_timerMouse, &m_timerNumber, &m_timerAllRead, &m_timerSrvBlock })
         timer->stop();

@@ -25,6 +25,14 @@ public:
     static const QString FacePrefix;
     static constexpr int QueueSize = 6;
     enum Command { CmdEnter = 1, CmdBack = 2, CmdHelp = 4 };
+    // Reading every bookmarked thread in turn, one step per tick.
+    enum class AllReadStep {
+        NextBookmark, // wait for silence, then move to the next bookmark with new messages
+        AnnounceBookmark, // its name is being spoken
+        OpenThread, // open it and start reading
+        ReadThread, // until the thread is read or the user goes back to the bookmarks
+        Finish, // the user left the run: stop it
+    };
 
     // migemo may be null (no C/Migemo): search then works without romaji patterns.
     MainLoop(VoiceMenu &vmenu, Speech &speech, UserSettings &settings, MainView &view, KeyTable &keytable,
@@ -35,32 +43,32 @@ public:
 
     // Start-up from the voice menu on; false when the voice menu could not start (the program
     // then ends once its message has been spoken).
-    bool Start();
+    bool start();
     // The C/Migemo dictionary that Start opens (after the greeting) before its probe.
     void setMigemoDictionary(const QString &path) { m_migemoDict = path; }
     // A romaji query to C/Migemo; empty when it is not open.
     QString migemoQuery(const QString &text) const;
 
     // Timer handlers.
-    void Timer_Read_Tick();
-    void Timer_Mouse_Tick();
-    void Timer_Number_Tick();
-    void Timer_AllRead_Tick();
-    void Timer_SRV_Block_Tick();
+    void timerReadTick();
+    void timerMouseTick();
+    void timerNumberTick();
+    void timerAllReadTick();
+    void timerScreenReaderBlockTick();
 
     // Key event of the hook; Ctrl and Shift come from setModifiers, called just before.
-    void OnKeyEvent(int KeyCode, bool KeyDown, bool Extension, bool alt, bool &Cancel);
+    void onKeyEvent(int KeyCode, bool KeyDown, bool Extension, bool alt, bool &Cancel);
     void setModifiers(bool ctrl, bool shift);
-    // Puts a command (1 enter, 2 back, 4 help) into the queue served by Timer_Mouse; key is the
+    // Puts a command (1 enter, 2 back, 4 help) into the queue served by the mouse timer; key is the
     // virtual key that gave it (0 for the mouse).
     void queueCommand(int code, int key = 0);
 
     // Called by the voice menu around each modal dialog.
-    void Open_Dlg();
-    void Close_Dlg();
+    void openDialog();
+    void closeDialog();
     // Where a post goes: the board in the thread list (a new thread), the thread while reading.
-    QString Get_Url(bool &machibbs, bool &suretate);
-    void Reload(bool Silent);
+    QString getUrl(bool &machibbs, bool &suretate);
+    void reload(bool Silent);
     // The window's close box: the exit menu, or the end when it says so.
     void closeRequested();
     void onResize(Qt::WindowStates state);
@@ -87,7 +95,7 @@ public:
     bool bigStep() const { return m_big_step; }
     bool dialogOpen() const { return m_dialog_open; }
     int fgState() const { return m_fg_state; }
-    int allreadState() const { return allread_state; }
+    AllReadStep allreadState() const { return allread_state; }
     int allreadPos() const { return allread_pos; }
     bool textExpanded() const { return text_expanded; }
     int selStart() const { return m_sel_start; }
@@ -135,7 +143,7 @@ private:
     bool m_dialog_open = false;
     bool m_activated = false; // the main window has been in front once
 
-    int allread_state = 0;
+    AllReadStep allread_state = AllReadStep::NextBookmark;
     int allread_pos = 0;
     bool text_expanded = false;
 };

@@ -52,7 +52,7 @@ void MainLoop::queueCommand(int code, int key)
         m_timerMouse.start();
 }
 
-void MainLoop::OnKeyEvent(int KeyCode, bool KeyDown, bool Extension, bool alt, bool &Cancel)
+void MainLoop::onKeyEvent(int KeyCode, bool KeyDown, bool Extension, bool alt, bool &Cancel)
 {
     // The main window never swallows a key, and the extended flag changes nothing here.
     Q_UNUSED(Extension);
@@ -65,14 +65,14 @@ void MainLoop::OnKeyEvent(int KeyCode, bool KeyDown, bool Extension, bool alt, b
 
 void MainLoop::keyUp(int KeyCode)
 {
-    if (VMenu.IsMenuFixed())
+    if (VMenu.isMenuFixed())
         return;
     const bool digit = digitOf(KeyCode) >= 0;
     if (!m_busy) {
         m_busy = true;
         if (digit) {
             // Once as many digits are typed as the item count has, the jump comes at once.
-            const bool complete = decimalDigits(m_typed_no) == decimalDigits(VMenu.Get_ItemNum());
+            const bool complete = decimalDigits(m_typed_no) == decimalDigits(VMenu.getItemNum());
             m_timerNumber.stop();
             m_timerNumber.setInterval(complete ? 1 : 400);
             m_timerNumber.start();
@@ -83,26 +83,26 @@ void MainLoop::keyUp(int KeyCode)
         if (!digit)
             m_typed_no = 0;
     }
-    updateCounters(VMenu.Get_Index(), VMenu.Get_ItemNum());
+    updateCounters(VMenu.getIndex(), VMenu.getItemNum());
 }
 
 void MainLoop::resendAlt(int KeyCode, bool alt)
 {
-    m_view.SetEnable_Hook(false);
-    m_keytable.Emit_Command2(KeyCode, m_ctrl, m_shift, alt);
+    m_view.setHookEnabled(false);
+    m_keytable.emitCommand2(KeyCode, m_ctrl, m_shift, alt);
     QCoreApplication::processEvents();
-    m_view.SetEnable_Hook(true);
+    m_view.setHookEnabled(true);
 }
 
 void MainLoop::step(int n)
 {
-    VMenu.Stop_HelpRead();
-    VMenu.Select_(n, false);
-    const int idx = VMenu.Get_Index();
+    VMenu.stopHelpRead();
+    VMenu.select(n, false);
+    const int idx = VMenu.getIndex();
     if (idx > 0 && m_view.listCount() >= idx) {
         m_view.setListSelection(idx - 1);
-        updateCounters(idx, VMenu.Get_ItemNum());
-        m_view.Update_Tree();
+        updateCounters(idx, VMenu.getItemNum());
+        m_view.updateTree();
     }
 }
 
@@ -112,7 +112,7 @@ void MainLoop::runWaitingCommand(int KeyCode)
 {
     const bool modifier = KeyCode == VkShift || KeyCode == VkCtrl || KeyCode == VkAlt;
     if (m_cmd_count > 0 && KeyCode != m_cmd_key && !modifier)
-        Timer_Mouse_Tick();
+        timerMouseTick();
 }
 
 void MainLoop::keyDown(int KeyCode, bool alt)
@@ -120,14 +120,14 @@ void MainLoop::keyDown(int KeyCode, bool alt)
     if (alt && KeyCode != VkShift && KeyCode != VkCtrl && KeyCode != VkAlt && KeyCode != 'C')
         resendAlt(KeyCode, alt);
 
-    if (VMenu.IsMenuFixed()) {
+    if (VMenu.isMenuFixed()) {
         if (KeyCode == 'Q' && m_ctrl && m_shift) {
             // The end comes once the download has given up and the speech has finished.
             m_end = true;
-            VMenu.Cancel_Download();
+            VMenu.cancelDownload();
         } else if (KeyCode == VkEsc) {
             // Gives up the download alone; the command that started it says so.
-            VMenu.Cancel_Download();
+            VMenu.cancelDownload();
         }
         return;
     }
@@ -138,16 +138,16 @@ void MainLoop::keyDown(int KeyCode, bool alt)
         // The number stops growing before it would leave the 32-bit range.
         if (m_typed_no <= (std::numeric_limits<qint32>::max() - d) / 10)
             m_typed_no = m_typed_no * 10 + d;
-        m_speech.SpeakText(QString::number(d), false, 0);
+        m_speech.speakText(QString::number(d));
         return;
     }
 
-    const bool reverse = VMenu.IsReverse_LRKey();
+    const bool reverse = VMenu.isLeftRightSwapped();
     const int bigStep = (m_ctrl || m_big_step) ? 100 : (m_shift ? 10 : 1);
     const int bmStep = m_ctrl ? 100 : (m_shift ? 10 : 1);
     switch (KeyCode) {
     case VkTab:
-        VMenu.Jump_NextLink(m_shift);
+        VMenu.jumpNextLink(m_shift);
         break;
     case VkEnter:
         queueCommand(CmdEnter, KeyCode);
@@ -165,58 +165,58 @@ void MainLoop::keyDown(int KeyCode, bool alt)
         break;
     case VkSpace:
         if (!m_ctrl && !alt)
-            VMenu.Jump_NextParagraph(m_shift);
+            VMenu.jumpNextParagraph(m_shift);
         break;
     case VkPageUp:
     case VkPageDown:
         m_view.scrollMessageBox(KeyCode == VkPageDown);
         break;
     case VkEnd:
-        VMenu.Go_Bottom();
+        VMenu.goBottom();
         break;
     case VkHome:
-        VMenu.Go_First();
+        VMenu.goFirst();
         break;
     case 'G':
         if (m_shift)
-            VMenu.Go_Bottom();
+            VMenu.goBottom();
         else
-            VMenu.Go_First();
+            VMenu.goFirst();
         break;
     case VkUp:
     case 'K':
         if (alt)
-            VMenu.Jump_NextLine(true);
+            VMenu.jumpNextLine(true);
         else
             step(-bigStep);
         break;
     case VkDown:
     case 'J':
         if (alt)
-            VMenu.Jump_NextLine(false);
+            VMenu.jumpNextLine(false);
         else
             step(bigStep);
         break;
     case 'A':
-        if (VMenu.IsAllRead()) {
+        if (VMenu.isAllRead()) {
             m_timerAllRead.stop();
-            VMenu.Run_AllRead(-1);
-            m_view.Update_List();
+            VMenu.runAllRead(-1);
+            m_view.updateList();
         } else {
             m_timerAllRead.start();
         }
         break;
     case 'B':
-        VMenu.JumpBookmark();
+        VMenu.jumpBookmark();
         break;
     case 'C':
         if (m_ctrl)
-            VMenu.Clip();
+            VMenu.clip();
         else
-            VMenu.JumpCategory();
+            VMenu.jumpCategory();
         break;
     case 'D':
-        VMenu.Delete();
+        VMenu.deleteItem();
         break;
     case 'F':
     case VkSlash:
@@ -224,51 +224,51 @@ void MainLoop::keyDown(int KeyCode, bool alt)
         break;
     case 'I':
         if (m_ctrl && !alt && !m_shift)
-            VMenu.Read_AllInfo();
+            VMenu.readAllInfo();
         else
-            VMenu.JumpItaBookmark();
+            VMenu.jumpItaBookmark();
         break;
     case 'O':
-        VMenu.JumpConfig();
+        VMenu.jumpConfig();
         break;
     case 'P':
-        VMenu.JumpAudioConfig(MenuId::Pitch);
+        VMenu.jumpAudioConfig(MenuId::Pitch);
         break;
     case 'Q':
         if (m_ctrl && m_shift)
             m_end = true;
-        else if (!VMenu.JumpExit())
+        else if (!VMenu.jumpExit())
             m_end = true;
         break;
     case 'R':
-        Reload(false);
+        reload(false);
         break;
     case 'S':
-        VMenu.JumpAudioConfig(MenuId::Speed);
+        VMenu.jumpAudioConfig(MenuId::Speed);
         break;
     case 'T':
-        if (VMenu.Get_Menu() == MenuId::Reading)
-            VMenu.Jump_NextParagraph(m_shift);
+        if (VMenu.getMenu() == MenuId::Reading)
+            VMenu.jumpNextParagraph(m_shift);
         else
-            VMenu.Create_Thread();
+            VMenu.createThread();
         break;
     case 'U':
         if (!m_ctrl && !alt && !m_shift)
-            VMenu.Clip_TitleURL();
+            VMenu.clipTitleUrl();
         break;
     case 'V':
-        VMenu.JumpAudioConfig(MenuId::Volume);
+        VMenu.jumpAudioConfig(MenuId::Volume);
         break;
     case 'W':
-        VMenu.Write_Message();
+        VMenu.writeMessage();
         break;
     case 'Y':
-        VMenu.Open_EditModeViewer();
+        VMenu.openEditModeViewer();
         break;
     case VkKeypadPlus:
     case VkKeypadMinus:
-        if (VMenu.Move_BM(KeyCode == VkKeypadPlus ? bmStep : -bmStep))
-            m_view.Update_List();
+        if (VMenu.moveBookmark(KeyCode == VkKeypadPlus ? bmStep : -bmStep))
+            m_view.updateList();
         break;
     case VkF1:
         m_big_step = true;

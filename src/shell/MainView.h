@@ -11,7 +11,7 @@ public:
 
     // The window caption, counters and indicators.
     virtual void setCaption(const QString &caption) = 0;
-    virtual void Update_Counters(int current, int total, bool reading) = 0;
+    virtual void updateCounters(int current, int total, bool reading) = 0;
     virtual void setLevels(int vol, int spd, int pitch) = 0;
     virtual void setOnlineIndicator(bool online) = 0;
     virtual void setSpeakingIndicator(bool speaking) = 0;
@@ -36,7 +36,7 @@ public:
     virtual void bringToFront() = 0;
 
     // Key hook on/off (the application-wide event filter).
-    virtual void SetEnable_Hook(bool enable) = 0;
+    virtual void setHookEnabled(bool enable) = 0;
     // Exit sequence pieces: restore colours, save placement.
     virtual void restoreSystemColors() = 0;
     virtual void savePlacement() = 0;

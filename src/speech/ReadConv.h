@@ -7,5 +7,5 @@
 class ReadConv {
 public:
     virtual ~ReadConv() = default;
-    virtual QString Convert(const QString &text) const { return text; }
+    virtual QString convert(const QString &text) const { return text; }
 };

@@ -24,11 +24,11 @@ Speech::Speech(SpeechControl &control, std::function<int()> pitchLevel, ReadConv
     , m_readconv(readconv)
     , m_kanaReading(kanaReading)
 {
-    connect(&m_control, &SpeechControl::audioStart, this, &Speech::OnAudioStart);
-    connect(&m_control, &SpeechControl::audioStop, this, &Speech::OnAudioStop);
+    connect(&m_control, &SpeechControl::audioStart, this, &Speech::onAudioStart);
+    connect(&m_control, &SpeechControl::audioStop, this, &Speech::onAudioStop);
 }
 
-void Speech::SpeakText(const QString &text, bool force, int line_type)
+void Speech::speakText(const QString &text, bool force, PartKind kind)
 {
     if (!force && m_background)
         return;
@@ -40,11 +40,11 @@ void Speech::SpeakText(const QString &text, bool force, int line_type)
     m_pitch_active = false; // an unfinished pitch-tagged text is abandoned
     m_control.stop();
 
-    if (line_type == 3) {
+    if (kind == PartKind::PitchTagged) {
         const int handedBefore = m_handOvers;
         if (force)
             m_block_speak = true;
-        SpeakPitchTagged(text);
+        speakPitchTagged(text);
         // Nothing reached the engine, so no audio stop will ever clear the block.
         if (m_handOvers == handedBefore)
             m_block_speak = false;
@@ -52,14 +52,14 @@ void Speech::SpeakText(const QString &text, bool force, int line_type)
     }
 
     int variant = 1; // quotations: lower
-    if (line_type == 0)
+    if (kind == PartKind::Plain)
         variant = 0;
-    else if (line_type == 1 || line_type == 2)
+    else if (isLinkPart(kind))
         variant = 2; // links and mail addresses: higher
     int level = storedPitchLevel();
-    SetPitchLevel(level, variant);
+    setPitchLevel(level, variant);
 
-    const QString spoken = ToWideKana(m_readconv.Convert(text));
+    const QString spoken = toWideKana(m_readconv.convert(text));
     if (spoken.isEmpty())
         return;
     if (force)
@@ -67,13 +67,13 @@ void Speech::SpeakText(const QString &text, bool force, int line_type)
     handOver(spoken);
 }
 
-void Speech::StopSpeak()
+void Speech::stopSpeak()
 {
     if (!m_SpeechDone)
         m_control.stop();
 }
 
-void Speech::SpeakPitchTagged(const QString &text)
+void Speech::speakPitchTagged(const QString &text)
 {
     const QStringList parts = text.split(kPitchMarker);
     const int n = int(parts.size()) - 1;
@@ -84,20 +84,20 @@ void Speech::SpeakPitchTagged(const QString &text)
         for (int i = 1; i <= n; ++i)
             m_pitch_parts.append(parts[n - i + 1]);
         m_pitch_active = true;
-        SpeakNextPitchPart();
+        speakNextPitchPart();
         return;
     }
 
     m_control.stop();
     int level = storedPitchLevel();
-    SetPitchLevel(level, 0);
+    setPitchLevel(level, 0);
     m_pitch_active = false;
-    const QString spoken = ToFullWidth(text);
+    const QString spoken = toFullWidth(text);
     if (!spoken.isEmpty())
         handOver(spoken);
 }
 
-void Speech::SpeakNextPitchPart()
+void Speech::speakNextPitchPart()
 {
     // A part with nothing to say is skipped: the engine would report no audio stop
     // for it and the rest of the text would never be spoken.
@@ -114,9 +114,9 @@ void Speech::SpeakNextPitchPart()
             rest = part.mid(1);
         }
         int level = storedPitchLevel();
-        SetPitchLevel(level, variant);
+        setPitchLevel(level, variant);
 
-        const QString spoken = ToFullWidth(rest);
+        const QString spoken = toFullWidth(rest);
         if (!spoken.isEmpty()) {
             handOver(spoken);
             return;
@@ -124,18 +124,18 @@ void Speech::SpeakNextPitchPart()
     }
 }
 
-void Speech::SetVolumeLevel(int level)
+void Speech::setVolumeLevel(int level)
 {
-    m_control.setVolume2(MapLevel(m_control.minVolume2(), m_control.maxVolume2(), level));
-    m_control.setVolume1(MapLevel(m_control.minVolume1(), m_control.maxVolume1(), level));
+    m_control.setVolume2(mapLevel(m_control.minVolume2(), m_control.maxVolume2(), level));
+    m_control.setVolume1(mapLevel(m_control.minVolume1(), m_control.maxVolume1(), level));
 }
 
-void Speech::SetSpeedLevel(int level)
+void Speech::setSpeedLevel(int level)
 {
-    m_control.setSpeed(MapLevel(m_control.minSpeed(), m_control.maxSpeed(), level));
+    m_control.setSpeed(mapLevel(m_control.minSpeed(), m_control.maxSpeed(), level));
 }
 
-void Speech::SetPitchLevel(int &level, int variant)
+void Speech::setPitchLevel(int &level, int variant)
 {
     if (variant == 1) {
         level -= 4;
@@ -146,27 +146,27 @@ void Speech::SetPitchLevel(int &level, int variant)
         if (level > 10)
             level = 10;
     }
-    m_control.setPitch(MapLevel(m_control.minPitch(), m_control.maxPitch(), level));
+    m_control.setPitch(mapLevel(m_control.minPitch(), m_control.maxPitch(), level));
 }
 
-void Speech::TryPitchLevel(int level)
+void Speech::tryPitchLevel(int level)
 {
     m_triedPitch = level;
-    SetPitchLevel(level, 0);
+    setPitchLevel(level, 0);
 }
 
-void Speech::EndPitchTrial()
+void Speech::endPitchTrial()
 {
     m_triedPitch = 0;
 }
 
-QString Speech::ToWideKana(const QString &text)
+QString Speech::toWideKana(const QString &text)
 {
     // Only ｦ..ﾝ and the sound marks; ｡｢｣､･ stay half-width.
     return TextCompare::halfKanaToWide(text);
 }
 
-QString Speech::ToFullWidth(const QString &text)
+QString Speech::toFullWidth(const QString &text)
 {
     // Kana and ASCII never combine with each other, so the two widenings can follow each other.
     QString out = TextCompare::halfKanaToWide(text, true);
@@ -179,7 +179,7 @@ QString Speech::ToFullWidth(const QString &text)
     return out;
 }
 
-int Speech::MapLevel(int min, int max, int level)
+int Speech::mapLevel(int min, int max, int level)
 {
     const long long product = (static_cast<long long>(max) - min) * level;
     const double value = static_cast<double>(product) / 10.0 + min;
@@ -195,20 +195,20 @@ int Speech::MapLevel(int min, int max, int level)
     return static_cast<int>(rounded);
 }
 
-void Speech::OnAudioStart()
+void Speech::onAudioStart()
 {
     m_SpeechDone = false;
     if (onAudioStarted)
         onAudioStarted();
 }
 
-void Speech::OnAudioStop()
+void Speech::onAudioStop()
 {
     m_SpeechDone = true;
     if (onAudioStopped)
         onAudioStopped();
     m_block_speak = false;
-    SpeakNextPitchPart();
+    speakNextPitchPart();
 }
 
 int Speech::storedPitchLevel() const

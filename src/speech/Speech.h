@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "text/PartKind.h"
+
 class SpeechControl;
 class ReadConv;
 class KanaReading;
@@ -21,31 +23,31 @@ public:
     Speech(SpeechControl &control, std::function<int()> pitchLevel, ReadConv &readconv,
            KanaReading *kanaReading = nullptr, QObject *parent = nullptr);
 
-    // line_type: 0 plain, 1 link, 2 mail, 3 pitch-tagged, 4+ quotation level (line_type - 3).
-    void SpeakText(const QString &text, bool force = false, int line_type = 0);
-    void StopSpeak();
-    void SpeakPitchTagged(const QString &text);
-    void SpeakNextPitchPart();
+    // The kind sets the pitch: links and mail addresses higher, quotations lower.
+    void speakText(const QString &text, bool force = false, PartKind kind = PartKind::Plain);
+    void stopSpeak();
+    void speakPitchTagged(const QString &text);
+    void speakNextPitchPart();
 
-    void SetVolumeLevel(int level);
-    void SetSpeedLevel(int level);
+    void setVolumeLevel(int level);
+    void setSpeedLevel(int level);
     // level is adjusted for the variant (1 lower, 2 higher) and written back.
-    void SetPitchLevel(int &level, int variant);
+    void setPitchLevel(int &level, int variant);
     // The pitch menu tries a level out: it is applied now and every text is spoken from it
     // instead of the stored level until the trial ends.
-    void TryPitchLevel(int level);
-    void EndPitchTrial();
+    void tryPitchLevel(int level);
+    void endPitchTrial();
 
     // Half-width katakana (and a following sound mark) to full width; all else unchanged.
-    static QString ToWideKana(const QString &text);
+    static QString toWideKana(const QString &text);
     // Every single-byte character (ASCII, half-width katakana) to its full-width form.
-    static QString ToFullWidth(const QString &text);
+    static QString toFullWidth(const QString &text);
     // value = round_half_even((max - min) * level / 10 + min)
-    static int MapLevel(int min, int max, int level);
+    static int mapLevel(int min, int max, int level);
 
     // Audio events of the control; also called by the main timer to recover a lost stop.
-    void OnAudioStart();
-    void OnAudioStop();
+    void onAudioStart();
+    void onAudioStop();
 
     SpeechControl &control() { return m_control; }
 
@@ -55,7 +57,7 @@ public:
 
     // Hooks for the main window: run inside the audio events at their required steps.
     std::function<void()> onAudioStarted; // after m_SpeechDone = false (highlighting, indicator)
-    std::function<void()> onAudioStopped; // after m_SpeechDone = true (indicator, Stop_HelpRead)
+    std::function<void()> onAudioStopped; // after m_SpeechDone = true (indicator, stopHelpRead)
 
 private:
     int storedPitchLevel() const;

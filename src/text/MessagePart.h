@@ -2,11 +2,13 @@
 
 #include <QtGlobal>
 
+#include "text/PartKind.h"
+
 // One spoken part of a prepared message.
 struct MessagePart {
     qint32 start = 0; // offset of the part in the whole display text (UTF-16 code units)
     qint32 length = 0; // length of the part's display text
-    qint16 line_type = 0; // 0 plain, 1 link, 2 mail address, 3 + N quotation of level N
+    PartKind kind = PartKind::Plain;
     bool para_top = false; // the part begins a paragraph
 
     bool operator==(const MessagePart &other) const = default;

@@ -19,7 +19,7 @@ int lastNumber(const QList<Regex::Match> &matches)
 
 bool isLink(const MessagePart &part)
 {
-    return part.line_type == 1 || part.line_type == 2;
+    return isLinkPart(part.kind);
 }
 
 bool isParagraphTop(const MessagePart &part)
@@ -69,16 +69,16 @@ QString withoutBlanks(const QString &text)
 
 } // namespace
 
-void PreparedMessage::InitInstance(
+void PreparedMessage::initialize(
     const SettingsSource &settings, const QString &message, const QString &disp_header, const QString &read_header)
 {
-    ExitInstance();
+    clear();
     m_settings = &settings;
     prepare(message, disp_header, read_header);
     analyseParts();
 }
 
-void PreparedMessage::ExitInstance()
+void PreparedMessage::clear()
 {
     m_disp_parts.clear();
     m_read_parts.clear();
@@ -97,42 +97,42 @@ void PreparedMessage::analyseParts()
     static const Regex link(QStringLiteral("<&&前([^後]+)後&&>"), Options);
     static const Regex mail(QStringLiteral("<&&眼([^瑠]+)瑠&&>"), Options);
 
-    const bool announce = m_settings && m_settings->Get_(17) == QLatin1String("1");
+    const bool announce = m_settings && m_settings->value(Setting::AnnounceQuoteLevels) == QLatin1String("1");
     m_parts = QList<MessagePart>(m_count + 1);
     int level = 0;
     for (qint32 i = 1; i <= m_count; ++i) {
         MessagePart &part = m_parts[i];
         QString &display = m_disp_parts[i];
         QString &reading = m_read_parts[i];
-        part.line_type = 0;
+        part.kind = PartKind::Plain;
         if (i == 1)
             part.para_top = true;
 
         const QList<Regex::Match> starts = quoteStart.execute(reading);
         if (!starts.isEmpty()) {
             level = lastNumber(starts);
-            part.line_type = qint16(level + 3);
+            part.kind = quotationPart(level);
             reading = quoteStart.replace(reading, announce ? QStringLiteral("($1段目引用開始)") : QString());
         }
         const QList<Regex::Match> ends = quoteEnd.execute(reading);
         if (!ends.isEmpty()) {
             const int closed = lastNumber(ends);
-            part.line_type = qint16(closed + 3);
+            part.kind = quotationPart(closed);
             level = closed - 1;
             reading = quoteEnd.replace(reading, announce ? QStringLiteral("($1段目引用おわり)") : QString());
         } else if (level >= 1) {
-            part.line_type = qint16(level + 3);
+            part.kind = quotationPart(level);
         }
 
         if (link.test(display)) {
             display = link.replace(display, QStringLiteral("$1"));
             reading = link.replace(reading, QStringLiteral("$1"));
-            part.line_type = 1;
+            part.kind = PartKind::Link;
         }
         if (mail.test(display)) {
             display = mail.replace(display, QStringLiteral("$1"));
             reading = mail.replace(reading, QStringLiteral("$1"));
-            part.line_type = 2;
+            part.kind = PartKind::MailAddress;
         }
 
         part.length = qint32(display.size());
@@ -143,7 +143,7 @@ void PreparedMessage::analyseParts()
     }
 }
 
-QString PreparedMessage::Get_Message(qint32 move, qint16 &line_type, bool absolute)
+QString PreparedMessage::getMessage(qint32 move, PartKind &kind, bool absolute)
 {
     qint64 index = absolute ? qint64(move) : qint64(m_index) + move;
     if (index <= 0)
@@ -153,11 +153,11 @@ QString PreparedMessage::Get_Message(qint32 move, qint16 &line_type, bool absolu
         return PastLastPart;
     }
     m_index = qint32(index);
-    line_type = m_parts.at(m_index).line_type;
+    kind = m_parts.at(m_index).kind;
     return m_read_parts.at(m_index);
 }
 
-QString PreparedMessage::Get_OrgMessage(qint32 &idx) const
+QString PreparedMessage::getOrgMessage(qint32 &idx) const
 {
     if (idx == -1)
         idx = m_index;
@@ -166,24 +166,24 @@ QString PreparedMessage::Get_OrgMessage(qint32 &idx) const
     return m_disp_parts.at(idx);
 }
 
-void PreparedMessage::Get_OrgMessages(QStringList &item) const
+void PreparedMessage::getOrgMessages(QStringList &item) const
 {
     item = m_disp_parts.mid(1, m_count);
 }
 
-QString PreparedMessage::Get_OrgMessagesText() const
+QString PreparedMessage::getOrgMessagesText() const
 {
     return m_disp_parts.mid(1, m_count).join(QString());
 }
 
-void PreparedMessage::Get_OrgMessagePos(qint32 &start, qint32 &length) const
+void PreparedMessage::getOrgMessagePos(qint32 &start, qint32 &length) const
 {
-    const MessagePart part = Get_Part(m_index);
+    const MessagePart part = getPart(m_index);
     start = part.start;
     length = part.length;
 }
 
-void PreparedMessage::Rewind_Index()
+void PreparedMessage::rewindIndex()
 {
     if (m_index > 0)
         --m_index;
@@ -205,31 +205,31 @@ qint32 PreparedMessage::nextPart(bool back_search, bool (*wanted)(const MessageP
     return 0;
 }
 
-qint32 PreparedMessage::Get_NextLink(bool back_search) const
+qint32 PreparedMessage::getNextLink(bool back_search) const
 {
     return nextPart(back_search, isLink);
 }
 
-qint32 PreparedMessage::Get_NextParagraph(bool back_search) const
+qint32 PreparedMessage::getNextParagraph(bool back_search) const
 {
     return nextPart(back_search, isParagraphTop);
 }
 
-qint32 PreparedMessage::Get_CurrentLinePos() const
+qint32 PreparedMessage::getCurrentLinePos() const
 {
-    return Get_Part(m_index).start;
+    return getPart(m_index).start;
 }
 
-MessagePart PreparedMessage::Get_Part(qint32 idx) const
+MessagePart PreparedMessage::getPart(qint32 idx) const
 {
     return validPart(idx) ? m_parts.at(idx) : MessagePart();
 }
 
 // Five characters typical of ASCII art, compared as text (so the half-width "\" and "^" count as
 // "＼" and "＾"), make a message art. A share-of-ideographic-spaces test is not used: the count decides.
-bool PreparedMessage::Check_AA(const QString &message) const
+bool PreparedMessage::checkAsciiArt(const QString &message) const
 {
-    if (!m_settings || m_settings->Get_(7) != QLatin1String("1"))
+    if (!m_settings || m_settings->value(Setting::AsciiArtFilter) != QLatin1String("1"))
         return false;
     static const QString artCharacters = TextCompare::fold(QStringLiteral("￣|∧＼Д∬∀＾´｀从"));
     const QString folded = TextCompare::fold(message);

@@ -20,47 +20,47 @@ public:
     static constexpr int MaxQuoteLevel = 99;
 
     // Clears the object and prepares `message` (a body with CR LF line breaks, or any other ones)
-    // behind the headers; `settings` is read for ASCII-art detection (7) and quotation-level
-    // announcements (17) and must outlive the prepared message.
-    void InitInstance(const SettingsSource &settings, const QString &message, const QString &disp_header,
+    // behind the headers; `settings` is read for ASCII-art detection and quotation-level
+    // announcements and must outlive the prepared message.
+    void initialize(const SettingsSource &settings, const QString &message, const QString &disp_header,
         const QString &read_header);
-    void ExitInstance();
+    void clear();
 
-    bool Have_Message() const { return m_index < m_count; }
-    qint32 Get_MessageCurrentNum() const { return m_index; }
-    qint32 Get_MessageMaxNum() const { return m_count; }
+    bool haveMessage() const { return m_index < m_count; }
+    qint32 getMessageCurrentNum() const { return m_index; }
+    qint32 getMessageMaxNum() const { return m_count; }
 
     // Moves the current part (to `move`, or by `move`) and returns its reading text; past the last
-    // part the index stays on the last one, `line_type` is left alone and a notice is returned.
-    QString Get_Message(qint32 move, qint16 &line_type, bool absolute);
+    // part the index stays on the last one, `kind` is left alone and a notice is returned.
+    QString getMessage(qint32 move, PartKind &kind, bool absolute);
     // Display text of part `idx`; -1 stands for the current part and is replaced by its number.
-    QString Get_OrgMessage(qint32 &idx) const;
-    // item[k - 1] = display text of part k, for k = 1..Get_MessageMaxNum().
-    void Get_OrgMessages(QStringList &item) const;
-    QString Get_OrgMessagesText() const;
-    void Get_OrgMessagePos(qint32 &start, qint32 &length) const;
+    QString getOrgMessage(qint32 &idx) const;
+    // item[k - 1] = display text of part k, for k = 1..getMessageMaxNum().
+    void getOrgMessages(QStringList &item) const;
+    QString getOrgMessagesText() const;
+    void getOrgMessagePos(qint32 &start, qint32 &length) const;
 
-    void Set_Index(qint32 idx) { m_index = idx; }
-    qint32 Get_Index() const { return m_index; }
-    void Rewind_Index();
+    void setIndex(qint32 idx) { m_index = idx; }
+    qint32 getIndex() const { return m_index; }
+    void rewindIndex();
 
     // Nearest link or mail part after (or before) the current part; 0 when there is none.
-    qint32 Get_NextLink(bool back_search) const;
+    qint32 getNextLink(bool back_search) const;
     // Nearest part that begins a paragraph after (or before) the current part; 0 when there is none.
-    qint32 Get_NextParagraph(bool back_search) const;
-    qint32 Get_CurrentLinePos() const;
+    qint32 getNextParagraph(bool back_search) const;
+    qint32 getCurrentLinePos() const;
 
     // True when setting 7 is "1" and the message holds five ASCII-art characters.
-    bool Check_AA(const QString &message) const;
+    bool checkAsciiArt(const QString &message) const;
 
-    // The record of part `idx`; an all-zero record outside 1..Get_MessageMaxNum().
-    MessagePart Get_Part(qint32 idx) const;
+    // The record of part `idx`; an all-zero record outside 1..getMessageMaxNum().
+    MessagePart getPart(qint32 idx) const;
 
 private:
     void prepare(const QString &message, const QString &disp_header, const QString &read_header);
     void setWholeMessage(const QString &disp_header, const QString &read_header, const QString &display,
         const QString &reading);
-    QString Mark_QuoteLevels(const QString &text) const;
+    QString markQuoteLevels(const QString &text) const;
     void analyseParts();
     bool validPart(qint32 idx) const { return idx >= 1 && idx <= m_count; }
     qint32 nextPart(bool back_search, bool (*wanted)(const MessagePart &)) const;

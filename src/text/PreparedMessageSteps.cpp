@@ -67,7 +67,7 @@ void PreparedMessage::prepare(const QString &message, const QString &disp_header
     // A stray CR or LF in the reading header would reach speech; as CR LF it is taken out with the blanks.
     const QString readHeader = lineBreaks.replace(read_header, CrLf);
     m_text = lineBreaks.replace(message, CrLf);
-    if (Check_AA(m_text)) {
+    if (checkAsciiArt(m_text)) {
         setWholeMessage(disp_header, readHeader, message, QStringLiteral("アスキーアートです"));
         return;
     }
@@ -90,7 +90,7 @@ void PreparedMessage::prepare(const QString &message, const QString &disp_header
     d = quoteAfterText.replace(d, QStringLiteral("$1$2\r\n$3$4"));
     d = textAfterQuote.replace(d, QStringLiteral("$1$2\r\n\r\n$4"));
 
-    QString r = Mark_QuoteLevels(d);
+    QString r = markQuoteLevels(d);
     d.remove(QStringLiteral("&numref;"));
     r.remove(QStringLiteral("&numref;"));
     for (QString *text : { &d, &r }) {
@@ -130,7 +130,7 @@ void PreparedMessage::setWholeMessage(
 
 // The reading text of D: quotation marks taken from the line starts, and each quotation block of
 // level N enclosed in "<&&引N用" ... "引N用&&>".
-QString PreparedMessage::Mark_QuoteLevels(const QString &text) const
+QString PreparedMessage::markQuoteLevels(const QString &text) const
 {
     static const Regex quoteLine(QStringLiteral("^[>＞]([>＞ 　\\t]*)(.*)"), Options);
     static const Regex endAfterBoundary(QStringLiteral("&rr;(引[0-9]{1,2}用&&>)"), Options);

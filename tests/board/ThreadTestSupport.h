@@ -25,7 +25,7 @@
 class MapSettings : public SettingsSource
 {
 public:
-    QString Get_(int idx) const override { return values.value(idx, QStringLiteral("1")); }
+    QString value(Setting setting) const override { return values.value(int(setting), QStringLiteral("1")); }
     void setAll(const QString &value)
     {
         for (int idx = 1; idx <= 29; ++idx)
@@ -49,7 +49,7 @@ protected:
             m_root.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat);
         m_config = std::make_unique<ConfigStore>(*m_qsettings);
         m_boards = std::make_unique<BoardList>(*m_config, m_work);
-        ASSERT_TRUE(m_boards->Parse_BoardMenu(
+        ASSERT_TRUE(m_boards->parseBoardMenu(
             QStringLiteral("<B>生活</B><br><A HREF=%1/cook/>料理</A><br>"
                            "<B>ニュース</B><br><A HREF=%1/headline/>ニュースheadline</A><br>"
                            "<A HREF=%1/flash/>速報HEADLINE</A><br><A HREF=%1/news/>ニュース速報</A><br>")
@@ -83,7 +83,7 @@ protected:
 
     bool open(const QString &url, int current_max, bool offline, const QString &folder = Folder)
     {
-        return m_thread->InitInstance(
+        return m_thread->initialize(
             *m_boards, m_http, QStringLiteral("タイトル"), url, folder, current_max, m_settings, offline);
     }
     bool openCook(const QString &key, int current_max, bool offline)

@@ -37,7 +37,7 @@ protected:
         config = std::make_unique<ConfigStore>(*qsettings);
         config->setValue(QStringLiteral("Config/BoardListUrl"), s_bbs->boardMenuUrl());
         config->setValue(QStringLiteral("Config/BoardListFallbackUrl"), s_bbs->url(QStringLiteral("/bbsmenu-url.txt")));
-        http.InitInstance(QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) "), QString(), 5000, 5000, 5000);
+        http.initialize(QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) "), QString(), 5000, 5000, 5000);
     }
     void writeSavedList()
     {
@@ -56,7 +56,7 @@ protected:
         Outcome o;
         o.list = std::make_unique<BoardList>(*config, dir.path());
         o.offline = offline;
-        o.result = o.list->InitInstance(http, o.error, o.offline);
+        o.result = o.list->initialize(http, o.error, o.offline);
         return o;
     }
 };
@@ -67,24 +67,24 @@ TEST_F(BoardListHttpTest, DownloadsParsesExcludesAndSaves)
     const Outcome o = start();
     ASSERT_EQ(o.result, 1) << o.error.toStdString();
     EXPECT_FALSE(o.offline);
-    const QStringList categories = o.list->Get_Categories();
+    const QStringList categories = o.list->getCategories();
     for (const char16_t *gone : {u"おすすめ", u"チャット", u"運営", u"他のサイト"})
         EXPECT_FALSE(categories.contains(QString::fromUtf16(gone)));
     bool machi = false;
     for (const QString &c : categories)
         machi = machi || c.contains(QStringLiteral("まちＢＢＳ"));
     EXPECT_TRUE(machi);
-    for (int c = 1; c <= o.list->Get_CategoryNum(); ++c) {
-        const QStringList boards = o.list->Get_BoardNames(c);
+    for (int c = 1; c <= o.list->getCategoryNum(); ++c) {
+        const QStringList boards = o.list->getBoardNames(c);
         EXPECT_FALSE(boards.contains(QStringLiteral("TOPページ")));
         EXPECT_FALSE(boards.contains(QStringLiteral("電波2ch")));
         for (int b = 1; b < boards.size(); ++b)
-            EXPECT_TRUE(o.list->Get_BoardUrl(c, b).startsWith(s_bbs->baseUrl())) << o.list->Get_BoardUrl(c, b).toStdString();
+            EXPECT_TRUE(o.list->getBoardUrl(c, b).startsWith(s_bbs->baseUrl())) << o.list->getBoardUrl(c, b).toStdString();
     }
     BoardList reread(*config, dir.path());
-    ASSERT_TRUE(reread.Load_BoardList());
-    EXPECT_EQ(reread.Get_Categories(), categories);
-    EXPECT_EQ(reread.Get_AllBoardNum(), o.list->Get_AllBoardNum());
+    ASSERT_TRUE(reread.loadBoardList());
+    EXPECT_EQ(reread.getCategories(), categories);
+    EXPECT_EQ(reread.getAllBoardNum(), o.list->getAllBoardNum());
 }
 
 TEST_F(BoardListHttpTest, FailureTable)
@@ -108,7 +108,7 @@ TEST_F(BoardListHttpTest, FailureTable)
         {"stalled, none", false, false, "hang", -1, &NoDownload, true},
         {"no title even after the fallback", false, true, "notitle", -1, &BadUrl, false},
     };
-    http.InitInstance(QStringLiteral("agent"), QString(), 500, 500, 500);
+    http.initialize(QStringLiteral("agent"), QString(), 500, 500, 500);
     for (const Case &c : cases) {
         QFile::remove(dir.filePath(QStringLiteral("board.list")));
         if (c.saved)
@@ -119,7 +119,7 @@ TEST_F(BoardListHttpTest, FailureTable)
         EXPECT_EQ(o.error, c.error ? *c.error : QString()) << c.name;
         EXPECT_EQ(o.offline, c.offlineAfter) << c.name;
         if (c.result == 0) {
-            EXPECT_EQ(o.list->Get_Category(1), QStringLiteral("保存")) << c.name;
+            EXPECT_EQ(o.list->getCategory(1), QStringLiteral("保存")) << c.name;
         }
         config->setValue(QStringLiteral("Config/BoardListUrl"), s_bbs->boardMenuUrl());
     }
@@ -172,7 +172,7 @@ TEST_F(BoardListHttpTest, UnusablePageKeepsTheStoredList)
         EXPECT_EQ(o.result, 0) << page.constData();
         EXPECT_EQ(o.error, UnusableMenu);
         EXPECT_FALSE(o.offline);
-        EXPECT_EQ(o.list->Get_BoardName(1, 1), QStringLiteral("保存板"));
+        EXPECT_EQ(o.list->getBoardName(1, 1), QStringLiteral("保存板"));
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), before);
         saved.close();
@@ -196,16 +196,16 @@ TEST_F(BoardListHttpTest, ControlCharactersInNamesBecomeBlanks)
     const Outcome o = start();
     ASSERT_EQ(o.result, 1) << o.error.toStdString();
     const QStringList expected{QString(), QStringLiteral("x y "), QStringLiteral("N L"), QStringLiteral("last")};
-    EXPECT_EQ(o.list->Get_Categories(), (QStringList{QString(), QStringLiteral("a b c")}));
-    EXPECT_EQ(o.list->Get_BoardNames(1), expected);
+    EXPECT_EQ(o.list->getCategories(), (QStringList{QString(), QStringLiteral("a b c")}));
+    EXPECT_EQ(o.list->getBoardNames(1), expected);
 
     QStringList lines;
     ASSERT_TRUE(LineFile::readLines(dir.filePath(QStringLiteral("board.list")), lines));
     EXPECT_EQ(lines.size(), 6);
     BoardList reread(*config, dir.path());
-    ASSERT_TRUE(reread.Load_BoardList());
-    EXPECT_EQ(reread.Get_BoardNames(1), expected);
-    EXPECT_EQ(reread.Get_BoardUrl(1, 3), QStringLiteral("http://h/three/"));
+    ASSERT_TRUE(reread.loadBoardList());
+    EXPECT_EQ(reread.getBoardNames(1), expected);
+    EXPECT_EQ(reread.getBoardUrl(1, 3), QStringLiteral("http://h/three/"));
 }
 
 TEST_F(BoardListHttpTest, LargeAndOddMenus)
@@ -213,30 +213,30 @@ TEST_F(BoardListHttpTest, LargeAndOddMenus)
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("bigmenu")));
     Outcome big = start();
     ASSERT_EQ(big.result, 1);
-    EXPECT_GE(big.list->Get_AllBoardNum(), 10000);
-    EXPECT_EQ(big.list->Get_CategoryIdx(big.list->Get_AllBoardNum()), big.list->Get_CategoryNum());
+    EXPECT_GE(big.list->getAllBoardNum(), 10000);
+    EXPECT_EQ(big.list->getCategoryIdx(big.list->getAllBoardNum()), big.list->getCategoryNum());
 
     // A menu without a single board does not replace the stored list.
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("titleonly")));
     Outcome empty = start();
     EXPECT_EQ(empty.result, 0);
     EXPECT_EQ(empty.error, UnusableMenu);
-    EXPECT_EQ(empty.list->Get_AllBoardNum(), big.list->Get_AllBoardNum());
+    EXPECT_EQ(empty.list->getAllBoardNum(), big.list->getAllBoardNum());
     QFile::remove(dir.filePath(QStringLiteral("board.list")));
     Outcome none = start();
     EXPECT_EQ(none.result, 1);
-    EXPECT_EQ(none.list->Get_CategoryNum(), 0);
-    EXPECT_EQ(none.list->Get_AllBoardNum(), 0);
+    EXPECT_EQ(none.list->getCategoryNum(), 0);
+    EXPECT_EQ(none.list->getAllBoardNum(), 0);
 
     // Names that are no safe folder names are listed as they are; nothing is made of them here.
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("badnames")));
     Outcome odd = start();
     ASSERT_EQ(odd.result, 1);
-    EXPECT_TRUE(odd.list->Get_Categories().contains(QStringLiteral("../x")));
+    EXPECT_TRUE(odd.list->getCategories().contains(QStringLiteral("../x")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     BoardList reread(*config, dir.path());
-    ASSERT_TRUE(reread.Load_BoardList());
-    EXPECT_EQ(reread.Get_Categories(), odd.list->Get_Categories());
+    ASSERT_TRUE(reread.loadBoardList());
+    EXPECT_EQ(reread.getCategories(), odd.list->getCategories());
 }
 
 } // namespace

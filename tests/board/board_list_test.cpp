@@ -28,7 +28,7 @@ QString menuPage(const QString &body)
 class FakeHttp : public HttpClient
 {
 public:
-    QString Get2(
+    QString get2(
         const QString &url, const QString &referer, QString &location_url, QString &nkf_option) override
     {
         Q_UNUSED(referer);
@@ -88,20 +88,20 @@ protected:
 std::string dump(const BoardList &list)
 {
     QString out;
-    const QStringList categories = list.Get_Categories();
-    EXPECT_EQ(categories.size(), list.Get_CategoryNum() + 1);
-    for (int c = 1; c <= list.Get_CategoryNum(); ++c) {
-        EXPECT_EQ(categories.at(c), list.Get_Category(c));
-        const QStringList names = list.Get_BoardNames(c);
-        EXPECT_EQ(names.size(), list.Get_BoardNum(c) + 1) << "category " << c;
+    const QStringList categories = list.getCategories();
+    EXPECT_EQ(categories.size(), list.getCategoryNum() + 1);
+    for (int c = 1; c <= list.getCategoryNum(); ++c) {
+        EXPECT_EQ(categories.at(c), list.getCategory(c));
+        const QStringList names = list.getBoardNames(c);
+        EXPECT_EQ(names.size(), list.getBoardNum(c) + 1) << "category " << c;
         if (c > 1)
             out += QLatin1Char(';');
-        out += list.Get_Category(c) + QLatin1Char('{');
+        out += list.getCategory(c) + QLatin1Char('{');
         for (int b = 1; b < names.size(); ++b) {
-            EXPECT_EQ(names.at(b), list.Get_BoardName(c, b));
+            EXPECT_EQ(names.at(b), list.getBoardName(c, b));
             if (b > 1)
                 out += QLatin1Char(',');
-            out += list.Get_BoardName(c, b) + QLatin1Char('<') + list.Get_BoardUrl(c, b) + QLatin1Char('>');
+            out += list.getBoardName(c, b) + QLatin1Char('<') + list.getBoardUrl(c, b) + QLatin1Char('>');
         }
         out += QLatin1Char('}');
     }
@@ -182,7 +182,7 @@ TEST_F(BoardListTest, ParsesBoardMenuPages)
     auto list = makeList();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(list->Parse_BoardMenu(menuPage(QString::fromUtf8(c.body))));
+        ASSERT_TRUE(list->parseBoardMenu(menuPage(QString::fromUtf8(c.body))));
         EXPECT_EQ(dump(*list), std::string(c.expected));
     }
 }
@@ -197,11 +197,11 @@ TEST_F(BoardListTest, PagesThatCannotBeCutFailAndKeepTheOldList)
     };
     auto list = makeList();
     ASSERT_TRUE(
-        list->Parse_BoardMenu(menuPage(QStringLiteral("<B>元</B><BR><A HREF=http://o.example/a/>元板</A>"))));
+        list->parseBoardMenu(menuPage(QStringLiteral("<B>元</B><BR><A HREF=http://o.example/a/>元板</A>"))));
     const std::string before = dump(*list);
     for (const char *body : bodies) {
         SCOPED_TRACE(body);
-        EXPECT_FALSE(list->Parse_BoardMenu(menuPage(QString::fromUtf8(body))));
+        EXPECT_FALSE(list->parseBoardMenu(menuPage(QString::fromUtf8(body))));
         EXPECT_EQ(dump(*list), before);
     }
 }
@@ -211,7 +211,7 @@ TEST_F(BoardListTest, ExclusionListsComeFromTheStore)
     m_store->setValue(QStringLiteral("Config/ExceptCategory"), QStringLiteral("趣味"));
     m_store->setValue(QStringLiteral("Config/ExceptBoard"), QStringLiteral("本,映画"));
     auto list = makeList();
-    ASSERT_TRUE(list->Parse_BoardMenu(menuPage(QStringLiteral(
+    ASSERT_TRUE(list->parseBoardMenu(menuPage(QStringLiteral(
         "<B>チャット</B><BR><A HREF=http://c.example/a/>雑談</A><BR><A HREF=http://c.example/b/>本</A>"
         "<BR><B>趣味</B><BR><A HREF=http://h.example/a/>釣り</A>"))));
     EXPECT_EQ(dump(*list), "チャット{雑談<http://c.example/a/>}");
@@ -220,13 +220,13 @@ TEST_F(BoardListTest, ExclusionListsComeFromTheStore)
 TEST_F(BoardListTest, LookupsByCategoryAndByTotalNumber)
 {
     auto list = makeList();
-    ASSERT_TRUE(list->Parse_BoardMenu(menuPage(QStringLiteral(
+    ASSERT_TRUE(list->parseBoardMenu(menuPage(QStringLiteral(
         "<B>一</B><BR><A HREF=http://a/1/>a1</A><BR><A HREF=http://a/2/>a2</A><BR>"
         "<A HREF=http://a/3/>a3</A><BR><B>二</B><BR><A HREF=http://b/1/>b1</A><BR>"
         "<A HREF=http://b/2/>b2</A><BR><A HREF=http://b/3/>b3</A><BR><A HREF=http://b/4/>b4</A>"))));
-    ASSERT_EQ(list->Get_AllBoardNum(), 7);
-    EXPECT_EQ(list->Get_BoardNum(1), 3);
-    EXPECT_EQ(list->Get_BoardNum(2), 4);
+    ASSERT_EQ(list->getAllBoardNum(), 7);
+    EXPECT_EQ(list->getBoardNum(1), 3);
+    EXPECT_EQ(list->getBoardNum(2), 4);
 
     const struct {
         int total;
@@ -245,13 +245,13 @@ TEST_F(BoardListTest, LookupsByCategoryAndByTotalNumber)
     };
     for (const auto &c : byTotal) {
         SCOPED_TRACE(c.total);
-        EXPECT_EQ(list->Get_CategoryIdx(c.total), c.category);
-        EXPECT_EQ(list->Get_BoardIdx(c.total), c.board);
-        EXPECT_EQ(list->Get_CategoryBoard(c.total), QString::fromUtf8(c.categoryBoard));
+        EXPECT_EQ(list->getCategoryIdx(c.total), c.category);
+        EXPECT_EQ(list->getBoardIdx(c.total), c.board);
+        EXPECT_EQ(list->getCategoryBoard(c.total), QString::fromUtf8(c.categoryBoard));
         if (c.category > 0) {
-            EXPECT_EQ(list->Get_CategoryBoard(c.total),
-                list->Get_Category(c.category) + QStringLiteral("：")
-                    + list->Get_BoardName(c.category, c.board));
+            EXPECT_EQ(list->getCategoryBoard(c.total),
+                list->getCategory(c.category) + QStringLiteral("：")
+                    + list->getBoardName(c.category, c.board));
         }
     }
 
@@ -272,41 +272,41 @@ TEST_F(BoardListTest, LookupsByCategoryAndByTotalNumber)
     };
     for (const auto &c : byCategory) {
         SCOPED_TRACE(testing::Message() << c.category << "/" << c.board);
-        EXPECT_EQ(list->Get_BoardName(c.category, c.board), QString::fromUtf8(c.name));
-        EXPECT_EQ(list->Get_BoardUrl(c.category, c.board), QString::fromUtf8(c.url));
+        EXPECT_EQ(list->getBoardName(c.category, c.board), QString::fromUtf8(c.name));
+        EXPECT_EQ(list->getBoardUrl(c.category, c.board), QString::fromUtf8(c.url));
     }
 
-    EXPECT_EQ(list->Get_Category(0), QString());
-    EXPECT_EQ(list->Get_Category(3), QString());
-    EXPECT_EQ(list->Get_BoardNum(0), 0);
-    EXPECT_EQ(list->Get_BoardNum(3), 0);
-    EXPECT_EQ(list->Get_BoardNames(3), QStringList(QString()));
+    EXPECT_EQ(list->getCategory(0), QString());
+    EXPECT_EQ(list->getCategory(3), QString());
+    EXPECT_EQ(list->getBoardNum(0), 0);
+    EXPECT_EQ(list->getBoardNum(3), 0);
+    EXPECT_EQ(list->getBoardNames(3), QStringList(QString()));
 }
 
 TEST_F(BoardListTest, EmptyListAnswersEveryLookup)
 {
     auto list = makeList();
-    EXPECT_EQ(list->Get_CategoryNum(), 0);
-    EXPECT_EQ(list->Get_AllBoardNum(), 0);
-    EXPECT_EQ(list->Get_Categories(), QStringList(QString()));
-    EXPECT_EQ(list->Get_CategoryIdx(1), 0);
-    EXPECT_EQ(list->Get_BoardIdx(1), 0);
-    EXPECT_EQ(list->Get_CategoryBoard(1), QString());
-    EXPECT_EQ(list->Get_BoardName(1, 1), QString());
+    EXPECT_EQ(list->getCategoryNum(), 0);
+    EXPECT_EQ(list->getAllBoardNum(), 0);
+    EXPECT_EQ(list->getCategories(), QStringList(QString()));
+    EXPECT_EQ(list->getCategoryIdx(1), 0);
+    EXPECT_EQ(list->getBoardIdx(1), 0);
+    EXPECT_EQ(list->getCategoryBoard(1), QString());
+    EXPECT_EQ(list->getBoardName(1, 1), QString());
 }
 
 TEST_F(BoardListTest, SaveAndLoadRoundTrip)
 {
     auto list = makeList();
-    ASSERT_TRUE(list->Parse_BoardMenu(menuPage(QStringLiteral(
+    ASSERT_TRUE(list->parseBoardMenu(menuPage(QStringLiteral(
         "<B>ニュース</B><BR><A HREF=http://n.example/1/>速報,号外</A><BR>"
         "<A HREF=http://n.example/2/>国際</A><BR><A HREF=http://n.example/3/>経済</A><BR>"
         "<B>趣味</B><BR><A HREF=http://h.example/1/>本</A><BR><A HREF=http://h.example/2/>映画</A><BR>"
         "<A HREF=http://h.example/3/>釣り</A><BR><A HREF=http://h.example/4/>ソ十表</A><BR>"
         "<B>まちＢＢＳ</B><BR><A HREF=http://m.example/1/>関東</A><BR>"
         "<A HREF=http://m.example/2/>関西</A><BR><A HREF=http://m.example/3/>九州</A>"))));
-    ASSERT_EQ(list->Get_AllBoardNum(), 10);
-    ASSERT_TRUE(list->Save_BoardList());
+    ASSERT_EQ(list->getAllBoardNum(), 10);
+    ASSERT_TRUE(list->saveBoardList());
 
     // 3 categories and 10 boards: count, 3 names, count, 10 boards; CP932 with CR LF.
     const QByteArray raw = readBoardList();
@@ -319,19 +319,19 @@ TEST_F(BoardListTest, SaveAndLoadRoundTrip)
     EXPECT_EQ(QDir(m_work).entryList(QDir::Files), QStringList({ QStringLiteral("board.list") }));
 
     auto loaded = makeList();
-    ASSERT_TRUE(loaded->Load_BoardList());
+    ASSERT_TRUE(loaded->loadBoardList());
     EXPECT_EQ(dump(*loaded), dump(*list));
-    EXPECT_EQ(loaded->Get_BoardName(1, 1), QStringLiteral("速報,号外"));
+    EXPECT_EQ(loaded->getBoardName(1, 1), QStringLiteral("速報,号外"));
     for (int c = 1; c <= 3; ++c)
-        EXPECT_EQ(loaded->Get_BoardNum(c), list->Get_BoardNum(c));
-    EXPECT_EQ(loaded->Get_CategoryBoard(10), QStringLiteral("まちＢＢＳ：九州"));
+        EXPECT_EQ(loaded->getBoardNum(c), list->getBoardNum(c));
+    EXPECT_EQ(loaded->getCategoryBoard(10), QStringLiteral("まちＢＢＳ：九州"));
 }
 
 TEST_F(BoardListTest, LoadingAMissingFileFails)
 {
     auto list = makeList();
-    EXPECT_FALSE(list->Load_BoardList());
-    EXPECT_EQ(list->Get_CategoryNum(), 0);
+    EXPECT_FALSE(list->loadBoardList());
+    EXPECT_EQ(list->getCategoryNum(), 0);
 }
 
 // What a damaged "board.list" gives: unreadable counts fail, an unreadable board line ends the
@@ -374,14 +374,14 @@ TEST_F(BoardListTest, DamagedBoardListFiles)
         SCOPED_TRACE(c.name);
         writeBoardList(QByteArray(c.content));
         auto list = makeList();
-        EXPECT_EQ(list->Load_BoardList(), c.loads);
+        EXPECT_EQ(list->loadBoardList(), c.loads);
         EXPECT_EQ(dump(*list), std::string(c.expected));
         // Whatever was loaded, the lookups by total number agree with those by category.
-        for (int total = 1; total <= list->Get_AllBoardNum(); ++total) {
-            const int category = list->Get_CategoryIdx(total);
-            const int board = list->Get_BoardIdx(total);
-            EXPECT_EQ(list->Get_CategoryBoard(total),
-                list->Get_Category(category) + QStringLiteral("：") + list->Get_BoardName(category, board));
+        for (int total = 1; total <= list->getAllBoardNum(); ++total) {
+            const int category = list->getCategoryIdx(total);
+            const int board = list->getBoardIdx(total);
+            EXPECT_EQ(list->getCategoryBoard(total),
+                list->getCategory(category) + QStringLiteral("：") + list->getBoardName(category, board));
         }
     }
 }
@@ -392,13 +392,13 @@ TEST_F(BoardListTest, OfflineStartReadsTheLocalCopy)
     FakeHttp http;
     QString error;
     bool offline = true;
-    EXPECT_EQ(list->InitInstance(http, error, offline), -1);
+    EXPECT_EQ(list->initialize(http, error, offline), -1);
     EXPECT_EQ(error, QStringLiteral("インターネットに接続されていません。"));
     EXPECT_TRUE(offline);
 
     writeBoardList("1\r\nA\r\n1\r\n1,http://x/a/,a\r\n");
     error.clear();
-    EXPECT_EQ(list->InitInstance(http, error, offline), 0);
+    EXPECT_EQ(list->initialize(http, error, offline), 0);
     EXPECT_EQ(error, QString());
     EXPECT_TRUE(offline);
     EXPECT_EQ(dump(*list), "A{a<http://x/a/>}");
@@ -466,7 +466,7 @@ TEST_F(BoardListTest, OnlineStart)
         http.pages = c.pages;
         QString error;
         bool offline = false;
-        EXPECT_EQ(list->InitInstance(http, error, offline), c.result);
+        EXPECT_EQ(list->initialize(http, error, offline), c.result);
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(offline, c.offlineAfter);
         EXPECT_EQ(http.requested, c.requested);
@@ -476,7 +476,7 @@ TEST_F(BoardListTest, OnlineStart)
         // Only a download that was parsed rewrites the local copy.
         if (c.result == 1) {
             auto reloaded = makeList();
-            ASSERT_TRUE(reloaded->Load_BoardList());
+            ASSERT_TRUE(reloaded->loadBoardList());
             EXPECT_EQ(dump(*reloaded), c.list);
         } else if (c.haveLocalCopy) {
             EXPECT_EQ(readBoardList(), localCopy);
@@ -502,7 +502,7 @@ TEST_F(BoardListTest, FallbackAddressIsTakenOnlyWhenItIsAWebAddress)
         http.pages = { { menuUrl, other }, { fallbackUrl, QString::fromUtf8(answer) } };
         QString error;
         bool offline = false;
-        EXPECT_EQ(list->InitInstance(http, error, offline), -1);
+        EXPECT_EQ(list->initialize(http, error, offline), -1);
         EXPECT_EQ(error, QStringLiteral("板リストのURLが不正のため終了します、ソフト作者にご連絡ください。"));
         EXPECT_EQ(http.requested, QStringList({ menuUrl, fallbackUrl }));
         EXPECT_EQ(m_store->value(QStringLiteral("Config/BoardListUrl")), menuUrl);
@@ -513,10 +513,10 @@ TEST_F(BoardListTest, FallbackAddressIsTakenOnlyWhenItIsAWebAddress)
 TEST(HttpTest, SettingsAreStoredAndProgressIsAFraction)
 {
     FakeHttp http;
-    EXPECT_EQ(http.Get_Progress(), 0.0f);
-    EXPECT_FALSE(http.IsDownloading());
+    EXPECT_EQ(http.getProgress(), 0.0f);
+    EXPECT_FALSE(http.isDownloading());
 
-    http.InitInstance(QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) "), QStringLiteral("p:8080"), 1, 2, 3);
+    http.initialize(QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) "), QStringLiteral("p:8080"), 1, 2, 3);
     EXPECT_EQ(http.userAgent(), QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) "));
     EXPECT_EQ(http.proxy(), QStringLiteral("p:8080"));
     EXPECT_EQ(http.connectTimeout(), 1);
@@ -531,7 +531,7 @@ TEST(HttpTest, SettingsAreStoredAndProgressIsAFraction)
         { 500, -1, 0.0f } };
     for (const auto &c : cases) {
         http.setProgress(c.received, c.expected);
-        EXPECT_FLOAT_EQ(http.Get_Progress(), c.progress) << c.received << "/" << c.expected;
+        EXPECT_FLOAT_EQ(http.getProgress(), c.progress) << c.received << "/" << c.expected;
     }
 }
 

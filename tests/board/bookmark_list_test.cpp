@@ -36,16 +36,16 @@ protected:
     void addFour(BookmarkList &list)
     {
         for (const char *name : { "A", "B", "C", "D" }) {
-            list.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QString::fromLatin1(name),
+            list.add(QStringLiteral("料理"), QStringLiteral("料理板"), QString::fromLatin1(name),
                      QString::number(name[0] - 'A' + 1));
         }
     }
     static QStringList names(const BookmarkList &list)
     {
         QStringList out;
-        for (int i = 1; i <= list.Get_Num(); ++i) {
+        for (int i = 1; i <= list.getNum(); ++i) {
             int idx = i;
-            out << list.Get_ThreadName(idx);
+            out << list.getThreadName(idx);
         }
         return out;
     }
@@ -57,12 +57,12 @@ TEST_F(BookmarkTest, MissingFilesAreCreatedEmpty)
 {
     BookmarkList threads(m_dir.path());
     BookmarkItaList boards(m_dir.path());
-    threads.InitInstance();
-    boards.InitInstance();
+    threads.initialize();
+    boards.initialize();
     EXPECT_EQ(read("bookmark.list"), QString());
     EXPECT_EQ(read("bookmark_ita.list"), QString());
-    EXPECT_EQ(threads.Get_Num(), 0);
-    EXPECT_EQ(boards.Get_ItemTexts(), QStringList { QString() });
+    EXPECT_EQ(threads.getNum(), 0);
+    EXPECT_EQ(boards.getItemTexts(), QStringList { QString() });
 }
 
 TEST_F(BookmarkTest, LinesWithWrongFieldCountsAreDroppedAndGoAtTheNextRewrite)
@@ -75,41 +75,41 @@ TEST_F(BookmarkTest, LinesWithWrongFieldCountsAreDroppedAndGoAtTheNextRewrite)
     write("bookmark_ita.list", QStringLiteral("料理,料理板\r\n一つ\r\n料理,板,余分\r\n趣味,将棋\r\n"));
     BookmarkList threads(m_dir.path());
     BookmarkItaList boards(m_dir.path());
-    threads.InitInstance();
-    boards.InitInstance();
-    EXPECT_EQ(threads.Get_Num(), 2);
-    EXPECT_EQ(boards.Get_ItemTexts(), (QStringList { QString(), QStringLiteral("料理板"), QStringLiteral("将棋") }));
+    threads.initialize();
+    boards.initialize();
+    EXPECT_EQ(threads.getNum(), 2);
+    EXPECT_EQ(boards.getItemTexts(), (QStringList { QString(), QStringLiteral("料理板"), QStringLiteral("将棋") }));
 
     // Adding appends a line and leaves the dropped ones where they are; the unended last line is
     // ended first, so that it does not run into the new one.
-    threads.Add(QStringLiteral("趣味"), QStringLiteral("将棋"), QStringLiteral("新"), QStringLiteral("4"));
-    threads.Add(QStringLiteral("趣味"), QStringLiteral("将棋"), QStringLiteral("新二"), QStringLiteral("5"));
+    threads.add(QStringLiteral("趣味"), QStringLiteral("将棋"), QStringLiteral("新"), QStringLiteral("4"));
+    threads.add(QStringLiteral("趣味"), QStringLiteral("将棋"), QStringLiteral("新二"), QStringLiteral("5"));
     EXPECT_EQ(read("bookmark.list"), QStringLiteral("料理,料理板,良い,1\r\n料理,料理板,三つ\r\n料理,料理板,題,名,2\r\n"
                                                     "\r\n料理,板,最後,3\r\n趣味,将棋,新,4\r\n趣味,将棋,新二,5\r\n"));
     BookmarkList reloaded(m_dir.path());
-    reloaded.InitInstance();
-    EXPECT_EQ(reloaded.Get_Num(), 4);
+    reloaded.initialize();
+    EXPECT_EQ(reloaded.getNum(), 4);
     threads.move(1, 1);
     EXPECT_EQ(read("bookmark.list"),
               QStringLiteral("料理,料理板,良い,1\r\n料理,板,最後,3\r\n趣味,将棋,新,4\r\n趣味,将棋,新二,5\r\n"));
-    boards.Remove(2);
+    boards.remove(2);
     EXPECT_EQ(read("bookmark_ita.list"), QStringLiteral("料理,料理板\r\n"));
 }
 
 TEST_F(BookmarkTest, AddKeepsOneEntryPerThreadAndRefusesEmptyValues)
 {
     BookmarkList list(m_dir.path());
-    list.InitInstance();
+    list.initialize();
     const QString c = QStringLiteral("料理"), b = QStringLiteral("料理板"), t = QStringLiteral("題"), k = QStringLiteral("1");
-    list.Add(c, b, t, k);
-    list.Add(c, b, QStringLiteral("別の題"), k); // the title is not compared
-    list.Add(QString(), b, t, QStringLiteral("2"));
-    list.Add(c, QString(), t, QStringLiteral("2"));
-    list.Add(c, b, QString(), QStringLiteral("2"));
-    list.Add(c, b, t, QString());
-    list.Add(c, b, QStringLiteral("改行\r\n料理,料理板,偽,9"), QStringLiteral("2")); // a line end cannot be stored
-    list.Add(c, QStringLiteral("料理ｲﾀ"), t, k); // another board, compared exactly
-    EXPECT_EQ(list.Get_Num(), 2);
+    list.add(c, b, t, k);
+    list.add(c, b, QStringLiteral("別の題"), k); // the title is not compared
+    list.add(QString(), b, t, QStringLiteral("2"));
+    list.add(c, QString(), t, QStringLiteral("2"));
+    list.add(c, b, QString(), QStringLiteral("2"));
+    list.add(c, b, t, QString());
+    list.add(c, b, QStringLiteral("改行\r\n料理,料理板,偽,9"), QStringLiteral("2")); // a line end cannot be stored
+    list.add(c, QStringLiteral("料理ｲﾀ"), t, k); // another board, compared exactly
+    EXPECT_EQ(list.getNum(), 2);
     EXPECT_EQ(read("bookmark.list"), QStringLiteral("料理,料理板,題,1\r\n料理,料理ｲﾀ,題,1\r\n"));
 
     const struct {
@@ -125,19 +125,19 @@ TEST_F(BookmarkTest, AddKeepsOneEntryPerThreadAndRefusesEmptyValues)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.key);
-        EXPECT_EQ(list.Exist(QString::fromUtf8(row.category), QString::fromUtf8(row.board), QString::fromUtf8(row.key)),
+        EXPECT_EQ(list.exist(QString::fromUtf8(row.category), QString::fromUtf8(row.board), QString::fromUtf8(row.key)),
                   row.exists);
     }
 
     BookmarkItaList boards(m_dir.path());
-    boards.InitInstance();
-    boards.Add(c, b);
-    boards.Add(c, b);
-    boards.Add(c, QString());
-    boards.Add(QString(), b);
-    EXPECT_EQ(boards.Get_Num(), 1);
-    EXPECT_TRUE(boards.Exist(c, b));
-    EXPECT_FALSE(boards.Exist(b, c));
+    boards.initialize();
+    boards.add(c, b);
+    boards.add(c, b);
+    boards.add(c, QString());
+    boards.add(QString(), b);
+    EXPECT_EQ(boards.getNum(), 1);
+    EXPECT_TRUE(boards.exist(c, b));
+    EXPECT_FALSE(boards.exist(b, c));
     EXPECT_EQ(read("bookmark_ita.list"), QStringLiteral("料理,料理板\r\n"));
 }
 
@@ -154,37 +154,37 @@ TEST_F(BookmarkTest, MoveAndRemoveRewriteTheFileInOrder)
         SCOPED_TRACE(testing::Message() << row.source << " -> " << row.dest);
         QFile::remove(file("bookmark.list"));
         BookmarkList list(m_dir.path());
-        list.InitInstance();
+        list.initialize();
         addFour(list);
         list.move(row.source, row.dest);
         EXPECT_EQ(names(list).join(QString()), QString::fromLatin1(row.order));
         BookmarkList reloaded(m_dir.path());
-        reloaded.InitInstance();
+        reloaded.initialize();
         EXPECT_EQ(names(reloaded), names(list));
     }
 
     BookmarkList list(m_dir.path());
-    list.InitInstance();
-    list.Remove(2);
-    list.Remove(0);
-    list.Remove(4);
+    list.initialize();
+    list.remove(2);
+    list.remove(0);
+    list.remove(4);
     EXPECT_EQ(names(list), (QStringList { QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D") }));
     EXPECT_EQ(read("bookmark.list"), QStringLiteral("料理,料理板,A,1\r\n料理,料理板,C,3\r\n料理,料理板,D,4\r\n"));
     for (int i = 0; i < 3; ++i)
-        list.Remove(1);
-    EXPECT_EQ(list.Get_Num(), 0);
+        list.remove(1);
+    EXPECT_EQ(list.getNum(), 0);
     EXPECT_EQ(read("bookmark.list"), QString());
     int idx = 1;
-    EXPECT_TRUE(list.Get_ItemText(idx).isEmpty());
+    EXPECT_TRUE(list.getItemText(idx).isEmpty());
     EXPECT_EQ(idx, 0);
 }
 
 TEST_F(BookmarkTest, IndexAboveTheCountIsLoweredAndWrittenBack)
 {
     BookmarkList list(m_dir.path());
-    list.InitInstance();
+    list.initialize();
     addFour(list);
-    list.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("E"), QStringLiteral("5"));
+    list.add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("E"), QStringLiteral("5"));
 
     const struct {
         int idx, lowered;
@@ -199,33 +199,33 @@ TEST_F(BookmarkTest, IndexAboveTheCountIsLoweredAndWrittenBack)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.idx);
         int idx = row.idx;
-        EXPECT_EQ(list.Get_ItemText(idx), QString::fromUtf8(row.text));
+        EXPECT_EQ(list.getItemText(idx), QString::fromUtf8(row.text));
         EXPECT_EQ(idx, row.lowered);
         for (QString (BookmarkList::*get)(int &) const :
-             { &BookmarkList::Get_Category, &BookmarkList::Get_Board, &BookmarkList::Get_ThreadName,
-               &BookmarkList::Get_ThreadNo }) {
+             { &BookmarkList::getCategory, &BookmarkList::getBoard, &BookmarkList::getThreadName,
+               &BookmarkList::getThreadNo }) {
             idx = row.idx;
             EXPECT_EQ((list.*get)(idx).isEmpty(), row.lowered < 1);
             EXPECT_EQ(idx, row.lowered);
         }
     }
     int idx = 9;
-    EXPECT_EQ(list.Get_ThreadNo(idx), QStringLiteral("5"));
+    EXPECT_EQ(list.getThreadNo(idx), QStringLiteral("5"));
 
-    const QStringList items = list.Get_ItemTexts();
+    const QStringList items = list.getItemTexts();
     ASSERT_EQ(items.size(), 6);
     EXPECT_TRUE(items[0].isEmpty());
     EXPECT_EQ(items[1], QStringLiteral("料理板板のスレッド, A"));
 
     BookmarkItaList boards(m_dir.path());
-    boards.InitInstance();
-    boards.Add(QStringLiteral("料理"), QStringLiteral("料理板"));
-    boards.Add(QStringLiteral("趣味"), QStringLiteral("将棋"));
+    boards.initialize();
+    boards.add(QStringLiteral("料理"), QStringLiteral("料理板"));
+    boards.add(QStringLiteral("趣味"), QStringLiteral("将棋"));
     idx = 3;
-    EXPECT_EQ(boards.Get_ItemText(idx), QStringLiteral("将棋"));
+    EXPECT_EQ(boards.getItemText(idx), QStringLiteral("将棋"));
     EXPECT_EQ(idx, 2);
     idx = 8;
-    EXPECT_EQ(boards.Get_Category(idx), QStringLiteral("趣味"));
+    EXPECT_EQ(boards.getCategory(idx), QStringLiteral("趣味"));
     EXPECT_EQ(idx, 2);
 }
 
@@ -233,22 +233,22 @@ TEST_F(BookmarkTest, FailedRewriteLeavesTheOldFileWhole)
 {
     // Method: a file-size limit makes the new file's write fail as a full disk would (works as root).
     BookmarkList list(m_dir.path());
-    list.InitInstance();
+    list.initialize();
     addFour(list);
     const QString before = read("bookmark.list");
     {
         FileSizeLimit limit(8);
         ASSERT_TRUE(limit.active());
-        EXPECT_FALSE(list.Remove(1));
+        EXPECT_FALSE(list.remove(1));
         EXPECT_FALSE(list.move(1, 3));
-        EXPECT_FALSE(list.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("E"), QStringLiteral("5")));
+        EXPECT_FALSE(list.add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("E"), QStringLiteral("5")));
     }
     EXPECT_EQ(read("bookmark.list"), before);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("bookmark.list") });
     // Memory went on; the next successful rewrite brings the file up to it.
     EXPECT_TRUE(list.move(1, 1));
     EXPECT_EQ(read("bookmark.list"), QStringLiteral("料理,料理板,C,3\r\n料理,料理板,D,4\r\n料理,料理板,B,2\r\n"));
-    EXPECT_FALSE(list.Exist(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("5"))); // the failed add
+    EXPECT_FALSE(list.exist(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("5"))); // the failed add
 }
 
 // Bookmark files that are links leading out of the folder: nothing appears or changes outside, the
@@ -260,11 +260,11 @@ TEST_F(BookmarkTest, LinksLeadingOutAndUnwritableFoldersAreReported)
     ASSERT_TRUE(QFile::link(outside.filePath("ita"), file("bookmark_ita.list")));
     BookmarkList threads(m_dir.path());
     BookmarkItaList boards(m_dir.path());
-    threads.InitInstance();
-    boards.InitInstance();
+    threads.initialize();
+    boards.initialize();
     EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
-    EXPECT_TRUE(threads.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("A"), QStringLiteral("1")));
-    EXPECT_TRUE(boards.Add(QStringLiteral("料理"), QStringLiteral("料理板")));
+    EXPECT_TRUE(threads.add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("A"), QStringLiteral("1")));
+    EXPECT_TRUE(boards.add(QStringLiteral("料理"), QStringLiteral("料理板")));
     EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     for (const char *name : { "bookmark.list", "bookmark_ita.list" })
         EXPECT_FALSE(QFileInfo(file(name)).isSymLink()) << name;
@@ -274,10 +274,10 @@ TEST_F(BookmarkTest, LinksLeadingOutAndUnwritableFoldersAreReported)
     const QString blocked = file("plain") + QStringLiteral("/work");
     write("plain", QString());
     BookmarkItaList nowhere(blocked);
-    nowhere.InitInstance();
-    EXPECT_FALSE(nowhere.Add(QStringLiteral("料理"), QStringLiteral("料理板")));
-    EXPECT_FALSE(nowhere.Add(QStringLiteral("料理"), QStringLiteral("料理板"))); // tried again, not "known"
-    EXPECT_EQ(nowhere.Get_Num(), 0);
+    nowhere.initialize();
+    EXPECT_FALSE(nowhere.add(QStringLiteral("料理"), QStringLiteral("料理板")));
+    EXPECT_FALSE(nowhere.add(QStringLiteral("料理"), QStringLiteral("料理板"))); // tried again, not "known"
+    EXPECT_EQ(nowhere.getNum(), 0);
 }
 
 } // namespace

@@ -79,7 +79,7 @@ std::vector<Utf8Case> utf8Cases()
 TEST(Utf8TextTest, IsUtf8)
 {
     for (const Utf8Case &c : utf8Cases())
-        EXPECT_EQ(Utf8Text::IsUtf8(c.bytes, c.limit), c.expected) << c.name;
+        EXPECT_EQ(Utf8Text::isUtf8(c.bytes, c.limit), c.expected) << c.name;
 }
 
 TEST(Utf8TextTest, DecodeUtf8)
@@ -103,7 +103,7 @@ TEST(Utf8TextTest, DecodeUtf8)
         { "leading byte-order mark is dropped", "\xEF\xBB\xBF" + Utf8A, QStringLiteral(u"あ") },
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Utf8Text::DecodeUtf8(c.bytes), c.expected) << c.name;
+        EXPECT_EQ(Utf8Text::decodeUtf8(c.bytes), c.expected) << c.name;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,7 +124,7 @@ TEST(JapaneseDecoderTest, CutAtNull)
     };
     for (const auto &c : cases) {
         QByteArray buffer = c.in;
-        EXPECT_EQ(JapaneseDecoder::CutAtNull(buffer), c.result) << c.in.toHex(' ').constData();
+        EXPECT_EQ(JapaneseDecoder::cutAtNull(buffer), c.result) << c.in.toHex(' ').constData();
         EXPECT_EQ(buffer, c.out) << c.in.toHex(' ').constData();
     }
 }
@@ -210,7 +210,7 @@ TEST(JapaneseDecoderTest, Utf8ThatTheShortTestMisses)
         { "behind a long ASCII head", ascii(5000) + utf8, QString::fromLatin1(ascii(5000)) + japanese },
     };
     for (const auto &c : cases) {
-        ASSERT_FALSE(Utf8Text::IsUtf8(c.bytes, PageDecoder::Utf8TestLength)) << c.name;
+        ASSERT_FALSE(Utf8Text::isUtf8(c.bytes, PageDecoder::Utf8TestLength)) << c.name;
         EXPECT_EQ(JapaneseDecoder::detect(c.bytes), Encoding::Utf8) << c.name;
         EXPECT_EQ(PageDecoder::decodePage(c.bytes), c.text) << c.name;
     }

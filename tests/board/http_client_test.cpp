@@ -37,16 +37,16 @@ protected:
         SampleBbsSuite::SetUp();
         if (HasFatalFailure())
             return;
-        http.InitInstance(Agent, QString(), 5000, 5000, 5000);
+        http.initialize(Agent, QString(), 5000, 5000, 5000);
     }
     QByteArray get(const QString &url, QString *location = nullptr)
     {
         QString where;
-        const QByteArray body = http.Get_Binary2(url, QString(), where);
+        const QByteArray body = http.getBinary2(url, QString(), where);
         if (location)
             *location = where;
-        EXPECT_FALSE(http.IsDownloading());
-        EXPECT_EQ(http.Get_Progress(), 0.0f);
+        EXPECT_FALSE(http.isDownloading());
+        EXPECT_EQ(http.getProgress(), 0.0f);
         return body;
     }
     QByteArray expected(const QString &path) { return s_bbs->get(path).body; }
@@ -57,7 +57,7 @@ TEST_F(HttpClientTest, FetchesBytesAndSendsItsUserAgentAndReferer)
 {
     const QString url = s_bbs->url(QStringLiteral("/bbsmenu.html"));
     QString location;
-    const QByteArray body = http.Get_Binary2(url, QStringLiteral("http://ref.test/x"), location);
+    const QByteArray body = http.getBinary2(url, QStringLiteral("http://ref.test/x"), location);
     const QString headers = QString::fromUtf8(s_bbs->get(QStringLiteral("/_control/last")).body);
     EXPECT_EQ(body, expected(QStringLiteral("/bbsmenu.html")));
     EXPECT_EQ(location, url);
@@ -68,7 +68,7 @@ TEST_F(HttpClientTest, FetchesBytesAndSendsItsUserAgentAndReferer)
 TEST_F(HttpClientTest, Get2DecodesAndKeepsTheLastPageInHtmlTxt)
 {
     QString location, nkf;
-    const QString text = http.Get2(s_bbs->boardMenuUrl(), QString(), location, nkf);
+    const QString text = http.get2(s_bbs->boardMenuUrl(), QString(), location, nkf);
     EXPECT_EQ(nkf, QStringLiteral("s"));
     EXPECT_TRUE(text.contains(QStringLiteral("<TITLE>BBS MENU for 2ch</TITLE>")));
     EXPECT_TRUE(text.contains(QStringLiteral("まちＢＢＳ")));
@@ -78,7 +78,7 @@ TEST_F(HttpClientTest, Get2DecodesAndKeepsTheLastPageInHtmlTxt)
     html.close();
 
     // A failed fetch leaves the last page that arrived.
-    EXPECT_TRUE(http.Get2(Refused, QString(), location, nkf).isEmpty());
+    EXPECT_TRUE(http.get2(Refused, QString(), location, nkf).isEmpty());
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
     EXPECT_EQ(html.readAll(), Cp932::encode(text) + "\r\n");
 }
@@ -93,7 +93,7 @@ TEST_F(HttpClientTest, HtmlTxtIsNeverLeftCutOff)
     {
         FileSizeLimit limit(256);
         ASSERT_TRUE(limit.active());
-        const QString text = http.Get2(s_bbs->boardMenuUrl(), QString(), location, nkf);
+        const QString text = http.get2(s_bbs->boardMenuUrl(), QString(), location, nkf);
         ASSERT_GT(Cp932::encode(text).size(), 256);
     }
     QFile file(html);
@@ -118,7 +118,7 @@ TEST_F(HttpClientTest, HtmlTxtNeverWritesThroughALink)
         else
             ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(html).constData()), 0);
         QString location, nkf;
-        const QString text = http.Get2(s_bbs->boardMenuUrl(), QString(), location, nkf);
+        const QString text = http.get2(s_bbs->boardMenuUrl(), QString(), location, nkf);
         ASSERT_FALSE(text.isEmpty());
         EXPECT_FALSE(QFileInfo(html).isSymLink());
         QFile written(html);
@@ -164,7 +164,7 @@ TEST_F(HttpClientTest, FailuresGiveNothingAndSayWhy)
 
 TEST_F(HttpClientTest, StalledServerEndsAtTheTimeOut)
 {
-    http.InitInstance(Agent, QString(), 300, 300, 300);
+    http.initialize(Agent, QString(), 300, 300, 300);
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("hang")));
     QElapsedTimer clock;
     clock.start();
@@ -198,8 +198,8 @@ TEST_F(HttpClientTest, UserInterfaceRunsAndProgressMovesDuringADownload)
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
-        progress = qMax(progress, http.Get_Progress());
-        downloading = downloading || http.IsDownloading();
+        progress = qMax(progress, http.getProgress());
+        downloading = downloading || http.isDownloading();
     });
     timer.start(5);
     EXPECT_EQ(get(s_bbs->boardMenuUrl()), expected(QStringLiteral("/bbsmenu.html")));
@@ -212,7 +212,7 @@ TEST_F(HttpClientTest, UserInterfaceRunsAndProgressMovesDuringADownload)
 TEST_F(HttpClientTest, AbortEndsTheRequestUnderWay)
 {
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("hang")));
-    QTimer::singleShot(50, [this] { http.Abort(); });
+    QTimer::singleShot(50, [this] { http.abort(); });
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(get(s_bbs->boardMenuUrl()).isEmpty());
@@ -223,7 +223,7 @@ TEST_F(HttpClientTest, AbortEndsTheRequestUnderWay)
 TEST_F(HttpClientTest, ProxyFromTheSettingsCarriesTheRequest)
 {
     // The sample service answers a proxy request for any host with its own pages.
-    http.InitInstance(Agent, QStringLiteral("127.0.0.1:%1").arg(s_bbs->port()), 5000, 5000, 5000);
+    http.initialize(Agent, QStringLiteral("127.0.0.1:%1").arg(s_bbs->port()), 5000, 5000, 5000);
     const QByteArray body = get(QStringLiteral("http://board-menu.invalid/bbsmenu.html"));
     EXPECT_TRUE(body.contains("BBS MENU for 2ch"));
     const QString headers = QString::fromUtf8(s_bbs->get(QStringLiteral("/_control/last")).body);
@@ -247,11 +247,11 @@ TEST_F(HttpClientTest, ProxyFromTheSettingsCarriesTheRequest)
 
 TEST_F(HttpClientTest, PostSendsTheFormAndDecodesTheAnswer)
 {
-    const QString answer = http.Post(QStringLiteral("127.0.0.1:%1").arg(s_bbs->port()), QStringLiteral("/test/bbs.cgi"),
+    const QString answer = http.post(QStringLiteral("127.0.0.1:%1").arg(s_bbs->port()), QStringLiteral("/test/bbs.cgi"),
                                      QString(), QStringLiteral("bbs=news&MESSAGE=%82%A0"));
     EXPECT_FALSE(answer.isEmpty());
-    EXPECT_FALSE(http.IsDownloading());
-    EXPECT_TRUE(http.Post(QStringLiteral("127.0.0.1:1"), QStringLiteral("/x"), QString(), QStringLiteral("a=b")).isEmpty());
+    EXPECT_FALSE(http.isDownloading());
+    EXPECT_TRUE(http.post(QStringLiteral("127.0.0.1:1"), QStringLiteral("/x"), QString(), QStringLiteral("a=b")).isEmpty());
 }
 
 TEST(HttpFileScheme, ReadsTheFileOrNothing)
@@ -261,14 +261,14 @@ TEST(HttpFileScheme, ReadsTheFileOrNothing)
     ASSERT_TRUE(writeFile(path, "\x82\xa0 bytes"));
     HttpClient http(dir.path());
     QString location;
-    EXPECT_EQ(http.Get_Binary2(QStringLiteral("file://") + path, QString(), location), QByteArray("\x82\xa0 bytes"));
-    EXPECT_TRUE(http.Get_Binary2(QStringLiteral("file://") + path + QStringLiteral(".missing"), QString(), location).isEmpty());
+    EXPECT_EQ(http.getBinary2(QStringLiteral("file://") + path, QString(), location), QByteArray("\x82\xa0 bytes"));
+    EXPECT_TRUE(http.getBinary2(QStringLiteral("file://") + path + QStringLiteral(".missing"), QString(), location).isEmpty());
     // A relative name is relative to the working folder, not to the folder the program was started in.
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub")));
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("sub/menu.html")), "menu"));
     ASSERT_NE(QDir::currentPath(), QDir(dir.path()).absolutePath());
-    EXPECT_EQ(http.Get_Binary2(QStringLiteral("file://page.txt"), QString(), location), QByteArray("\x82\xa0 bytes"));
-    EXPECT_EQ(http.Get_Binary2(QStringLiteral("file://sub/menu.html"), QString(), location), QByteArray("menu"));
+    EXPECT_EQ(http.getBinary2(QStringLiteral("file://page.txt"), QString(), location), QByteArray("\x82\xa0 bytes"));
+    EXPECT_EQ(http.getBinary2(QStringLiteral("file://sub/menu.html"), QString(), location), QByteArray("menu"));
 }
 
 } // namespace

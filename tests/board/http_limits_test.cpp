@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.isListening());
-        http.InitInstance(Agent, QString(), 5000, 5000, 5000);
+        http.initialize(Agent, QString(), 5000, 5000, 5000);
     }
     void setLimits(int deadlineMs, int windowMs, qint64 minBytes, qint64 maxBody = HttpClient::MaxBody)
     {
@@ -51,9 +51,9 @@ protected:
     QString get2(const QString &path)
     {
         QString location, nkf;
-        const QString text = http.Get2(server.url(path), QString(), location, nkf);
-        EXPECT_FALSE(http.IsDownloading());
-        EXPECT_EQ(http.Get_Progress(), 0.0f);
+        const QString text = http.get2(server.url(path), QString(), location, nkf);
+        EXPECT_FALSE(http.isDownloading());
+        EXPECT_EQ(http.getProgress(), 0.0f);
         return text;
     }
     QByteArray htmlTxt() const
@@ -135,14 +135,14 @@ TEST_F(HttpLimitsTest, PostKeepsErrorPagesButNotCutOffAnswers)
     error.status = 403;
     error.body = "ERROR: posting refused";
     server.answer(QStringLiteral("/test/bbs.cgi"), error);
-    EXPECT_EQ(http.Post(host, QStringLiteral("/test/bbs.cgi"), QString(), QStringLiteral("a=b")),
+    EXPECT_EQ(http.post(host, QStringLiteral("/test/bbs.cgi"), QString(), QStringLiteral("a=b")),
         QStringLiteral("ERROR: posting refused"));
     EXPECT_STREQ(statusName(status()), "HttpError");
 
     error.sendBytes = 5;
     error.end = Answer::End::Reset;
     server.answer(QStringLiteral("/test/bbs.cgi"), error);
-    EXPECT_TRUE(http.Post(host, QStringLiteral("/test/bbs.cgi"), QString(), QStringLiteral("a=b")).isEmpty());
+    EXPECT_TRUE(http.post(host, QStringLiteral("/test/bbs.cgi"), QString(), QStringLiteral("a=b")).isEmpty());
     EXPECT_STREQ(statusName(status()), "Incomplete");
 }
 
@@ -185,7 +185,7 @@ TEST_F(HttpLimitsTest, AbortGivesUpTheDownload)
     drip.body = QByteArray(1000000, 'x');
     drip.dripBytes = 100;
     server.answer(QStringLiteral("/drip"), drip);
-    QTimer::singleShot(100, [this] { http.Abort(); });
+    QTimer::singleShot(100, [this] { http.abort(); });
     EXPECT_TRUE(get2(QStringLiteral("/drip")).isEmpty());
     EXPECT_STREQ(statusName(status()), "Cancelled");
     EXPECT_TRUE(htmlTxt().isEmpty()) << "nothing was written";
@@ -250,7 +250,7 @@ TEST_F(HttpLimitsTest, CompressedAnswersNeitherFillTheProgressEarlyNorCountAsCut
 
     float highest = 0.0f;
     QTimer sample;
-    QObject::connect(&sample, &QTimer::timeout, [&] { highest = qMax(highest, http.Get_Progress()); });
+    QObject::connect(&sample, &QTimer::timeout, [&] { highest = qMax(highest, http.getProgress()); });
     sample.start(1);
     EXPECT_EQ(get2(QStringLiteral("/deflate")).toLatin1(), plain);
     EXPECT_STREQ(statusName(status()), "Success");

@@ -39,10 +39,10 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(QDir().mkpath(m_work));
-        ASSERT_TRUE(m_boards.Parse_BoardMenu(Menu));
-        ASSERT_EQ(m_boards.Get_BoardNum(1), 4);
-        ASSERT_EQ(m_boards.Get_BoardName(2, 1), QStringLiteral("料理板"));
-        m_bookmarks.InitInstance();
+        ASSERT_TRUE(m_boards.parseBoardMenu(Menu));
+        ASSERT_EQ(m_boards.getBoardNum(1), 4);
+        ASSERT_EQ(m_boards.getBoardName(2, 1), QStringLiteral("料理板"));
+        m_bookmarks.initialize();
     }
 
     QString path(const QString &relative) const { return m_work + QLatin1Char('/') + relative; }
@@ -129,10 +129,10 @@ TEST_F(LogManagerTest, PrunesLogsOfThreadsNoLongerListedUnlessBookmarked)
             write(board(QString::fromUtf8(row.file)));
     }
     ASSERT_TRUE(QDir().mkpath(board(QStringLiteral("1000000009.log")))); // a folder, not a log
-    m_bookmarks.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("保存"), QStringLiteral("1000000003"));
-    m_bookmarks.Add(QStringLiteral("料理"), QStringLiteral("別板"), QStringLiteral("別"), QStringLiteral("1000000004"));
+    m_bookmarks.add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("保存"), QStringLiteral("1000000003"));
+    m_bookmarks.add(QStringLiteral("料理"), QStringLiteral("別板"), QStringLiteral("別"), QStringLiteral("1000000004"));
 
-    m_logs.Delete_in_board(m_http, m_boards, m_bookmarks, 1, 1);
+    m_logs.deleteInBoard(m_http, m_boards, m_bookmarks, 1, 1);
 
     for (const auto &row : rows)
         EXPECT_EQ(QFileInfo::exists(board(QString::fromUtf8(row.file))), row.kept) << row.file;
@@ -143,23 +143,23 @@ TEST_F(LogManagerTest, PrunesLogsOfThreadsNoLongerListedUnlessBookmarked)
 TEST_F(LogManagerTest, BoardsWithoutSavedListOrFilesAreLeftAlone)
 {
     // Never opened: no folder is made.
-    m_logs.Delete_in_board(m_http, m_boards, m_bookmarks, 1, 1);
+    m_logs.deleteInBoard(m_http, m_boards, m_bookmarks, 1, 1);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("料理"))));
 
     // An empty folder stays empty.
     ASSERT_TRUE(QDir().mkpath(board(QString())));
-    m_logs.Delete_in_board(m_http, m_boards, m_bookmarks, 1, 1);
+    m_logs.deleteInBoard(m_http, m_boards, m_bookmarks, 1, 1);
     EXPECT_TRUE(QDir(board(QString())).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 
     // Logs without "thread.list" are kept.
     write(board(QStringLiteral("1000000002.log")));
-    m_logs.Delete_in_board(m_http, m_boards, m_bookmarks, 1, 1);
+    m_logs.deleteInBoard(m_http, m_boards, m_bookmarks, 1, 1);
     EXPECT_TRUE(QFileInfo::exists(board(QStringLiteral("1000000002.log"))));
 
     // Numbers outside the board list name no board.
     write(board(QStringLiteral("thread.list")), QStringLiteral("1000000001,一,1\r\n"));
     for (const auto &[category, idx] : { std::pair { 0, 1 }, { 1, 0 }, { 3, 1 }, { 1, 9 }, { -1, -1 } })
-        m_logs.Delete_in_board(m_http, m_boards, m_bookmarks, category, idx);
+        m_logs.deleteInBoard(m_http, m_boards, m_bookmarks, category, idx);
     EXPECT_TRUE(QFileInfo::exists(board(QStringLiteral("1000000002.log"))));
 }
 
@@ -170,31 +170,31 @@ TEST_F(LogManagerTest, UnsafeBoardNamesNeverReachTheFileSystem)
     const std::pair<int, int> unsafe[] = { { 1, 2 }, { 1, 3 }, { 1, 4 }, { 2, 1 } };
     for (const auto &[category, idx] : unsafe) {
         SCOPED_TRACE(testing::Message() << category << "," << idx);
-        m_logs.Delete_in_board(m_http, m_boards, m_bookmarks, category, idx);
-        EXPECT_FALSE(m_boards.Delete_BoardData(category, idx));
+        m_logs.deleteInBoard(m_http, m_boards, m_bookmarks, category, idx);
+        EXPECT_FALSE(m_boards.deleteBoardData(category, idx));
     }
     EXPECT_EQ(tree(), before);
 }
 
 TEST_F(LogManagerTest, DeleteBoardDataRemovesEveryLogAndNothingElse)
 {
-    EXPECT_FALSE(m_boards.Delete_BoardData(1, 1)); // no folder
+    EXPECT_FALSE(m_boards.deleteBoardData(1, 1)); // no folder
     write(board(QStringLiteral("thread.list")), QStringLiteral("1000000001,一,1\r\n"));
     write(board(QStringLiteral("thread.idx")), QStringLiteral("1000000001,1\r\n"));
     write(board(QStringLiteral("1000000001.txt")));
     const QStringList kept = tree();
-    EXPECT_FALSE(m_boards.Delete_BoardData(1, 1)); // folder without logs
+    EXPECT_FALSE(m_boards.deleteBoardData(1, 1)); // folder without logs
     EXPECT_EQ(tree(), kept);
 
     for (const char *log : { "1000000001.log", "1000000003.log", "123.log", "abc.log" })
         write(board(QString::fromLatin1(log)));
-    m_bookmarks.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("保存"), QStringLiteral("1000000003"));
-    EXPECT_TRUE(m_boards.Delete_BoardData(1, 1));
+    m_bookmarks.add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("保存"), QStringLiteral("1000000003"));
+    EXPECT_TRUE(m_boards.deleteBoardData(1, 1));
     EXPECT_EQ(tree(), kept);
-    EXPECT_FALSE(m_boards.Delete_BoardData(1, 1)); // nothing left to delete
+    EXPECT_FALSE(m_boards.deleteBoardData(1, 1)); // nothing left to delete
 
     for (const auto &[category, idx] : { std::pair { 0, 0 }, { 1, 9 }, { 9, 1 } })
-        EXPECT_FALSE(m_boards.Delete_BoardData(category, idx));
+        EXPECT_FALSE(m_boards.deleteBoardData(category, idx));
 }
 
 // A thread list cut off part-way is no list: thread.list stays, and with it every log the
@@ -204,7 +204,7 @@ TEST_F(LogManagerTest, CutOffThreadListNeitherRewritesTheListNorPrunes)
     HostileHttpServer server;
     ASSERT_TRUE(server.isListening());
     HttpClient http(m_work);
-    http.InitInstance(QStringLiteral("agent"), QString(), 5000, 5000, 5000);
+    http.initialize(QStringLiteral("agent"), QString(), 5000, 5000, 5000);
     QByteArray subject;
     qsizetype afterThree = 0;
     QStringList keys;
@@ -219,8 +219,8 @@ TEST_F(LogManagerTest, CutOffThreadListNeitherRewritesTheListNorPrunes)
     server.answer(QStringLiteral("/cook/subject.txt"), whole);
     ThreadList list(m_work);
     const QString folder = QStringLiteral("料理\\料理板");
-    ASSERT_TRUE(list.InitInstance(http, server.url(QStringLiteral("/cook/")), folder, m_bookmarks, false));
-    ASSERT_EQ(list.Get_ThreadNum(), 6);
+    ASSERT_TRUE(list.initialize(http, server.url(QStringLiteral("/cook/")), folder, m_bookmarks, false));
+    ASSERT_EQ(list.getThreadNum(), 6);
     for (const QString &key : keys)
         write(board(key + QStringLiteral(".log")));
     QFile listFile(board(QStringLiteral("thread.list")));
@@ -246,12 +246,12 @@ TEST_F(LogManagerTest, CutOffThreadListNeitherRewritesTheListNorPrunes)
         cut.sendBytes = row.sendBytes;
         cut.end = row.end;
         server.answer(QStringLiteral("/cook/subject.txt"), cut);
-        EXPECT_FALSE(list.InitInstance(http, server.url(QStringLiteral("/cook/")), folder, m_bookmarks, false));
+        EXPECT_FALSE(list.initialize(http, server.url(QStringLiteral("/cook/")), folder, m_bookmarks, false));
         ASSERT_TRUE(listFile.open(QIODevice::ReadOnly));
         EXPECT_EQ(listFile.readAll(), saved);
         listFile.close();
 
-        LogManager(m_work).Delete_in_board(http, m_boards, m_bookmarks, 1, 1);
+        LogManager(m_work).deleteInBoard(http, m_boards, m_bookmarks, 1, 1);
         for (const QString &key : keys)
             EXPECT_TRUE(QFileInfo::exists(board(key + QStringLiteral(".log")))) << key.toStdString();
     }
@@ -269,8 +269,8 @@ TEST_F(LogManagerTest, LogsBehindAFolderLinkedOutsideAreNeverDeleted)
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("料理"))));
     ASSERT_TRUE(QFile::link(elsewhere, board(QString()).chopped(1)));
 
-    m_logs.Delete_in_board(m_http, m_boards, m_bookmarks, 1, 1);
-    EXPECT_FALSE(m_boards.Delete_BoardData(1, 1));
+    m_logs.deleteInBoard(m_http, m_boards, m_bookmarks, 1, 1);
+    EXPECT_FALSE(m_boards.deleteBoardData(1, 1));
     QStringList left = QDir(elsewhere).entryList(QDir::Files);
     left.sort();
     EXPECT_EQ(left, (QStringList { QStringLiteral("1000000002.log"), QStringLiteral("1000000003.log"),

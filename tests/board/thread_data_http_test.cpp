@@ -24,13 +24,13 @@ protected:
             m_dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat);
         m_config = std::make_unique<ConfigStore>(*m_qsettings);
         m_http = std::make_unique<HttpClient>(m_work);
-        m_http->InitInstance(
+        m_http->initialize(
             QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) "), QString(), 10000, 10000, 10000);
         m_boards = std::make_unique<BoardList>(*m_config, m_work);
         m_boards->setBoardListUrlOverride(s_bbs->boardMenuUrl());
         QString error;
         bool offline = false;
-        ASSERT_EQ(m_boards->InitInstance(*m_http, error, offline), 1) << error.toStdString();
+        ASSERT_EQ(m_boards->initialize(*m_http, error, offline), 1) << error.toStdString();
         m_thread = std::make_unique<ThreadData>(m_work);
     }
 
@@ -40,7 +40,7 @@ protected:
     }
     bool open(const QString &board, const QString &key, const QString &folder, int current_max, bool offline)
     {
-        return m_thread->InitInstance(*m_boards, *m_http, QStringLiteral("t"), threadUrl(board, key), folder,
+        return m_thread->initialize(*m_boards, *m_http, QStringLiteral("t"), threadUrl(board, key), folder,
             current_max, m_settings, offline);
     }
     QString logPath(const QString &folder, const QString &key) const
@@ -69,19 +69,19 @@ TEST_F(ThreadDataHttpTest, ThousandMessageThreadIsDownloadedLoggedAndReadBackOff
 {
     const QString folder = QStringLiteral("趣味\\鉄道");
     ASSERT_TRUE(open(QStringLiteral("train"), QStringLiteral("1106000600"), folder, 1000, false));
-    ASSERT_EQ(m_thread->Get_MessageLoadedNum(), 1000);
-    EXPECT_EQ(m_thread->Get_MessageMaxNum(), 1000);
+    ASSERT_EQ(m_thread->getMessageLoadedNum(), 1000);
+    EXPECT_EQ(m_thread->getMessageMaxNum(), 1000);
     QStringList log;
     ASSERT_TRUE(LineFile::readLines(logPath(folder, QStringLiteral("1106000600")), log));
     EXPECT_EQ(log.size(), 1000);
     QStringList texts;
     for (int n : { 1, 500, 1000 })
-        texts << m_thread->Get_AllReadMessage(n);
+        texts << m_thread->getAllReadMessage(n);
 
     ASSERT_TRUE(open(QStringLiteral("train"), QStringLiteral("1106000600"), folder, 1000, true));
-    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 1000);
-    EXPECT_EQ((QStringList { m_thread->Get_AllReadMessage(1), m_thread->Get_AllReadMessage(500),
-                  m_thread->Get_AllReadMessage(1000) }),
+    EXPECT_EQ(m_thread->getMessageLoadedNum(), 1000);
+    EXPECT_EQ((QStringList { m_thread->getAllReadMessage(1), m_thread->getAllReadMessage(500),
+                  m_thread->getAllReadMessage(1000) }),
         texts);
 }
 
@@ -89,16 +89,16 @@ TEST_F(ThreadDataHttpTest, SampleThreadFieldsConvert)
 {
     ASSERT_TRUE(
         open(QStringLiteral("cook"), QStringLiteral("1103000001"), QStringLiteral("生活\\料理"), 16, false));
-    ASSERT_EQ(m_thread->Get_MessageLoadedNum(), 16);
+    ASSERT_EQ(m_thread->getMessageLoadedNum(), 16);
     int deleted = 9;
-    EXPECT_EQ(m_thread->Get_OrgHeader(deleted), QStringLiteral("9 名前:あぼーん ：あぼーん"));
-    const QString tenth = m_thread->Get_AllReadMessage(10);
+    EXPECT_EQ(m_thread->getOrgHeader(deleted), QStringLiteral("9 名前:あぼーん ：あぼーん"));
+    const QString tenth = m_thread->getAllReadMessage(10);
     EXPECT_TRUE(tenth.contains(QStringLiteral("料理番◆Ck3Rt9Qp2"))) << tenth.toStdString();
     EXPECT_TRUE(tenth.contains(QStringLiteral("&lt;"))) << tenth.toStdString();
     EXPECT_FALSE(tenth.contains(QStringLiteral("&amp;"))) << tenth.toStdString();
-    EXPECT_FALSE(m_thread->Get_AllReadMessage(11).contains(QStringLiteral("<a ")))
+    EXPECT_FALSE(m_thread->getAllReadMessage(11).contains(QStringLiteral("<a ")))
         << "links keep only their text";
-    EXPECT_FALSE(m_thread->Get_AllReadMessage(12).contains(QStringLiteral("ID：")));
+    EXPECT_FALSE(m_thread->getAllReadMessage(12).contains(QStringLiteral("ID：")));
 }
 
 // Failure switches of the service: none of them replaces the stored log.
@@ -107,7 +107,7 @@ TEST_F(ThreadDataHttpTest, FailingServerLeavesTheLogAsItWas)
     const QString folder = QStringLiteral("生活\\料理");
     const QString key = QStringLiteral("1103000001");
     ASSERT_TRUE(open(QStringLiteral("cook"), key, folder, 16, false));
-    ASSERT_EQ(m_thread->Get_MessageLoadedNum(), 16);
+    ASSERT_EQ(m_thread->getMessageLoadedNum(), 16);
     const QByteArray before = readBytes(logPath(folder, key));
     ASSERT_FALSE(before.isEmpty());
 
@@ -115,7 +115,7 @@ TEST_F(ThreadDataHttpTest, FailingServerLeavesTheLogAsItWas)
         SCOPED_TRACE(mode);
         ASSERT_TRUE(s_bbs->setMode(QString::fromLatin1(mode)));
         ASSERT_TRUE(open(QStringLiteral("cook"), key, folder, 16, false));
-        EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 16);
+        EXPECT_EQ(m_thread->getMessageLoadedNum(), 16);
         EXPECT_EQ(readBytes(logPath(folder, key)), before);
     }
     // Replies cut off (shorter than their announced length, or reset half-way) are failures.
@@ -124,7 +124,7 @@ TEST_F(ThreadDataHttpTest, FailingServerLeavesTheLogAsItWas)
         ASSERT_TRUE(s_bbs->setMode(QString::fromLatin1(mode)));
         ASSERT_TRUE(open(QStringLiteral("cook"), key, folder, 16, false));
         EXPECT_EQ(int(m_thread->lastFetch()), int(ThreadData::Fetch::Failed));
-        EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 16);
+        EXPECT_EQ(m_thread->getMessageLoadedNum(), 16);
         EXPECT_EQ(readBytes(logPath(folder, key)), before);
     }
 }
@@ -135,19 +135,19 @@ TEST_F(ThreadDataHttpTest, ResetHalfWayKeepsTheThousandMessageLog)
     const QString folder = QStringLiteral("趣味\\鉄道");
     const QString key = QStringLiteral("1106000600");
     ASSERT_TRUE(open(QStringLiteral("train"), key, folder, 1000, false));
-    ASSERT_EQ(m_thread->Get_MessageLoadedNum(), 1000);
-    m_thread->Set_Index(700);
-    m_thread->Save_Index();
+    ASSERT_EQ(m_thread->getMessageLoadedNum(), 1000);
+    m_thread->setIndex(700);
+    m_thread->saveIndex();
     const QByteArray before = readBytes(logPath(folder, key));
 
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("reset"), QStringLiteral("/train/dat/")));
-    m_thread->Download(true);
+    m_thread->download(true);
     EXPECT_EQ(int(m_thread->lastFetch()), int(ThreadData::Fetch::Failed));
-    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 1000);
+    EXPECT_EQ(m_thread->getMessageLoadedNum(), 1000);
     ASSERT_TRUE(open(QStringLiteral("train"), key, folder, 1000, false));
     EXPECT_EQ(int(m_thread->lastFetch()), int(ThreadData::Fetch::Failed));
-    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 1000);
-    EXPECT_EQ(m_thread->Get_MessageCurrentNum(), 700);
+    EXPECT_EQ(m_thread->getMessageLoadedNum(), 1000);
+    EXPECT_EQ(m_thread->getMessageCurrentNum(), 700);
     EXPECT_EQ(readBytes(logPath(folder, key)), before);
 }
 
@@ -172,15 +172,15 @@ TEST_F(ThreadDataHttpTest, HeadlineThreadsLeadToTheLinkedThread)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(open(headline, c.key, folder, 2, false));
-        EXPECT_EQ(m_thread->Get_ThreadURL(), c.url);
-        EXPECT_EQ(m_thread->Get_MessageLoadedNum(), c.loaded);
+        EXPECT_EQ(m_thread->threadUrl(), c.url);
+        EXPECT_EQ(m_thread->getMessageLoadedNum(), c.loaded);
     }
     EXPECT_TRUE(QFileInfo::exists(logPath(folder, QStringLiteral("1105000600"))));
 
     // 1112000002 and 1112000003 link to each other.
     ASSERT_TRUE(
         open(flash, QStringLiteral("1112000002"), QStringLiteral("ニュース\\速報headline"), 2, false));
-    EXPECT_EQ(m_thread->Get_ThreadURL(), threadUrl(flash, QStringLiteral("1112000003")));
+    EXPECT_EQ(m_thread->threadUrl(), threadUrl(flash, QStringLiteral("1112000003")));
 }
 
 // Answers of a hostile server: half a thread then silence, and a redirect to another port
@@ -192,13 +192,13 @@ protected:
     {
         ThreadFixture::SetUp();
         ASSERT_TRUE(m_server.isListening());
-        m_real.InitInstance(QStringLiteral("agent"), QString(), 5000, 5000, 5000);
+        m_real.initialize(QStringLiteral("agent"), QString(), 5000, 5000, 5000);
         m_real.setLimits(HttpClient::Limits { 10000, 100, 1024, HttpClient::MaxBody });
     }
     QString url() const { return m_server.url(QStringLiteral("/test/read.cgi/cook/") + Key); }
     bool openReal()
     {
-        return m_thread->InitInstance(*m_boards, m_real, QStringLiteral("t"), url(), Folder, 50, m_settings, false);
+        return m_thread->initialize(*m_boards, m_real, QStringLiteral("t"), url(), Folder, 50, m_settings, false);
     }
     void serve(const HostileHttpServer::Answer &answer)
     {
@@ -221,7 +221,7 @@ TEST_F(ThreadDataHostileTest, HalfAThreadThenSilenceOrARedirectToThreeLinesKeepT
 {
     serve(thread(50));
     ASSERT_TRUE(openReal());
-    ASSERT_EQ(m_thread->Get_MessageLoadedNum(), 50);
+    ASSERT_EQ(m_thread->getMessageLoadedNum(), 50);
     const QByteArray before = readBytes(logPath(Key));
 
     HostileHttpServer::Answer stalled = thread(50);
@@ -236,7 +236,7 @@ TEST_F(ThreadDataHostileTest, HalfAThreadThenSilenceOrARedirectToThreeLinesKeepT
         serve(answer);
         ASSERT_TRUE(openReal());
         EXPECT_EQ(int(m_thread->lastFetch()), int(ThreadData::Fetch::Failed));
-        EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 50);
+        EXPECT_EQ(m_thread->getMessageLoadedNum(), 50);
         EXPECT_EQ(readBytes(logPath(Key)), before);
     }
     EXPECT_EQ(int(m_real.lastResult().status), int(DownloadResult::Status::Success)) << "the redirect was followed";

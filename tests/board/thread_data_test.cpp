@@ -16,17 +16,17 @@ TEST_F(ThreadDataTest, FirstOfflineOpeningCreatesFoldersEmptyLogAndIndex)
 {
     EXPECT_TRUE(openCook(QStringLiteral("1000000001"), 12, true));
 
-    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 0);
-    EXPECT_EQ(m_thread->Get_MessageCurrentNum(), 0);
-    EXPECT_EQ(m_thread->Get_MessageMaxNum(), 12);
-    EXPECT_FALSE(m_thread->Have_Message());
+    EXPECT_EQ(m_thread->getMessageLoadedNum(), 0);
+    EXPECT_EQ(m_thread->getMessageCurrentNum(), 0);
+    EXPECT_EQ(m_thread->getMessageMaxNum(), 12);
+    EXPECT_FALSE(m_thread->haveMessage());
     EXPECT_TRUE(m_http.requested.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(logPath(QStringLiteral("1000000001"))));
     EXPECT_EQ(readBytes(logPath(QStringLiteral("1000000001"))), QByteArray());
     EXPECT_EQ(readBytes(indexPath()), QByteArray());
     EXPECT_EQ(m_thread->key(), QStringLiteral("1000000001"));
     EXPECT_EQ(m_thread->title(), QStringLiteral("タイトル"));
-    EXPECT_EQ(m_thread->Get_ThreadURL(), threadUrl(QStringLiteral("cook"), QStringLiteral("1000000001")));
+    EXPECT_EQ(m_thread->threadUrl(), threadUrl(QStringLiteral("cook"), QStringLiteral("1000000001")));
 }
 
 TEST_F(ThreadDataTest, DownloadCountsOnlyLinesEndedByALineFeed)
@@ -51,15 +51,15 @@ TEST_F(ThreadDataTest, DownloadCountsOnlyLinesEndedByALineFeed)
 
         EXPECT_TRUE(openCook(QStringLiteral("1000000001"), 5, false));
 
-        EXPECT_EQ(m_thread->Get_MessageLoadedNum(), c.loaded);
-        EXPECT_EQ(m_thread->Get_MessageMaxNum(), std::max(5, c.loaded));
+        EXPECT_EQ(m_thread->getMessageLoadedNum(), c.loaded);
+        EXPECT_EQ(m_thread->getMessageMaxNum(), std::max(5, c.loaded));
         EXPECT_EQ(readLines(logPath(QStringLiteral("1000000001"))).size(), c.loaded);
     }
     // The broken lines of the last case are written as six empty fields and the body mark.
     EXPECT_EQ(readLines(logPath(QStringLiteral("1000000001"))).mid(1, 2),
         QStringList({ QStringLiteral(",,,,,,1"), QStringLiteral(",,,,,,1") }));
     int second = 2;
-    EXPECT_EQ(m_thread->Get_OrgHeader(second), QStringLiteral("2 名前: ："));
+    EXPECT_EQ(m_thread->getOrgHeader(second), QStringLiteral("2 名前: ："));
 }
 
 TEST_F(ThreadDataTest, DownloadFetchesTheDatFileAndReplacesTheLogWithNewMessages)
@@ -71,8 +71,8 @@ TEST_F(ThreadDataTest, DownloadFetchesTheDatFileAndReplacesTheLogWithNewMessages
     EXPECT_TRUE(openCook(key, 3, false));
 
     EXPECT_EQ(m_http.requested, QStringList { datUrl(QStringLiteral("cook"), key) });
-    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 5);
-    EXPECT_EQ(m_thread->Get_MessageMaxNum(), 5);
+    EXPECT_EQ(m_thread->getMessageLoadedNum(), 5);
+    EXPECT_EQ(m_thread->getMessageMaxNum(), 5);
     const QStringList log = readLines(logPath(key));
     ASSERT_EQ(log.size(), 5);
     EXPECT_EQ(log.at(0), QStringLiteral("名無し1,sage,2005/03/17(木) 12:34:01, 本文1 <br> 二行目 ,id1,,1"));
@@ -86,16 +86,16 @@ TEST_F(ThreadDataTest, DownloadWithoutAllReadFetchesOnlyWhenMessagesAreMissing)
     ASSERT_TRUE(openCook(key, 3, false));
     ASSERT_EQ(m_http.requested.size(), 1);
 
-    EXPECT_TRUE(m_thread->Download(false)); // 3 of 3 loaded
+    EXPECT_TRUE(m_thread->download(false)); // 3 of 3 loaded
     EXPECT_EQ(m_http.requested.size(), 1);
-    EXPECT_TRUE(m_thread->Download(true));
+    EXPECT_TRUE(m_thread->download(true));
     EXPECT_EQ(m_http.requested.size(), 2);
 
     m_http.pages[datUrl(QStringLiteral("cook"), key)] = QString();
     ASSERT_TRUE(openCook(key, 7, false)); // the server's list knows more than were fetched
     m_http.pages[datUrl(QStringLiteral("cook"), key)] = datFile(7);
-    EXPECT_TRUE(m_thread->Download(false));
-    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 7);
+    EXPECT_TRUE(m_thread->download(false));
+    EXPECT_EQ(m_thread->getMessageLoadedNum(), 7);
 }
 
 TEST_F(ThreadDataTest, DroppedThreadIsReadFromItsLogAloneEvenOnline)
@@ -107,8 +107,8 @@ TEST_F(ThreadDataTest, DroppedThreadIsReadFromItsLogAloneEvenOnline)
     EXPECT_TRUE(openCook(key, -1, false));
 
     EXPECT_TRUE(m_http.requested.isEmpty());
-    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 2);
-    EXPECT_EQ(m_thread->Get_MessageMaxNum(), 2);
+    EXPECT_EQ(m_thread->getMessageLoadedNum(), 2);
+    EXPECT_EQ(m_thread->getMessageMaxNum(), 2);
 }
 
 // Answers that are not a thread file keep the records read from the log and the log itself.
@@ -142,9 +142,9 @@ TEST_F(ThreadDataTest, ResponsesThatAreNoThreadFileNeverReplaceTheLog)
         EXPECT_TRUE(openCook(key, 10, false));
 
         EXPECT_EQ(readBytes(logPath(key)), before);
-        EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 2);
-        EXPECT_EQ(m_thread->Get_MessageMaxNum(), 10);
-        EXPECT_EQ(m_thread->Get_OrgBody(2), QStringLiteral("本文2"));
+        EXPECT_EQ(m_thread->getMessageLoadedNum(), 2);
+        EXPECT_EQ(m_thread->getMessageMaxNum(), 10);
+        EXPECT_EQ(m_thread->getOrgBody(2), QStringLiteral("本文2"));
     }
 }
 
@@ -177,25 +177,25 @@ TEST_F(ThreadDataTest, ShorterFilesAndFailedDownloadsKeepTheLogAndReadPosition)
             m_http.pages[url] = datFile(50);
             m_http.results.remove(url);
             ASSERT_TRUE(openCook(key, 50, false));
-            ASSERT_EQ(m_thread->Get_MessageLoadedNum(), 50);
-            m_thread->Set_Index(30);
-            m_thread->Save_Index();
+            ASSERT_EQ(m_thread->getMessageLoadedNum(), 50);
+            m_thread->setIndex(30);
+            m_thread->saveIndex();
             const QByteArray before = readBytes(logPath(key));
 
             m_http.pages[url] = c.text;
             m_http.results[url] = c.status;
             if (reload)
-                m_thread->Download(true);
+                m_thread->download(true);
             else
                 ASSERT_TRUE(openCook(key, 50, false));
 
             EXPECT_EQ(int(m_thread->lastFetch()), int(c.fetch));
-            EXPECT_EQ(m_thread->Get_MessageLoadedNum(), c.loaded);
+            EXPECT_EQ(m_thread->getMessageLoadedNum(), c.loaded);
             EXPECT_EQ(readLines(logPath(key)).size(), c.loaded);
             if (c.fetch != Fetch::Replaced) {
                 EXPECT_EQ(readBytes(logPath(key)), before);
             }
-            EXPECT_EQ(m_thread->Get_MessageCurrentNum(), 30);
+            EXPECT_EQ(m_thread->getMessageCurrentNum(), 30);
         }
     }
 }
@@ -209,9 +209,9 @@ TEST_F(ThreadDataTest, BoldTagsAreRemovedFromTheWholeFile)
     ASSERT_TRUE(openCook(key, 1, false));
 
     int first = 1;
-    EXPECT_EQ(m_thread->Get_OrgHeader(first),
+    EXPECT_EQ(m_thread->getOrgHeader(first),
         QStringLiteral("1 名前:料理番◆Trip ：2005/03/17(木) 12:34:56 ID:abc"));
-    EXPECT_EQ(m_thread->Get_OrgBody(1), QStringLiteral("太字"));
+    EXPECT_EQ(m_thread->getOrgBody(1), QStringLiteral("太字"));
 }
 
 TEST_F(ThreadDataTest, LogWritesCommasAsMarksAndReadsThemBack)
@@ -227,8 +227,8 @@ TEST_F(ThreadDataTest, LogWritesCommasAsMarksAndReadsThemBack)
     ASSERT_TRUE(openCook(key, 1, true));
     int first = 1;
     EXPECT_EQ(
-        m_thread->Get_OrgHeader(first), QStringLiteral("1 名前:名,無し ：2005/03/17(木) 12:34:56 ID:x,y,z"));
-    EXPECT_EQ(m_thread->Get_AllReadMessage(1),
+        m_thread->getOrgHeader(first), QStringLiteral("1 名前:名,無し ：2005/03/17(木) 12:34:56 ID:x,y,z"));
+    EXPECT_EQ(m_thread->getAllReadMessage(1),
         QStringLiteral("1 名前：名,無し メール欄：a,b 2005/03/17(木) 12:34:56 ID：x,y,z 本,文 二,行"));
 }
 
@@ -242,10 +242,10 @@ TEST_F(ThreadDataTest, LineBreaksInsideFieldsDoNotSplitLogLines)
     EXPECT_EQ(readLines(logPath(key)).size(), 2);
 
     ASSERT_TRUE(openCook(key, 2, true));
-    ASSERT_EQ(m_thread->Get_MessageLoadedNum(), 2);
-    EXPECT_EQ(m_thread->Get_OrgBody(1), QStringLiteral("一\r\n    二"));
+    ASSERT_EQ(m_thread->getMessageLoadedNum(), 2);
+    EXPECT_EQ(m_thread->getOrgBody(1), QStringLiteral("一\r\n    二"));
     int second = 2;
-    EXPECT_TRUE(m_thread->Get_OrgHeader(second).startsWith(QStringLiteral("2 名前:名無し2")));
+    EXPECT_TRUE(m_thread->getOrgHeader(second).startsWith(QStringLiteral("2 名前:名無し2")));
 }
 
 TEST_F(ThreadDataTest, LogLinesWithFourToSixFieldsOrTheBodyMarkAreMessagesOthersAreSkipped)
@@ -282,14 +282,14 @@ TEST_F(ThreadDataTest, LogLinesWithFourToSixFieldsOrTheBodyMarkAreMessagesOthers
             continue;
         ++number;
         SCOPED_TRACE(c.line.toStdString());
-        EXPECT_EQ(m_thread->Get_AllReadMessage(number).endsWith(QStringLiteral(" b")),
+        EXPECT_EQ(m_thread->getAllReadMessage(number).endsWith(QStringLiteral(" b")),
             !c.line.startsWith(QLatin1Char(',')));
-        const QString all = m_thread->Get_AllReadMessage(number);
+        const QString all = m_thread->getAllReadMessage(number);
         EXPECT_EQ(all.contains(QStringLiteral("ID：") + c.id + QLatin1Char(' ')), !c.id.isEmpty());
         EXPECT_EQ(
             all.contains(QStringLiteral("リモートホスト：") + c.host + QLatin1Char(' ')), !c.host.isEmpty());
     }
-    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), number);
+    EXPECT_EQ(m_thread->getMessageLoadedNum(), number);
 }
 
 // Five messages in the log; read position rules.
@@ -325,57 +325,57 @@ TEST_F(ReadPositionTest, MoveIndexStaysWithinTheLoadedMessagesAndSaves)
     };
     const QList<Step> steps { { 1, 1 }, { 10, 5 }, { -10, 1 }, { 0, 1 }, { 2, 3 }, { 32767, 5 },
         { -32768, 1 }, { std::numeric_limits<int>::max(), 5 }, { std::numeric_limits<int>::min(), 1 } };
-    EXPECT_EQ(m_thread->Get_MessageCurrentNum(), 0);
+    EXPECT_EQ(m_thread->getMessageCurrentNum(), 0);
     for (const Step &s : steps) {
         SCOPED_TRACE(s.move);
-        EXPECT_TRUE(m_thread->Move_Index(s.move));
-        EXPECT_EQ(m_thread->Get_MessageCurrentNum(), s.position);
+        EXPECT_TRUE(m_thread->moveIndex(s.move));
+        EXPECT_EQ(m_thread->getMessageCurrentNum(), s.position);
         EXPECT_EQ(savedPosition(), s.position);
-        EXPECT_EQ(m_thread->Have_Message(), s.position < 5);
+        EXPECT_EQ(m_thread->haveMessage(), s.position < 5);
     }
 }
 
 TEST_F(ReadPositionTest, SetIndexTakesOnlyMessageNumbersAndDoesNotSave)
 {
-    m_thread->Move_Index(3);
+    m_thread->moveIndex(3);
     for (qint64 idx : { qint64(0), qint64(6), qint64(-1), qint64(1) << 40 }) {
-        m_thread->Set_Index(idx);
-        EXPECT_EQ(m_thread->Get_MessageCurrentNum(), 3) << idx;
+        m_thread->setIndex(idx);
+        EXPECT_EQ(m_thread->getMessageCurrentNum(), 3) << idx;
     }
-    m_thread->Set_Index(5);
-    EXPECT_EQ(m_thread->Get_MessageCurrentNum(), 5);
+    m_thread->setIndex(5);
+    EXPECT_EQ(m_thread->getMessageCurrentNum(), 5);
     EXPECT_EQ(savedPosition(), 3);
-    m_thread->Save_Index();
+    m_thread->saveIndex();
     EXPECT_EQ(savedPosition(), 5);
 }
 
 TEST_F(ReadPositionTest, RewindStopsAtZeroAndSaves)
 {
-    m_thread->Move_Index(2);
+    m_thread->moveIndex(2);
     const QList<int> expected { 1, 0, 0 };
     for (int position : expected) {
-        m_thread->Rewind_Index();
-        EXPECT_EQ(m_thread->Get_MessageCurrentNum(), position);
+        m_thread->rewindIndex();
+        EXPECT_EQ(m_thread->getMessageCurrentNum(), position);
         EXPECT_EQ(savedPosition(), position);
     }
 }
 
 TEST_F(ReadPositionTest, ReopeningResumesAfterTheLastMessageRead)
 {
-    m_thread->Move_Index(4);
+    m_thread->moveIndex(4);
     ASSERT_TRUE(openCook(Key, 5, true));
-    EXPECT_EQ(m_thread->Get_MessageCurrentNum(), 4);
-    EXPECT_TRUE(m_thread->Have_Message());
+    EXPECT_EQ(m_thread->getMessageCurrentNum(), 4);
+    EXPECT_TRUE(m_thread->haveMessage());
 }
 
 TEST_F(ThreadDataTest, MoveIndexWithoutMessagesStaysAtZero)
 {
     ASSERT_TRUE(openCook(QStringLiteral("1000000001"), 5, true));
     for (int move : { 1, -1, 5 }) {
-        m_thread->Move_Index(move);
-        EXPECT_EQ(m_thread->Get_MessageCurrentNum(), 0);
+        m_thread->moveIndex(move);
+        EXPECT_EQ(m_thread->getMessageCurrentNum(), 0);
     }
-    EXPECT_FALSE(m_thread->Have_Message());
+    EXPECT_FALSE(m_thread->haveMessage());
 }
 
 TEST_F(ThreadDataTest, IndexFileKeepsOtherEntriesAndIgnoresBrokenLines)
@@ -387,9 +387,9 @@ TEST_F(ThreadDataTest, IndexFileKeepsOtherEntriesAndIgnoresBrokenLines)
             QStringLiteral("1000000002,abc"), QStringLiteral("1000000003,99999999999"),
             QStringLiteral("1000000004,-5") });
     ASSERT_TRUE(openCook(key, 9, true));
-    EXPECT_EQ(m_thread->Get_MessageCurrentNum(), 0);
+    EXPECT_EQ(m_thread->getMessageCurrentNum(), 0);
 
-    m_thread->Move_Index(7);
+    m_thread->moveIndex(7);
 
     EXPECT_EQ(readLines(indexPath()),
         QStringList(
@@ -404,14 +404,14 @@ TEST_F(ThreadDataTest, DuplicateIndexEntriesReadTheFirstAndAreAllUpdated)
     writeLines(indexPath(),
         { QStringLiteral("1000000001,3"), QStringLiteral("1000000002,1"), QStringLiteral("1000000001,8") });
     ASSERT_TRUE(openCook(key, 9, true));
-    EXPECT_EQ(m_thread->Get_MessageCurrentNum(), 3);
+    EXPECT_EQ(m_thread->getMessageCurrentNum(), 3);
 
-    m_thread->Move_Index(2);
+    m_thread->moveIndex(2);
     EXPECT_EQ(readLines(indexPath()),
         QStringList({ QStringLiteral("1000000001,5"), QStringLiteral("1000000002,1"),
             QStringLiteral("1000000001,5") }));
     ASSERT_TRUE(openCook(key, 9, true));
-    EXPECT_EQ(m_thread->Get_MessageCurrentNum(), 5);
+    EXPECT_EQ(m_thread->getMessageCurrentNum(), 5);
 }
 
 TEST_F(ThreadDataTest, SavingTheIndexKeepsEntriesWrittenSinceTheOpening)
@@ -421,7 +421,7 @@ TEST_F(ThreadDataTest, SavingTheIndexKeepsEntriesWrittenSinceTheOpening)
     ASSERT_TRUE(openCook(key, 3, true));
     writeLines(indexPath(), { QStringLiteral("1000000009,2") });
 
-    m_thread->Move_Index(1);
+    m_thread->moveIndex(1);
 
     EXPECT_EQ(readLines(indexPath()),
         QStringList({ QStringLiteral("1000000009,2"), QStringLiteral("1000000001,1") }));
@@ -481,15 +481,15 @@ TEST_F(ThreadDataTest, UnsafeKeysAndFoldersNeverTouchFiles)
         // Offline: nothing to read.
         EXPECT_TRUE(open(c.url, 4, true, c.folder));
         EXPECT_FALSE(m_thread->hasLog());
-        EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 0);
+        EXPECT_EQ(m_thread->getMessageLoadedNum(), 0);
 
         // Online: read in memory; moving the read position saves nothing.
         EXPECT_TRUE(open(c.url, 4, false, c.folder));
         EXPECT_FALSE(m_thread->hasLog());
-        EXPECT_EQ(m_thread->Get_MessageLoadedNum(), c.dat.isEmpty() ? 0 : 4);
-        m_thread->Move_Index(2);
-        m_thread->Rewind_Index();
-        m_thread->Save_Index();
+        EXPECT_EQ(m_thread->getMessageLoadedNum(), c.dat.isEmpty() ? 0 : 4);
+        m_thread->moveIndex(2);
+        m_thread->rewindIndex();
+        m_thread->saveIndex();
         EXPECT_EQ(entriesUnderRoot(), before);
     }
     EXPECT_EQ(readLines(m_root.filePath(QStringLiteral("outside/料理/1000000001.log"))),
@@ -507,9 +507,9 @@ TEST_F(ThreadDataTest, MachiThreadTakesItsKeyFromTheAddressAndIsNotFetchedYet)
     EXPECT_TRUE(m_thread->isMachi());
     EXPECT_EQ(m_thread->key(), QStringLiteral("1116000001"));
     EXPECT_TRUE(m_http.requested.isEmpty());
-    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 1);
+    EXPECT_EQ(m_thread->getMessageLoadedNum(), 1);
     int first = 1;
-    EXPECT_EQ(m_thread->Get_OrgHeader(first), QStringLiteral("1 名前:n ：d ID:i [ h ]"));
+    EXPECT_EQ(m_thread->getOrgHeader(first), QStringLiteral("1 名前:n ：d ID:i [ h ]"));
 }
 
 // A log rewrite that fails (here: the file size limit) leaves the old log whole.
@@ -532,7 +532,7 @@ TEST_F(ThreadDataTest, FailedLogWriteLeavesTheOldLogWhole)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(opened);
-    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 200);
+    EXPECT_EQ(m_thread->getMessageLoadedNum(), 200);
     // The failure is told once, not again at every later write.
     EXPECT_TRUE(m_thread->takeSaveFailure());
     EXPECT_FALSE(m_thread->takeSaveFailure());
@@ -553,8 +553,8 @@ TEST_F(ThreadDataTest, BoardFolderLinkedOutsideGetsNoLogOrIndex)
     m_http.pages[datUrl(QStringLiteral("cook"), key)] = datFile(3);
 
     EXPECT_TRUE(openCook(key, 3, false));
-    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 3);
-    EXPECT_TRUE(m_thread->Move_Index(2));
+    EXPECT_EQ(m_thread->getMessageLoadedNum(), 3);
+    EXPECT_TRUE(m_thread->moveIndex(2));
     EXPECT_TRUE(m_thread->takeSaveFailure());
     EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
@@ -576,7 +576,7 @@ TEST_F(ThreadDataTest, LinkedLogAndIndexAreReplacedNotWrittenThrough)
     m_http.pages[datUrl(QStringLiteral("cook"), key)] = datFile(3);
 
     ASSERT_TRUE(openCook(key, 3, false));
-    EXPECT_TRUE(m_thread->Move_Index(2));
+    EXPECT_TRUE(m_thread->moveIndex(2));
     EXPECT_FALSE(m_thread->takeSaveFailure());
     EXPECT_FALSE(QFileInfo(logPath(key)).isSymLink());
     EXPECT_FALSE(QFileInfo(indexPath()).isSymLink());
@@ -615,10 +615,10 @@ TEST_F(HeadlineTest, LinkInMessageTwoIsFollowedToItsOwnLogAndReadPosition)
     EXPECT_TRUE(
         open(threadUrl(QStringLiteral("headline"), QStringLiteral("1111000001")), 2, false, HeadFolder));
 
-    EXPECT_EQ(m_thread->Get_ThreadURL(), target);
+    EXPECT_EQ(m_thread->threadUrl(), target);
     EXPECT_EQ(m_thread->key(), QStringLiteral("1234567890"));
-    EXPECT_EQ(m_thread->Get_MessageLoadedNum(), 6);
-    EXPECT_EQ(m_thread->Get_MessageCurrentNum(), 4);
+    EXPECT_EQ(m_thread->getMessageLoadedNum(), 6);
+    EXPECT_EQ(m_thread->getMessageCurrentNum(), 4);
     EXPECT_EQ(readLines(logPath(QStringLiteral("1234567890"), HeadFolder)).size(), 6);
     EXPECT_EQ(m_http.requested,
         QStringList({ datUrl(QStringLiteral("headline"), QStringLiteral("1111000001")),
@@ -651,8 +651,8 @@ TEST_F(HeadlineTest, ThreadIsReadItselfWhenThereIsNothingToFollow)
 
         EXPECT_TRUE(open(url, 2, false, c.folder));
 
-        EXPECT_EQ(m_thread->Get_ThreadURL(), url);
-        EXPECT_EQ(m_thread->Get_MessageLoadedNum(), c.count);
+        EXPECT_EQ(m_thread->threadUrl(), url);
+        EXPECT_EQ(m_thread->getMessageLoadedNum(), c.count);
     }
 }
 
@@ -666,8 +666,8 @@ TEST_F(HeadlineTest, UpperCaseHeadlineNameCountsAndOfflineFollowsTheLogs)
 
     EXPECT_TRUE(open(threadUrl(QStringLiteral("flash"), QStringLiteral("1111000002")), 2, true, folder));
 
-    EXPECT_EQ(m_thread->Get_ThreadURL(), QStringLiteral("HTTP://bbs.example/test/read.cgi/news/1234567890"));
-    EXPECT_EQ(m_thread->Get_OrgBody(1), QStringLiteral("本文"));
+    EXPECT_EQ(m_thread->threadUrl(), QStringLiteral("HTTP://bbs.example/test/read.cgi/news/1234567890"));
+    EXPECT_EQ(m_thread->getOrgBody(1), QStringLiteral("本文"));
     EXPECT_TRUE(m_http.requested.isEmpty());
 }
 
@@ -680,7 +680,7 @@ TEST_F(HeadlineTest, LoopingChainEndsAtTheFirstAddressSeenAgain)
 
     EXPECT_TRUE(open(a, 2, false, HeadFolder));
 
-    EXPECT_EQ(m_thread->Get_ThreadURL(), b);
+    EXPECT_EQ(m_thread->threadUrl(), b);
     EXPECT_EQ(m_http.requested.size(), 2);
 }
 

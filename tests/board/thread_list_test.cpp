@@ -27,7 +27,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(QDir().mkpath(m_work));
-        m_bookmarks.InitInstance();
+        m_bookmarks.initialize();
     }
 
     QString path(const QString &relative) const { return m_work + QLatin1Char('/') + relative; }
@@ -49,7 +49,7 @@ protected:
 
     bool init(bool offline, const QString &boardPath = BoardPath, const QString &url = BoardUrl)
     {
-        return m_list.InitInstance(m_http, url, boardPath, m_bookmarks, offline);
+        return m_list.initialize(m_http, url, boardPath, m_bookmarks, offline);
     }
     bool initOnline(const QString &subject)
     {
@@ -100,7 +100,7 @@ TEST(ThreadListParse, SubjectLines)
     for (const Row &row : rows) {
         const QString line = QString::fromUtf8(row.line);
         SCOPED_TRACE(line.toStdString());
-        const QList<ThreadEntry> threads = ThreadList::ParseSubjectText(line + QLatin1Char('\n'));
+        const QList<ThreadEntry> threads = ThreadList::parseSubjectText(line + QLatin1Char('\n'));
         if (!row.key) {
             EXPECT_TRUE(threads.isEmpty());
             continue;
@@ -115,7 +115,7 @@ TEST(ThreadListParse, SubjectLines)
 TEST(ThreadListParse, OnlyLinesEndedByALineFeedCount)
 {
     const QString text = QStringLiteral("1000000001.dat<>一 (1)\n雑音\n\n1000000002.dat<>二 (2)\n1000000003.dat<>三 (3)");
-    const QList<ThreadEntry> threads = ThreadList::ParseSubjectText(text);
+    const QList<ThreadEntry> threads = ThreadList::parseSubjectText(text);
     ASSERT_EQ(threads.size(), 2);
     EXPECT_EQ(threads[0], (ThreadEntry { QStringLiteral("1000000001"), QStringLiteral("一"), 1 }));
     EXPECT_EQ(threads[1], (ThreadEntry { QStringLiteral("1000000002"), QStringLiteral("二"), 2 }));
@@ -125,11 +125,11 @@ TEST_F(ThreadListTest, OnlineListIsDownloadedAndSaved)
 {
     ASSERT_TRUE(initOnline(QStringLiteral("1000000001.dat<>一, 二 (10)\n1000000002.dat<>三 (1)\n")));
     EXPECT_EQ(m_http.requested, QStringList { SubjectUrl });
-    ASSERT_EQ(m_list.Get_ThreadNum(), 2);
-    EXPECT_EQ(m_list.Get_ThreadName(1), QStringLiteral("一、 二"));
-    EXPECT_EQ(m_list.Get_ThreadNo(2), QStringLiteral("1000000002"));
-    EXPECT_EQ(m_list.Get_MessageNum(1), 10);
-    EXPECT_EQ(m_list.Get_ThreadURL(1), QStringLiteral("http://bbs.example/test/read.cgi/cook/1000000001"));
+    ASSERT_EQ(m_list.getThreadNum(), 2);
+    EXPECT_EQ(m_list.getThreadName(1), QStringLiteral("一、 二"));
+    EXPECT_EQ(m_list.getThreadNo(2), QStringLiteral("1000000002"));
+    EXPECT_EQ(m_list.getMessageNum(1), 10);
+    EXPECT_EQ(m_list.threadUrl(1), QStringLiteral("http://bbs.example/test/read.cgi/cook/1000000001"));
     EXPECT_FALSE(m_list.isMachi());
     EXPECT_EQ(read(board(QStringLiteral("thread.list"))),
               Cp932::encode(QStringLiteral("1000000001,一、 二,10\r\n1000000002,三,1\r\n")));
@@ -153,7 +153,7 @@ TEST_F(ThreadListTest, BoardFolderLinkedOutsideGetsNoFiles)
             ASSERT_TRUE(QFile::link(outside.path(), path(QStringLiteral("料理/料理板"))));
         }
         EXPECT_TRUE(initOnline(QStringLiteral("1000000001.dat<>一 (1)\n1000000002.dat<>二 (2)\n")));
-        EXPECT_EQ(m_list.Get_ThreadNum(), 2);
+        EXPECT_EQ(m_list.getThreadNum(), 2);
         EXPECT_FALSE(m_list.listStored());
         EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
         QFile::remove(path(QStringLiteral("料理")));
@@ -166,12 +166,12 @@ TEST_F(ThreadListTest, MachiBoardsUseTheirReadAddress)
         = QStringLiteral("1000000001.cgi,一(3)\n1000000002.cgi,二(4)\n");
     ASSERT_TRUE(init(false, QStringLiteral("まちＢＢＳ\\関東"), QStringLiteral("http://machi.example/kanto/")));
     EXPECT_TRUE(m_list.isMachi());
-    EXPECT_EQ(m_list.Get_ThreadURL(2), QStringLiteral("http://machi.example/bbs/read.pl?BBS=kanto&KEY=1000000002"));
+    EXPECT_EQ(m_list.threadUrl(2), QStringLiteral("http://machi.example/bbs/read.pl?BBS=kanto&KEY=1000000002"));
     // The mark is compared exactly: a half-width spelling is a 2ch board.
     m_http.pages[QStringLiteral("http://machi.example/kanto/subject.txt")]
         = QStringLiteral("1000000001.dat<>一 (3)\n1000000002.dat<>二 (4)\n");
     ASSERT_TRUE(init(false, QStringLiteral("まちBBS\\関東"), QStringLiteral("http://machi.example/kanto/")));
-    EXPECT_EQ(m_list.Get_ThreadURL(1), QStringLiteral("http://machi.example/test/read.cgi/kanto/1000000001"));
+    EXPECT_EQ(m_list.threadUrl(1), QStringLiteral("http://machi.example/test/read.cgi/kanto/1000000001"));
 }
 
 TEST_F(ThreadListTest, FailedDownloadsLeaveTheSavedListAlone)
@@ -198,7 +198,7 @@ TEST_F(ThreadListTest, FailedDownloadsLeaveTheSavedListAlone)
             m_http.results.remove(SubjectUrl);
         EXPECT_FALSE(initOnline(QString::fromUtf8(row.subject)));
         EXPECT_EQ(read(board(QStringLiteral("thread.list"))), Cp932::encode(saved));
-        EXPECT_LE(m_list.Get_ThreadNum(), 2); // no fallback to the saved list while online
+        EXPECT_LE(m_list.getThreadNum(), 2); // no fallback to the saved list while online
     }
 }
 
@@ -208,34 +208,34 @@ TEST_F(ThreadListTest, OneThreadOrAnEmptyAnswerIsAList)
 {
     write(board(QStringLiteral("thread.list")), QStringLiteral("1000000009,保存済み,5\r\n"));
     ASSERT_TRUE(initOnline(QStringLiteral("1000000001.dat<>一 (1)\n")));
-    EXPECT_EQ(m_list.Get_ThreadNum(), 1);
+    EXPECT_EQ(m_list.getThreadNum(), 1);
     EXPECT_EQ(read(board(QStringLiteral("thread.list"))), Cp932::encode(QStringLiteral("1000000001,一,1\r\n")));
 
     for (const QString &empty : { QString(), QStringLiteral("\n") }) {
         ASSERT_TRUE(initOnline(empty));
-        EXPECT_EQ(m_list.Get_ThreadNum(), 0);
+        EXPECT_EQ(m_list.getThreadNum(), 0);
         // The saved list stays for the logs it names.
         EXPECT_EQ(read(board(QStringLiteral("thread.list"))), Cp932::encode(QStringLiteral("1000000001,一,1\r\n")));
     }
     // A bookmarked thread that fell off still shows, with its log.
     touchLog(QStringLiteral("1000000001"));
-    m_bookmarks.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("一"), QStringLiteral("1000000001"));
+    m_bookmarks.add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("一"), QStringLiteral("1000000001"));
     ASSERT_TRUE(initOnline(QString()));
-    EXPECT_EQ(m_list.Get_ThreadNames(), QStringList({ QString(), QStringLiteral("000/--- 一(DAT落ち)") }));
+    EXPECT_EQ(m_list.getThreadNames(), QStringList({ QString(), QStringLiteral("000/--- 一(DAT落ち)") }));
 }
 
 // A key that is not digits only is listed and opened by its address, but names no file.
 TEST_F(ThreadListTest, KeysThatAreNotDigitsAreListedWithoutFiles)
 {
     ASSERT_TRUE(initOnline(QStringLiteral("1000000001.dat<>一 (1)\nabc.dat<>文字のキー (2)\n../x.dat<>上へ (3)\n")));
-    ASSERT_EQ(m_list.Get_ThreadNum(), 3);
-    EXPECT_EQ(m_list.Get_ThreadNo(2), QStringLiteral("abc"));
-    EXPECT_EQ(m_list.Get_ThreadURL(3), QStringLiteral("http://bbs.example/test/read.cgi/cook/../x"));
-    EXPECT_EQ(m_list.Get_ThreadNames().value(2), QStringLiteral("000/002 文字のキー(未読2)"));
+    ASSERT_EQ(m_list.getThreadNum(), 3);
+    EXPECT_EQ(m_list.getThreadNo(2), QStringLiteral("abc"));
+    EXPECT_EQ(m_list.threadUrl(3), QStringLiteral("http://bbs.example/test/read.cgi/cook/../x"));
+    EXPECT_EQ(m_list.getThreadNames().value(2), QStringLiteral("000/002 文字のキー(未読2)"));
     // Offline only threads with a log are listed, so these never are.
     touchLog(QStringLiteral("1000000001"));
     ASSERT_TRUE(init(true));
-    EXPECT_EQ(m_list.Get_ThreadNum(), 1);
+    EXPECT_EQ(m_list.getThreadNum(), 1);
 }
 
 TEST_F(ThreadListTest, OfflineListShowsOnlyThreadsWithALog)
@@ -252,14 +252,14 @@ TEST_F(ThreadListTest, OfflineListShowsOnlyThreadsWithALog)
         touchLog(QString::fromLatin1(key));
     ASSERT_TRUE(init(true));
     EXPECT_TRUE(m_http.requested.isEmpty());
-    ASSERT_EQ(m_list.Get_ThreadNum(), 2);
-    EXPECT_EQ(m_list.Get_ThreadNo(1), QStringLiteral("1000000001"));
-    EXPECT_EQ(m_list.Get_ThreadNo(2), QStringLiteral("1000000005"));
-    EXPECT_EQ(m_list.Get_MessageNum(2), -1);
+    ASSERT_EQ(m_list.getThreadNum(), 2);
+    EXPECT_EQ(m_list.getThreadNo(1), QStringLiteral("1000000001"));
+    EXPECT_EQ(m_list.getThreadNo(2), QStringLiteral("1000000005"));
+    EXPECT_EQ(m_list.getMessageNum(2), -1);
 
     // Online, every thread of subject.txt is listed, log or not.
     ASSERT_TRUE(initOnline(QStringLiteral("1000000001.dat<>ログあり (5)\n1000000002.dat<>ログなし (6)\n")));
-    EXPECT_EQ(m_list.Get_ThreadNum(), 2);
+    EXPECT_EQ(m_list.getThreadNum(), 2);
 }
 
 TEST_F(ThreadListTest, UnreadableCountMakesTheSavedListUnreadable)
@@ -274,8 +274,8 @@ TEST_F(ThreadListTest, UnreadableCountMakesTheSavedListUnreadable)
     }
     write(board(QStringLiteral("thread.list")), QStringLiteral("1000000001,一,32767\r\n1000000002,二,-1\r\n"));
     ASSERT_TRUE(init(true));
-    EXPECT_EQ(m_list.Get_MessageNum(1), 32767);
-    EXPECT_EQ(m_list.Get_MessageNum(2), -1);
+    EXPECT_EQ(m_list.getMessageNum(1), 32767);
+    EXPECT_EQ(m_list.getMessageNum(2), -1);
 }
 
 TEST_F(ThreadListTest, NeverOpenedBoardOfflineGetsItsFoldersAndAnEmptyIndex)
@@ -286,7 +286,7 @@ TEST_F(ThreadListTest, NeverOpenedBoardOfflineGetsItsFoldersAndAnEmptyIndex)
     EXPECT_TRUE(QFileInfo(board(QStringLiteral("thread.idx"))).isFile());
     EXPECT_EQ(read(board(QStringLiteral("thread.idx"))), QByteArray());
     EXPECT_FALSE(QFileInfo::exists(board(QStringLiteral("thread.list"))));
-    EXPECT_EQ(m_list.Get_ThreadNum(), 0);
+    EXPECT_EQ(m_list.getThreadNum(), 0);
 }
 
 TEST_F(ThreadListTest, BookmarkedThreadsThatFellOffAreAppended)
@@ -294,31 +294,31 @@ TEST_F(ThreadListTest, BookmarkedThreadsThatFellOffAreAppended)
     touchLog(QStringLiteral("2000000001"));
     touchLog(QStringLiteral("2000000003"));
     write(path(QStringLiteral("他/料理板/2000000004.log")), QStringLiteral("x\r\n"));
-    m_bookmarks.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("落ちた"), QStringLiteral("2000000001"));
-    m_bookmarks.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("ログなし"), QStringLiteral("2000000002"));
-    m_bookmarks.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("まだある"), QStringLiteral("1000000001"));
-    m_bookmarks.Add(QStringLiteral("料理"), QStringLiteral("料理ｲﾀ"), QStringLiteral("別の板"), QStringLiteral("2000000003"));
-    m_bookmarks.Add(QStringLiteral("他"), QStringLiteral("料理板"), QStringLiteral("別の分類"), QStringLiteral("2000000004"));
-    m_bookmarks.Add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("上へ"), QStringLiteral("../料理板/2000000001"));
+    m_bookmarks.add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("落ちた"), QStringLiteral("2000000001"));
+    m_bookmarks.add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("ログなし"), QStringLiteral("2000000002"));
+    m_bookmarks.add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("まだある"), QStringLiteral("1000000001"));
+    m_bookmarks.add(QStringLiteral("料理"), QStringLiteral("料理ｲﾀ"), QStringLiteral("別の板"), QStringLiteral("2000000003"));
+    m_bookmarks.add(QStringLiteral("他"), QStringLiteral("料理板"), QStringLiteral("別の分類"), QStringLiteral("2000000004"));
+    m_bookmarks.add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("上へ"), QStringLiteral("../料理板/2000000001"));
 
     ASSERT_TRUE(initOnline(QStringLiteral("1000000001.dat<>まだある (5)\n1000000002.dat<>二 (6)\n")));
-    ASSERT_EQ(m_list.Get_ThreadNum(), 3);
-    EXPECT_EQ(m_list.Get_ThreadNo(3), QStringLiteral("2000000001"));
-    EXPECT_EQ(m_list.Get_ThreadName(3), QStringLiteral("落ちた"));
-    EXPECT_EQ(m_list.Get_MessageNum(3), -1);
-    EXPECT_TRUE(m_list.Exist(QStringLiteral("2000000001")));
+    ASSERT_EQ(m_list.getThreadNum(), 3);
+    EXPECT_EQ(m_list.getThreadNo(3), QStringLiteral("2000000001"));
+    EXPECT_EQ(m_list.getThreadName(3), QStringLiteral("落ちた"));
+    EXPECT_EQ(m_list.getMessageNum(3), -1);
+    EXPECT_TRUE(m_list.exist(QStringLiteral("2000000001")));
     // The saved list holds only what the server listed.
     EXPECT_EQ(read(board(QStringLiteral("thread.list"))),
               Cp932::encode(QStringLiteral("1000000001,まだある,5\r\n1000000002,二,6\r\n")));
 
     write(board(QStringLiteral("thread.idx")), QStringLiteral("2000000001,7\r\n"));
-    EXPECT_EQ(m_list.Get_ThreadNames().value(3), QStringLiteral("007/--- 落ちた(DAT落ち)"));
+    EXPECT_EQ(m_list.getThreadNames().value(3), QStringLiteral("007/--- 落ちた(DAT落ち)"));
 
     // Offline the bookmark is added the same way.
     touchLog(QStringLiteral("1000000001"));
     ASSERT_TRUE(init(true));
-    ASSERT_EQ(m_list.Get_ThreadNum(), 2);
-    EXPECT_EQ(m_list.Get_ThreadNo(2), QStringLiteral("2000000001"));
+    ASSERT_EQ(m_list.getThreadNum(), 2);
+    EXPECT_EQ(m_list.getThreadNo(2), QStringLiteral("2000000001"));
 }
 
 TEST_F(ThreadListTest, MenuTexts)
@@ -358,17 +358,17 @@ TEST_F(ThreadListTest, MenuTexts)
         QStringLiteral("000/020 負(未読20)"),
         QStringLiteral("000/000 空"),
     };
-    const QStringList items = m_list.Get_ThreadNames();
+    const QStringList items = m_list.getThreadNames();
     ASSERT_EQ(items.size(), expected.size());
     for (qsizetype i = 0; i < items.size(); ++i)
         EXPECT_EQ(items[i], expected[i]) << i;
-    EXPECT_EQ(m_list.Get_CurrentNum(6), 4);
+    EXPECT_EQ(m_list.getCurrentNum(6), 4);
     EXPECT_EQ(m_list.readIndex().size(), 9);
 
     // Reading a thread rewrites thread.idx; the next menu shows it.
     write(board(QStringLiteral("thread.idx")), QStringLiteral("1000000001,12\r\n"));
-    EXPECT_EQ(m_list.Get_ThreadNames().value(1), QStringLiteral("012/012 途中"));
-    EXPECT_EQ(m_list.Get_CurrentNum(1), 12);
+    EXPECT_EQ(m_list.getThreadNames().value(1), QStringLiteral("012/012 途中"));
+    EXPECT_EQ(m_list.getCurrentNum(1), 12);
 }
 
 TEST_F(ThreadListTest, OutOfRangeIndexesGiveEmptyAnswers)
@@ -376,16 +376,16 @@ TEST_F(ThreadListTest, OutOfRangeIndexesGiveEmptyAnswers)
     ASSERT_TRUE(initOnline(QStringLiteral("1000000001.dat<>一 (1)\n1000000002.dat<>二 (2)\n")));
     for (int idx : { -1, 0, 3, 1000 }) {
         SCOPED_TRACE(idx);
-        EXPECT_TRUE(m_list.Get_ThreadName(idx).isEmpty());
-        EXPECT_TRUE(m_list.Get_ThreadNo(idx).isEmpty());
-        EXPECT_TRUE(m_list.Get_ThreadURL(idx).isEmpty());
-        EXPECT_EQ(m_list.Get_MessageNum(idx), 0);
-        EXPECT_EQ(m_list.Get_CurrentNum(idx), 0);
+        EXPECT_TRUE(m_list.getThreadName(idx).isEmpty());
+        EXPECT_TRUE(m_list.getThreadNo(idx).isEmpty());
+        EXPECT_TRUE(m_list.threadUrl(idx).isEmpty());
+        EXPECT_EQ(m_list.getMessageNum(idx), 0);
+        EXPECT_EQ(m_list.getCurrentNum(idx), 0);
     }
-    EXPECT_TRUE(m_list.Exist(QStringLiteral("1000000002")));
-    EXPECT_FALSE(m_list.Exist(QStringLiteral("100000000")));
-    EXPECT_FALSE(m_list.Exist(QStringLiteral(" 1000000002")));
-    EXPECT_FALSE(m_list.Exist(QString()));
+    EXPECT_TRUE(m_list.exist(QStringLiteral("1000000002")));
+    EXPECT_FALSE(m_list.exist(QStringLiteral("100000000")));
+    EXPECT_FALSE(m_list.exist(QStringLiteral(" 1000000002")));
+    EXPECT_FALSE(m_list.exist(QString()));
 }
 
 TEST_F(ThreadListTest, UnsafeBoardPathsGetNoFolderAndNoFiles)
@@ -401,11 +401,11 @@ TEST_F(ThreadListTest, UnsafeBoardPathsGetNoFolderAndNoFiles)
         SCOPED_TRACE(boardPath.toStdString());
         m_http.pages[SubjectUrl] = subject;
         EXPECT_FALSE(init(true, boardPath));
-        EXPECT_EQ(m_list.Get_ThreadNum(), 0);
+        EXPECT_EQ(m_list.getThreadNum(), 0);
         // The downloaded list can still be shown; it is simply not stored.
         EXPECT_TRUE(init(false, boardPath));
-        EXPECT_EQ(m_list.Get_ThreadNum(), 2);
-        EXPECT_EQ(m_list.Get_ThreadNames().size(), 3);
+        EXPECT_EQ(m_list.getThreadNum(), 2);
+        EXPECT_EQ(m_list.getThreadNames().size(), 3);
     }
     QStringList made;
     for (QDirIterator it(m_dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -431,7 +431,7 @@ TEST_F(ThreadListTest, FailedRewriteOfTheListKeepsTheOldOne)
         ASSERT_TRUE(limit.active());
         EXPECT_TRUE(initOnline(subject)); // the list is shown even though it could not be stored
     }
-    EXPECT_EQ(m_list.Get_ThreadNum(), 50);
+    EXPECT_EQ(m_list.getThreadNum(), 50);
     EXPECT_FALSE(m_list.listStored()); // the old list on disk must not decide any pruning
     EXPECT_EQ(read(board(QStringLiteral("thread.list"))), Cp932::encode(old));
     EXPECT_EQ(QDir(board(QString())).entryList(QDir::Files | QDir::Hidden),

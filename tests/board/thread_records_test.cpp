@@ -101,7 +101,7 @@ TEST_F(RecordsTest, DisplayedHeaderShowsTheIdAndTheHostOnlyWithAnId)
     };
     for (const auto &c : cases) {
         int idx = c.first;
-        EXPECT_EQ(m_thread->Get_OrgHeader(idx), c.second) << c.first;
+        EXPECT_EQ(m_thread->getOrgHeader(idx), c.second) << c.first;
         EXPECT_EQ(idx, c.first);
     }
 }
@@ -109,38 +109,38 @@ TEST_F(RecordsTest, DisplayedHeaderShowsTheIdAndTheHostOnlyWithAnId)
 TEST_F(RecordsTest, MinusOneMeansTheReadPositionAndIsWrittenBack)
 {
     int idx = -1;
-    EXPECT_EQ(m_thread->Get_OrgHeader(idx), QString());
+    EXPECT_EQ(m_thread->getOrgHeader(idx), QString());
     EXPECT_EQ(idx, 0);
     idx = -1;
-    EXPECT_EQ(m_thread->Get_FindMessage(idx, false), QString());
+    EXPECT_EQ(m_thread->getFindMessage(idx, false), QString());
     EXPECT_EQ(idx, 0);
-    EXPECT_EQ(m_thread->Get_OrgBody(-1), QString());
+    EXPECT_EQ(m_thread->getOrgBody(-1), QString());
 
-    m_thread->Set_Index(2);
+    m_thread->setIndex(2);
     idx = -1;
-    EXPECT_EQ(m_thread->Get_OrgHeader(idx), QStringLiteral("2 名前:太郎 ：2005/03/18(金) 01:02:03 ID:Xyz9"));
+    EXPECT_EQ(m_thread->getOrgHeader(idx), QStringLiteral("2 名前:太郎 ：2005/03/18(金) 01:02:03 ID:Xyz9"));
     EXPECT_EQ(idx, 2);
     idx = -1;
-    EXPECT_EQ(m_thread->Get_FindMessage(idx, true), QStringLiteral("本文"));
+    EXPECT_EQ(m_thread->getFindMessage(idx, true), QStringLiteral("本文"));
     EXPECT_EQ(idx, 2);
-    EXPECT_EQ(m_thread->Get_OrgBody(-1), QStringLiteral("本文"));
-    EXPECT_EQ(m_thread->Get_AllReadMessage(-1), m_thread->Get_AllReadMessage(2));
+    EXPECT_EQ(m_thread->getOrgBody(-1), QStringLiteral("本文"));
+    EXPECT_EQ(m_thread->getAllReadMessage(-1), m_thread->getAllReadMessage(2));
 }
 
 TEST_F(RecordsTest, BodyLineBreaksForDisplayAndForOneLineTexts)
 {
-    EXPECT_EQ(m_thread->Get_OrgBody(1), QStringLiteral("一\r\n    二\r\n    三\r\n    四"));
-    EXPECT_EQ(m_thread->Get_OrgMessage(1),
+    EXPECT_EQ(m_thread->getOrgBody(1), QStringLiteral("一\r\n    二\r\n    三\r\n    四"));
+    EXPECT_EQ(m_thread->getOrgMessage(1),
         QStringLiteral("1 名前:名無し ：2005/03/17(木) 12:34:56 ID:AbCd [ host.example ]\r\n    一\r\n    "
                        "二\r\n    三\r\n    四"));
     int idx = 1;
-    EXPECT_EQ(m_thread->Get_FindMessage(idx, true), QStringLiteral("一 二 三 四")); // no header part selected
-    EXPECT_TRUE(m_thread->Get_AllReadMessage(1).endsWith(QStringLiteral(" 一 二 三 四")));
+    EXPECT_EQ(m_thread->getFindMessage(idx, true), QStringLiteral("一 二 三 四")); // no header part selected
+    EXPECT_TRUE(m_thread->getAllReadMessage(1).endsWith(QStringLiteral(" 一 二 三 四")));
     for (int out : { 0, 4 }) {
-        EXPECT_EQ(m_thread->Get_OrgBody(out), QString()) << out;
-        EXPECT_EQ(m_thread->Get_OrgMessage(out), QString()) << out;
-        EXPECT_EQ(m_thread->Get_AllReadMessage(out), QString()) << out;
-        EXPECT_EQ(m_thread->Get_ReadHeader(out, false, false, true), QString()) << out;
+        EXPECT_EQ(m_thread->getOrgBody(out), QString()) << out;
+        EXPECT_EQ(m_thread->getOrgMessage(out), QString()) << out;
+        EXPECT_EQ(m_thread->getAllReadMessage(out), QString()) << out;
+        EXPECT_EQ(m_thread->getReadHeader(out, false, false, true), QString()) << out;
     }
 }
 
@@ -159,13 +159,13 @@ TEST_F(ThreadFixture, ShownTextsDecodeReferencesAndOnlyTheServicesMarkupBreaksLi
         SCOPED_TRACE(offline ? "from the log" : "downloaded");
         ASSERT_TRUE(openCook(key, 1, offline));
         int first = 1;
-        EXPECT_EQ(m_thread->Get_OrgHeader(first),
+        EXPECT_EQ(m_thread->getOrgHeader(first),
             QStringLiteral("1 名前:記号<名>© ：2026/12/16(Wed) 02:20:53 ID:cf0Ueddx"));
-        EXPECT_EQ(m_thread->Get_OrgBody(1), body);
-        EXPECT_EQ(m_thread->Get_ReadHeader(1, false, false, false),
+        EXPECT_EQ(m_thread->getOrgBody(1), body);
+        EXPECT_EQ(m_thread->getReadHeader(1, false, false, false),
             QStringLiteral("1 名前：記号<名>© メール欄：\"s\" 2026/12/16(Wed) 02:20:53 ID：cf0Ueddx "));
         first = 1;
-        EXPECT_EQ(m_thread->Get_FindMessage(first, true),
+        EXPECT_EQ(m_thread->getFindMessage(first, true),
             QStringLiteral("記号<名>© \"s\" 2026/12/16(Wed) 02:20:53 cf0Ueddx ") + QString(body).replace(
                 QStringLiteral("\r\n    "), QStringLiteral(" ")));
     }
@@ -179,10 +179,10 @@ TEST_F(ThreadFixture, LogLinesWithoutTheMarkReadAsBefore)
         { QStringLiteral("&lt;名&gt;,,d,a&amp;lt;b <br> &lt;br&gt;,,"),
             QStringLiteral("&lt;名&gt;,,d,a&amp;lt;b <br> &lt;br&gt;,,,1") });
     ASSERT_TRUE(openCook(key, 2, true));
-    EXPECT_EQ(m_thread->Get_OrgBody(1), QStringLiteral("a&amp;lt;b \r\n     &lt;br&gt;"));
-    EXPECT_EQ(m_thread->Get_OrgBody(2), QStringLiteral("a&lt;b \r\n     <br>"));
+    EXPECT_EQ(m_thread->getOrgBody(1), QStringLiteral("a&amp;lt;b \r\n     &lt;br&gt;"));
+    EXPECT_EQ(m_thread->getOrgBody(2), QStringLiteral("a&lt;b \r\n     <br>"));
     int first = 1;
-    EXPECT_EQ(m_thread->Get_OrgHeader(first), QStringLiteral("1 名前:<名> ：d"));
+    EXPECT_EQ(m_thread->getOrgHeader(first), QStringLiteral("1 名前:<名> ：d"));
 }
 
 TEST_F(RecordsTest, SpokenHeaderTakesThePartsTheSettingsSelect)
@@ -228,7 +228,7 @@ TEST_F(RecordsTest, SpokenHeaderTakesThePartsTheSettingsSelect)
         m_settings.setAll(QStringLiteral("1"));
         for (int setting : c.selected)
             m_settings.values[setting] = QStringLiteral("0");
-        EXPECT_EQ(m_thread->Get_ReadHeader(c.idx, c.find, c.noNumber, c.allRead), c.expected);
+        EXPECT_EQ(m_thread->getReadHeader(c.idx, c.find, c.noNumber, c.allRead), c.expected);
     }
 }
 
@@ -241,9 +241,9 @@ TEST_F(RecordsTest, FindTextNeverHoldsLabelsNorTheNumberWhenLeftOut)
         for (int n = 1; n <= 3; ++n) {
             SCOPED_TRACE(n);
             int idx = n;
-            const QString withNumber = m_thread->Get_FindMessage(idx, false);
+            const QString withNumber = m_thread->getFindMessage(idx, false);
             idx = n;
-            const QString withoutNumber = m_thread->Get_FindMessage(idx, true);
+            const QString withoutNumber = m_thread->getFindMessage(idx, true);
             for (const QString &label : labels) {
                 EXPECT_FALSE(withNumber.contains(label));
                 EXPECT_FALSE(withoutNumber.contains(label));
@@ -254,7 +254,7 @@ TEST_F(RecordsTest, FindTextNeverHoldsLabelsNorTheNumberWhenLeftOut)
         }
     }
     int out = 4;
-    EXPECT_EQ(m_thread->Get_FindMessage(out, false), QString());
+    EXPECT_EQ(m_thread->getFindMessage(out, false), QString());
 }
 
 TEST_F(RecordsTest, GetMessageMovesSavesAndReadsTheNewPosition)
@@ -262,19 +262,19 @@ TEST_F(RecordsTest, GetMessageMovesSavesAndReadsTheNewPosition)
     m_settings.values[10] = QStringLiteral("0");
     m_settings.values[4] = QStringLiteral("0");
 
-    EXPECT_EQ(m_thread->Get_Message(1), QStringLiteral("1 名前：名無し 一\r\n    二\r\n    三\r\n    四"));
-    EXPECT_EQ(m_thread->Get_Message(1), QStringLiteral("2 名前：太郎 本文"));
-    EXPECT_EQ(m_thread->Get_Message(5), QStringLiteral("3 名前：花子 はい"));
+    EXPECT_EQ(m_thread->getMessage(1), QStringLiteral("1 名前：名無し 一\r\n    二\r\n    三\r\n    四"));
+    EXPECT_EQ(m_thread->getMessage(1), QStringLiteral("2 名前：太郎 本文"));
+    EXPECT_EQ(m_thread->getMessage(5), QStringLiteral("3 名前：花子 はい"));
     EXPECT_EQ(readLines(indexPath()), QStringList { QStringLiteral("1000000001,3") });
-    EXPECT_FALSE(m_thread->Have_Message());
+    EXPECT_FALSE(m_thread->haveMessage());
 }
 
 TEST_F(ThreadFixture, RecordTextsOfAnEmptyThreadAreEmpty)
 {
     ASSERT_TRUE(openCook(QStringLiteral("1000000001"), 0, true));
-    EXPECT_EQ(m_thread->Get_Message(1), QString());
-    EXPECT_EQ(m_thread->Get_ReadHeader(-1, false, false, true), QString());
-    EXPECT_EQ(m_thread->Get_AllReadMessage(1), QString());
+    EXPECT_EQ(m_thread->getMessage(1), QString());
+    EXPECT_EQ(m_thread->getReadHeader(-1, false, false, true), QString());
+    EXPECT_EQ(m_thread->getAllReadMessage(1), QString());
 }
 
 } // namespace

@@ -28,95 +28,95 @@ QStringList oneBased(std::initializer_list<const char *> list)
 TEST(HelpMenuTest, TopicSubtopicAndTextAsInTheFile)
 {
     HelpMenu help;
-    help.Parse(lines({ "■メニューのヘルプ", "", "●メイン", "", "一行目", "二行目" }));
+    help.parse(lines({ "■メニューのヘルプ", "", "●メイン", "", "一行目", "二行目" }));
 
-    ASSERT_EQ(help.Get_TopNum(), 1);
-    EXPECT_EQ(help.Get_Tops(), oneBased({ "メニューのヘルプ" }));
-    EXPECT_EQ(help.Get_Top(1), QStringLiteral("メニューのヘルプ"));
-    EXPECT_EQ(help.Get_Subs(1), oneBased({ "メイン" }));
+    ASSERT_EQ(help.getTopNum(), 1);
+    EXPECT_EQ(help.getTops(), oneBased({ "メニューのヘルプ" }));
+    EXPECT_EQ(help.getTop(1), QStringLiteral("メニューのヘルプ"));
+    EXPECT_EQ(help.getSubs(1), oneBased({ "メイン" }));
     // One leading line break stays; the trailing one goes.
-    EXPECT_EQ(help.Get_Text(1, 1), QStringLiteral("\r\n一行目\r\n二行目"));
-    EXPECT_EQ(help.Get_MenuHelp(QStringLiteral("メイン")), help.Get_Text(1, 1));
+    EXPECT_EQ(help.getText(1, 1), QStringLiteral("\r\n一行目\r\n二行目"));
+    EXPECT_EQ(help.getMenuHelp(QStringLiteral("メイン")), help.getText(1, 1));
 }
 
 TEST(HelpMenuTest, TextBeforeTheFirstTopicIsIgnored)
 {
     HelpMenu help;
-    help.Parse(
+    help.parse(
         lines({ "前書きです", "●まぎらわしい", "", "前書きの小見出し", "■操作", "", "●キー", "", "説明" }));
-    EXPECT_EQ(help.Get_Tops(), oneBased({ "操作" }));
-    EXPECT_EQ(help.Get_Subs(1), oneBased({ "キー" }));
-    EXPECT_EQ(help.Get_Text(1, 1), QStringLiteral("\r\n説明"));
+    EXPECT_EQ(help.getTops(), oneBased({ "操作" }));
+    EXPECT_EQ(help.getSubs(1), oneBased({ "キー" }));
+    EXPECT_EQ(help.getText(1, 1), QStringLiteral("\r\n説明"));
 }
 
 TEST(HelpMenuTest, SeveralTopicsKeepTheirOrderAndTheLaterHelpTopicWins)
 {
     HelpMenu help;
-    help.Parse(lines({ "■メニューのヘルプ", "", "●メイン", "", "古い説明", "■ダイアログのヘルプ", "",
+    help.parse(lines({ "■メニューのヘルプ", "", "●メイン", "", "古い説明", "■ダイアログのヘルプ", "",
         "●検索ダイアログ", "", "古い検索の説明", "■メニューのヘルプ", "", "●メイン", "", "新しい説明",
         "■ダイアログのヘルプ", "", "●検索ダイアログ", "", "検索の説明" }));
-    EXPECT_EQ(help.Get_Tops(),
+    EXPECT_EQ(help.getTops(),
         oneBased({ "メニューのヘルプ", "ダイアログのヘルプ", "メニューのヘルプ", "ダイアログのヘルプ" }));
-    EXPECT_EQ(help.Get_MenuHelp(QStringLiteral("メイン")), QStringLiteral("\r\n新しい説明"));
-    EXPECT_EQ(help.Get_DlgHelp(QStringLiteral("検索ダイアログ")), QStringLiteral("\r\n検索の説明"));
+    EXPECT_EQ(help.getMenuHelp(QStringLiteral("メイン")), QStringLiteral("\r\n新しい説明"));
+    EXPECT_EQ(help.dialogHelp(QStringLiteral("検索ダイアログ")), QStringLiteral("\r\n検索の説明"));
     // Menu and dialog entries live in different topics.
-    EXPECT_EQ(help.Get_DlgHelp(QStringLiteral("メイン")), QString());
-    EXPECT_EQ(help.Get_MenuHelp(QStringLiteral("検索ダイアログ")), QString());
+    EXPECT_EQ(help.dialogHelp(QStringLiteral("メイン")), QString());
+    EXPECT_EQ(help.getMenuHelp(QStringLiteral("検索ダイアログ")), QString());
 }
 
 TEST(HelpMenuTest, TrailingEmptyLinesAreRemovedAndInnerOnesKept)
 {
     HelpMenu help;
-    help.Parse(
+    help.parse(
         lines({ "■話題", "", "●項目", "", "", "段落一", "", "段落二", "", "", "", "●次", "", "次の説明" }));
-    EXPECT_EQ(help.Get_Text(1, 1), QStringLiteral("\r\n\r\n段落一\r\n\r\n段落二"));
-    EXPECT_EQ(help.Get_Text(1, 2), QStringLiteral("\r\n次の説明"));
+    EXPECT_EQ(help.getText(1, 1), QStringLiteral("\r\n\r\n段落一\r\n\r\n段落二"));
+    EXPECT_EQ(help.getText(1, 2), QStringLiteral("\r\n次の説明"));
 }
 
 TEST(HelpMenuTest, NamesAreComparedExactlyAndTheFirstMatchWins)
 {
     HelpMenu help;
-    help.Parse(lines({ "■メニューのヘルプ", "", "●メイン ", "", "空白付き", "●メイン", "", "一つ目",
+    help.parse(lines({ "■メニューのヘルプ", "", "●メイン ", "", "空白付き", "●メイン", "", "一つ目",
         "●メイン", "", "二つ目" }));
-    EXPECT_EQ(help.Get_MenuHelp(QStringLiteral("メイン")), QStringLiteral("\r\n一つ目"));
-    EXPECT_EQ(help.Get_MenuHelp(QStringLiteral("メイン ")), QStringLiteral("\r\n空白付き"));
-    EXPECT_EQ(help.Get_MenuHelp(QStringLiteral("めいん")), QString());
-    EXPECT_EQ(help.Get_MenuHelp(QString()), QString());
+    EXPECT_EQ(help.getMenuHelp(QStringLiteral("メイン")), QStringLiteral("\r\n一つ目"));
+    EXPECT_EQ(help.getMenuHelp(QStringLiteral("メイン ")), QStringLiteral("\r\n空白付き"));
+    EXPECT_EQ(help.getMenuHelp(QStringLiteral("めいん")), QString());
+    EXPECT_EQ(help.getMenuHelp(QString()), QString());
 }
 
 TEST(HelpMenuTest, MarksAreRecognisedInsideALine)
 {
     HelpMenu help;
-    help.Parse(lines({ "前書き■話題", "", "説明の途中●小見出し", "", "本文" }));
-    EXPECT_EQ(help.Get_Tops(), oneBased({ "話題" }));
-    EXPECT_EQ(help.Get_Subs(1), oneBased({ "小見出し" }));
-    EXPECT_EQ(help.Get_Text(1, 1), QStringLiteral("\r\n本文"));
+    help.parse(lines({ "前書き■話題", "", "説明の途中●小見出し", "", "本文" }));
+    EXPECT_EQ(help.getTops(), oneBased({ "話題" }));
+    EXPECT_EQ(help.getSubs(1), oneBased({ "小見出し" }));
+    EXPECT_EQ(help.getText(1, 1), QStringLiteral("\r\n本文"));
 }
 
 TEST(HelpMenuTest, LookupsOutOfRangeGiveEmptyResults)
 {
     HelpMenu help;
-    help.Parse(lines({ "■話題", "", "●項目", "", "説明" }));
-    EXPECT_EQ(help.Get_Top(0), QString());
-    EXPECT_EQ(help.Get_Top(2), QString());
-    EXPECT_EQ(help.Get_Top(-1), QString());
-    EXPECT_EQ(help.Get_Subs(0), oneBased({}));
-    EXPECT_EQ(help.Get_Subs(2), oneBased({}));
-    EXPECT_EQ(help.Get_Text(1, 0), QString());
-    EXPECT_EQ(help.Get_Text(1, 2), QString());
-    EXPECT_EQ(help.Get_Text(2, 1), QString());
+    help.parse(lines({ "■話題", "", "●項目", "", "説明" }));
+    EXPECT_EQ(help.getTop(0), QString());
+    EXPECT_EQ(help.getTop(2), QString());
+    EXPECT_EQ(help.getTop(-1), QString());
+    EXPECT_EQ(help.getSubs(0), oneBased({}));
+    EXPECT_EQ(help.getSubs(2), oneBased({}));
+    EXPECT_EQ(help.getText(1, 0), QString());
+    EXPECT_EQ(help.getText(1, 2), QString());
+    EXPECT_EQ(help.getText(2, 1), QString());
     // Neither help topic exists.
-    EXPECT_EQ(help.Get_MenuHelp(QStringLiteral("項目")), QString());
-    EXPECT_EQ(help.Get_DlgHelp(QStringLiteral("項目")), QString());
+    EXPECT_EQ(help.getMenuHelp(QStringLiteral("項目")), QString());
+    EXPECT_EQ(help.dialogHelp(QStringLiteral("項目")), QString());
 }
 
 TEST(HelpMenuTest, ParsingAgainReplacesEverything)
 {
     HelpMenu help;
-    help.Parse(lines({ "■メニューのヘルプ", "", "●メイン", "", "説明" }));
-    help.Parse(lines({ "■別", "", "●項目", "", "説明" }));
-    EXPECT_EQ(help.Get_Tops(), oneBased({ "別" }));
-    EXPECT_EQ(help.Get_MenuHelp(QStringLiteral("メイン")), QString());
+    help.parse(lines({ "■メニューのヘルプ", "", "●メイン", "", "説明" }));
+    help.parse(lines({ "■別", "", "●項目", "", "説明" }));
+    EXPECT_EQ(help.getTops(), oneBased({ "別" }));
+    EXPECT_EQ(help.getMenuHelp(QStringLiteral("メイン")), QString());
 }
 
 // Files that break the format rules are not supported, but must load without harm.
@@ -151,11 +151,11 @@ TEST(HelpMenuTest, MalformedFilesLoadWithoutHarm)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         HelpMenu help;
-        help.Parse(c.text);
-        EXPECT_EQ(help.Get_Tops(), c.tops);
-        EXPECT_EQ(help.Get_Subs(1), c.subsOfFirst);
-        EXPECT_EQ(help.Get_Text(1, 1), c.firstText);
-        EXPECT_EQ(help.Get_MenuHelp(QStringLiteral("メイン")), QString());
+        help.parse(c.text);
+        EXPECT_EQ(help.getTops(), c.tops);
+        EXPECT_EQ(help.getSubs(1), c.subsOfFirst);
+        EXPECT_EQ(help.getText(1, 1), c.firstText);
+        EXPECT_EQ(help.getMenuHelp(QStringLiteral("メイン")), QString());
     }
 }
 
@@ -164,9 +164,9 @@ TEST(HelpMenuTest, InitializeIsFalseWithoutAFile)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     HelpMenu help;
-    EXPECT_FALSE(help.Initialize(dir.filePath(QStringLiteral("help.txt"))));
-    EXPECT_FALSE(help.Initialize(dir.path())); // a folder is not a help file
-    EXPECT_EQ(help.Get_TopNum(), 0);
+    EXPECT_FALSE(help.initialize(dir.filePath(QStringLiteral("help.txt"))));
+    EXPECT_FALSE(help.initialize(dir.path())); // a folder is not a help file
+    EXPECT_EQ(help.getTopNum(), 0);
 }
 
 TEST(HelpMenuTest, InitializeReadsShiftJisWithCrLf)
@@ -183,10 +183,10 @@ TEST(HelpMenuTest, InitializeReadsShiftJisWithCrLf)
     file.close();
 
     HelpMenu help;
-    ASSERT_TRUE(help.Initialize(path));
-    EXPECT_EQ(help.Get_Tops(), oneBased({ "ヘルプ" }));
-    EXPECT_EQ(help.Get_Subs(1), oneBased({ "表示" }));
-    EXPECT_EQ(help.Get_Text(1, 1), QStringLiteral("\r\nソ十"));
+    ASSERT_TRUE(help.initialize(path));
+    EXPECT_EQ(help.getTops(), oneBased({ "ヘルプ" }));
+    EXPECT_EQ(help.getSubs(1), oneBased({ "表示" }));
+    EXPECT_EQ(help.getText(1, 1), QStringLiteral("\r\nソ十"));
 }
 
 // Every menu of the voice menu and every dialog asks the shipped file for its help.
@@ -214,28 +214,28 @@ TEST(HelpMenuTest, ShippedHelpFileHasEveryMenuAndDialogEntry)
     };
 
     HelpMenu help;
-    ASSERT_TRUE(help.Initialize(QStringLiteral(TALVORO_SOURCE_DATA_DIR "/help.txt")));
+    ASSERT_TRUE(help.initialize(QStringLiteral(TALVORO_SOURCE_DATA_DIR "/help.txt")));
     ASSERT_EQ(menuNames.split(QLatin1Char(',')).size(), 39);
     for (const QString &name : menuNames.split(QLatin1Char(','))) {
-        const QString text = help.Get_MenuHelp(name);
+        const QString text = help.getMenuHelp(name);
         EXPECT_TRUE(text.startsWith(QStringLiteral("\r\n"))) << name.toStdString();
         EXPECT_GT(text.trimmed().size(), 10) << name.toStdString();
     }
     for (const QString &name : dialogNames)
-        EXPECT_GT(help.Get_DlgHelp(name).trimmed().size(), 10) << name.toStdString();
+        EXPECT_GT(help.dialogHelp(name).trimmed().size(), 10) << name.toStdString();
 
     // Every title and subtopic name is followed by its empty line, so none spans lines.
-    const QStringList tops = help.Get_Tops();
+    const QStringList tops = help.getTops();
     for (int t = 1; t < tops.size(); ++t) {
         EXPECT_FALSE(tops.at(t).contains(QLatin1Char('\n'))) << tops.at(t).toStdString();
-        const QStringList subs = help.Get_Subs(t);
+        const QStringList subs = help.getSubs(t);
         EXPECT_GT(subs.size(), 1) << tops.at(t).toStdString();
         for (int s = 1; s < subs.size(); ++s) {
             EXPECT_FALSE(subs.at(s).contains(QLatin1Char('\n'))) << subs.at(s).toStdString();
-            EXPECT_TRUE(help.Get_Text(t, s).startsWith(QStringLiteral("\r\n"))) << subs.at(s).toStdString();
+            EXPECT_TRUE(help.getText(t, s).startsWith(QStringLiteral("\r\n"))) << subs.at(s).toStdString();
         }
     }
-    EXPECT_EQ(help.Get_Top(1), QStringLiteral("はじめに"));
+    EXPECT_EQ(help.getTop(1), QStringLiteral("はじめに"));
 }
 
 } // namespace

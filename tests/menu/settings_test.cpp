@@ -43,11 +43,11 @@ TEST_F(SettingsTest, EmptyStoreGivesEveryDefault)
               "0", "1", "1", "2", "1", "0", "0", "1", "11", "0", "0", "0" };
 
     UserSettings settings(*m_store);
-    EXPECT_TRUE(settings.InitInstance().isEmpty());
+    EXPECT_TRUE(settings.initialize().isEmpty());
     for (int idx = 1; idx <= UserSettings::Count; ++idx)
-        EXPECT_EQ(settings.Get_(idx), QString::fromLatin1(expected[idx])) << "setting " << idx;
-    EXPECT_EQ(settings.Get_(UserSettings::proxy_addr), QString());
-    EXPECT_EQ(settings.Get_(UserSettings::font_size), QStringLiteral("11"));
+        EXPECT_EQ(settings.value(Setting(idx)), QString::fromLatin1(expected[idx])) << "setting " << idx;
+    EXPECT_EQ(settings.value(Setting::ProxyAddress), QString());
+    EXPECT_EQ(settings.value(Setting::FontSize), QStringLiteral("11"));
     // Loading reads only; nothing is written.
     EXPECT_TRUE(m_qsettings->allKeys().isEmpty());
 }
@@ -60,48 +60,48 @@ TEST_F(SettingsTest, StoredValuesWinAndAnExistingEmptyValueStaysEmpty)
     m_store->setValue(QStringLiteral("Config/Other"), QStringLiteral("9"));
 
     UserSettings settings(*m_store);
-    settings.InitInstance();
-    EXPECT_EQ(settings.Get_(UserSettings::volume_level), QStringLiteral("3"));
-    EXPECT_EQ(settings.Get_(UserSettings::engine_no), QString());
-    EXPECT_EQ(settings.Get_(UserSettings::proxy_addr), QStringLiteral("proxy.example:8080"));
-    EXPECT_EQ(settings.Get_(UserSettings::speed_level), QStringLiteral("6"));
+    settings.initialize();
+    EXPECT_EQ(settings.value(Setting::VolumeLevel), QStringLiteral("3"));
+    EXPECT_EQ(settings.value(Setting::SpeechEngine), QString());
+    EXPECT_EQ(settings.value(Setting::ProxyAddress), QStringLiteral("proxy.example:8080"));
+    EXPECT_EQ(settings.value(Setting::SpeedLevel), QStringLiteral("6"));
     // A file from before the kanji reading setting: it reads as automatic.
-    EXPECT_EQ(settings.Get_(UserSettings::kanji_reading), QStringLiteral("0"));
+    EXPECT_EQ(settings.value(Setting::KanjiReading), QStringLiteral("0"));
 }
 
 TEST_F(SettingsTest, SetWritesThroughAtOnce)
 {
     UserSettings settings(*m_store);
-    settings.InitInstance();
+    settings.initialize();
 
-    settings.Set_(UserSettings::volume_level, QStringLiteral("10"));
-    settings.Set_(UserSettings::read_name, QStringLiteral("0"));
-    settings.Set_(UserSettings::color_scheme, QStringLiteral("1"));
+    settings.setValue(Setting::VolumeLevel, QStringLiteral("10"));
+    settings.setValue(Setting::ReadName, QStringLiteral("0"));
+    settings.setValue(Setting::ColorScheme, QStringLiteral("1"));
 
-    EXPECT_EQ(settings.Get_(UserSettings::read_name), QStringLiteral("0"));
+    EXPECT_EQ(settings.value(Setting::ReadName), QStringLiteral("0"));
     EXPECT_EQ(storedOnDisk(QStringLiteral("Config/Setting1")), QStringLiteral("10"));
     EXPECT_EQ(storedOnDisk(QStringLiteral("Config/Setting4")), QStringLiteral("0"));
     EXPECT_EQ(storedOnDisk(QStringLiteral("Config/Setting29")), QStringLiteral("1"));
 
     // A new run loads what was written.
     UserSettings next(*m_store);
-    next.InitInstance();
-    EXPECT_EQ(next.Get_(UserSettings::read_name), QStringLiteral("0"));
-    EXPECT_EQ(next.Get_(UserSettings::color_scheme), QStringLiteral("1"));
+    next.initialize();
+    EXPECT_EQ(next.value(Setting::ReadName), QStringLiteral("0"));
+    EXPECT_EQ(next.value(Setting::ColorScheme), QStringLiteral("1"));
 }
 
 TEST_F(SettingsTest, IndexesOutsideTheTableAreHarmless)
 {
     UserSettings settings(*m_store);
-    settings.InitInstance();
+    settings.initialize();
     for (int idx : { -1, 0, 31, 1000 }) {
-        EXPECT_EQ(settings.Get_(idx), QStringLiteral("1")) << idx;
-        EXPECT_EQ(settings.GetInt(idx), 1) << idx;
-        settings.Set_(idx, QStringLiteral("x"));
+        EXPECT_EQ(settings.value(Setting(idx)), QStringLiteral("1")) << idx;
+        EXPECT_EQ(settings.intValue(Setting(idx)), 1) << idx;
+        settings.setValue(Setting(idx), QStringLiteral("x"));
     }
     EXPECT_TRUE(m_qsettings->allKeys().isEmpty());
-    EXPECT_EQ(settings.Get_(1), QStringLiteral("10"));
-    EXPECT_EQ(settings.Get_(29), QStringLiteral("0"));
+    EXPECT_EQ(settings.value(Setting::VolumeLevel), QStringLiteral("10"));
+    EXPECT_EQ(settings.value(Setting::ColorScheme), QStringLiteral("0"));
 }
 
 TEST_F(SettingsTest, GetIntReadsNumbersAndGivesZeroForAnythingElse)
@@ -122,10 +122,10 @@ TEST_F(SettingsTest, GetIntReadsNumbersAndGivesZeroForAnythingElse)
         { "１２", 0 },
     };
     UserSettings settings(*m_store);
-    settings.InitInstance();
+    settings.initialize();
     for (const auto &c : cases) {
-        settings.Set_(UserSettings::font_size, QString::fromUtf8(c.stored));
-        EXPECT_EQ(settings.GetInt(UserSettings::font_size), c.expected) << c.stored;
+        settings.setValue(Setting::FontSize, QString::fromUtf8(c.stored));
+        EXPECT_EQ(settings.intValue(Setting::FontSize), c.expected) << c.stored;
     }
 }
 
@@ -133,9 +133,9 @@ TEST_F(SettingsTest, GarbageInTheStoreIsKeptAsText)
 {
     m_store->setValue(QStringLiteral("Config/Setting1"), QStringLiteral("abc"));
     UserSettings settings(*m_store);
-    settings.InitInstance();
-    EXPECT_EQ(settings.Get_(UserSettings::volume_level), QStringLiteral("abc"));
-    EXPECT_EQ(settings.GetInt(UserSettings::volume_level), 0);
+    settings.initialize();
+    EXPECT_EQ(settings.value(Setting::VolumeLevel), QStringLiteral("abc"));
+    EXPECT_EQ(settings.intValue(Setting::VolumeLevel), 0);
 }
 
 } // namespace

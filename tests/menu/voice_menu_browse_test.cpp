@@ -25,44 +25,44 @@ protected:
         h.http = &real;
         h.settings->store().setValue(QStringLiteral("Config/BoardListUrl"), s_bbs->boardMenuUrl());
         ASSERT_TRUE(h.start());
-        ASSERT_TRUE(m().Get_Online());
+        ASSERT_TRUE(m().getOnline());
     }
     VoiceMenu &m() { return *h.menu; }
 
     // Selects the item whose text is `text` (or contains it).
     void selectItem(const QString &text)
     {
-        for (int i = 1; i <= m().Get_ItemNum(); ++i) {
-            if (m().Get_Item(i) == text || m().Get_Item(i).contains(text)) {
-                m().Select_(i, true);
+        for (int i = 1; i <= m().getItemNum(); ++i) {
+            if (m().getItem(i) == text || m().getItem(i).contains(text)) {
+                m().select(i, true);
                 return;
             }
         }
-        FAIL() << "no item " << text.toStdString() << " in menu " << m().Get_MenuNo();
+        FAIL() << "no item " << text.toStdString() << " in menu " << m().getMenuNo();
     }
     // Selects the item whose text is `text` (or contains it) and enters it.
     void enterItem(const QString &text)
     {
         selectItem(text);
         if (!HasFatalFailure())
-            m().Entry();
+            m().enter();
     }
     void openBoard(const QString &category, const QString &board)
     {
-        m().JumpCategory();
+        m().jumpCategory();
         enterItem(category);
         enterItem(board);
-        ASSERT_EQ(m().Get_MenuNo(), 34);
+        ASSERT_EQ(m().getMenuNo(), 34);
     }
     // Opens thread t of the board shown (writing its log), then goes back to the board menu.
     void openThreadThenBackToBoards(int t)
     {
-        m().Select_(t, true);
-        m().Entry();
-        m().GoBack();
-        m().GoBack();
-        m().GoBack();
-        ASSERT_EQ(m().Get_MenuNo(), 33);
+        m().select(t, true);
+        m().enter();
+        m().goBack();
+        m().goBack();
+        m().goBack();
+        ASSERT_EQ(m().getMenuNo(), 33);
     }
     QString logOf(const QString &category, const QString &board, const QString &key) const
     {
@@ -75,31 +75,31 @@ TEST_F(BrowseTest, FromCategoriesToAThreadAndBack)
 {
     openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
     EXPECT_EQ(h.last(), QStringLiteral("スレッド選択メニューです"));
-    EXPECT_EQ(m().Get_ItemNum(), 7);
-    m().Select_(1, true);
+    EXPECT_EQ(m().getItemNum(), 7);
+    m().select(1, true);
     // Spoken from the fourth character after the "/" of "000/016 ".
     EXPECT_EQ(h.last(), QStringLiteral("1, 【総合】料理の質問と雑談スレ(未読16)"));
-    EXPECT_EQ(m().Get_ThreadName(), QStringLiteral("【総合】料理の質問と雑談スレ"));
+    EXPECT_EQ(m().getThreadName(), QStringLiteral("【総合】料理の質問と雑談スレ"));
 
     const int before = h.control.spoken.size();
-    m().Entry();
-    ASSERT_EQ(m().Get_MenuNo(), 35);
+    m().enter();
+    ASSERT_EQ(m().getMenuNo(), 35);
     EXPECT_EQ(h.control.spoken.mid(before), (QStringList{QStringLiteral("読み込み中です"), QStringLiteral("メッセージ数は16です。")}));
-    EXPECT_TRUE(m().IsReadable());
-    EXPECT_EQ(m().Get_ItemNum(), 16);
+    EXPECT_TRUE(m().isReadable());
+    EXPECT_EQ(m().getItemNum(), 16);
     EXPECT_TRUE(QFile::exists(logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000001"))));
     bool machi = true;
-    EXPECT_TRUE(m().Get_ThreadURL(machi).endsWith(QStringLiteral("/test/read.cgi/cook/1103000001")));
+    EXPECT_TRUE(m().threadUrl(machi).endsWith(QStringLiteral("/test/read.cgi/cook/1103000001")));
     EXPECT_FALSE(machi);
 
-    m().GoBack();
+    m().goBack();
     EXPECT_EQ(h.last(), QStringLiteral("読み上げ停止"));
-    m().Select_(3, true); // a message: header and body
-    EXPECT_EQ(m().Get_Index(), 3);
-    m().GoBack();
-    EXPECT_EQ(m().Get_MenuNo(), 34);
-    EXPECT_EQ(m().Get_Index(), 1);
-    EXPECT_TRUE(m().Get_Item(1).startsWith(QStringLiteral("003/016 "))) << m().Get_Item(1).toStdString();
+    m().select(3, true); // a message: header and body
+    EXPECT_EQ(m().getIndex(), 3);
+    m().goBack();
+    EXPECT_EQ(m().getMenuNo(), 34);
+    EXPECT_EQ(m().getIndex(), 1);
+    EXPECT_TRUE(m().getItem(1).startsWith(QStringLiteral("003/016 "))) << m().getItem(1).toStdString();
 }
 
 // A thread whose download fails: with a log the user reads it, told of the failure first; with
@@ -107,12 +107,12 @@ TEST_F(BrowseTest, FromCategoriesToAThreadAndBack)
 TEST_F(BrowseTest, FailedThreadDownloadIsSaidAndTheLogIsRead)
 {
     openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
-    m().Select_(1, true);
-    m().Entry();
+    m().select(1, true);
+    m().enter();
     ASSERT_EQ(h.last(), QStringLiteral("メッセージ数は16です。"));
-    m().GoBack();
-    m().GoBack();
-    ASSERT_EQ(m().Get_MenuNo(), 34);
+    m().goBack();
+    m().goBack();
+    ASSERT_EQ(m().getMenuNo(), 34);
     const QString log = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000001"));
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -120,23 +120,23 @@ TEST_F(BrowseTest, FailedThreadDownloadIsSaidAndTheLogIsRead)
     file.close();
 
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("reset"), QStringLiteral("/cook/dat/")));
-    m().Select_(1, true);
-    m().Entry();
+    m().select(1, true);
+    m().enter();
     EXPECT_EQ(h.last(), QStringLiteral("スレッドデータのダウンロードに失敗しました。メッセージ数は16です。"));
-    EXPECT_EQ(m().Get_MenuNo(), 35);
+    EXPECT_EQ(m().getMenuNo(), 35);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     file.close();
 
-    m().Reload(false);
+    m().reload(false);
     EXPECT_EQ(h.last(), QStringLiteral("スレッドデータのダウンロードに失敗しました。メッセージ数は16です。"));
-    m().GoBack();
-    m().GoBack();
-    ASSERT_EQ(m().Get_MenuNo(), 34);
-    m().Select_(2, true); // never opened
-    m().Entry();
+    m().goBack();
+    m().goBack();
+    ASSERT_EQ(m().getMenuNo(), 34);
+    m().select(2, true); // never opened
+    m().enter();
     EXPECT_EQ(h.last(), QStringLiteral("スレッドデータのダウンロードに失敗しました。"));
-    EXPECT_EQ(m().Get_MenuNo(), 34);
+    EXPECT_EQ(m().getMenuNo(), 34);
     EXPECT_FALSE(QFile::exists(logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000600"))));
 }
 
@@ -144,40 +144,40 @@ TEST_F(BrowseTest, FailedThreadDownloadIsSaidAndTheLogIsRead)
 TEST_F(BrowseTest, BookmarkWithNoItemSelectedStoresNothing)
 {
     openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
-    m().Select_(2, true);
-    m().GoMain();
+    m().select(2, true);
+    m().goMain();
     openBoard(QStringLiteral("生活"), QStringLiteral("ペット"));
-    ASSERT_EQ(m().Get_Index(), 0);
-    m().Special();
+    ASSERT_EQ(m().getIndex(), 0);
+    m().special();
     EXPECT_EQ(h.last(), QStringLiteral("メニュー項目を選択してください"));
 
-    m().GoMain();
-    m().JumpCategory();
+    m().goMain();
+    m().jumpCategory();
     enterItem(QStringLiteral("趣味"));
-    ASSERT_EQ(m().Get_MenuNo(), 33);
-    ASSERT_EQ(m().Get_Index(), 0);
-    m().Special();
+    ASSERT_EQ(m().getMenuNo(), 33);
+    ASSERT_EQ(m().getIndex(), 0);
+    m().special();
     EXPECT_EQ(h.last(), QStringLiteral("メニュー項目を選択してください"));
 
-    m().JumpBookmark();
-    EXPECT_EQ(m().Get_ItemNum(), 0);
-    m().JumpItaBookmark();
-    EXPECT_EQ(m().Get_ItemNum(), 0);
+    m().jumpBookmark();
+    EXPECT_EQ(m().getItemNum(), 0);
+    m().jumpItaBookmark();
+    EXPECT_EQ(m().getItemNum(), 0);
 }
 
 TEST_F(BrowseTest, ThousandMessageThreadAndMachiBoard)
 {
     openBoard(QStringLiteral("趣味"), QStringLiteral("鉄道"));
-    m().Select_(1, true);
+    m().select(1, true);
     // A four-digit total: spoken from its last digit.
     EXPECT_EQ(h.last(), QStringLiteral("1,0 鉄道の思い出を語るスレ(未読1000)"));
-    m().Entry();
+    m().enter();
     EXPECT_EQ(h.last(), QStringLiteral("メッセージ数は1000です。"));
 
     openBoard(QStringLiteral("まちＢＢＳ"), QStringLiteral("関東"));
-    EXPECT_EQ(m().Get_ItemNum(), 5);
+    EXPECT_EQ(m().getItemNum(), 5);
     bool machi = false;
-    EXPECT_TRUE(m().Get_BoardUrl(machi).endsWith(QStringLiteral("/kanto/")));
+    EXPECT_TRUE(m().getBoardUrl(machi).endsWith(QStringLiteral("/kanto/")));
     EXPECT_TRUE(machi);
 }
 
@@ -185,98 +185,98 @@ TEST_F(BrowseTest, BookmarksAreAddedOpenedMovedAndDeleted)
 {
     openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
     for (int t = 1; t <= 3; ++t) {
-        m().Select_(t, true);
-        m().Special();
+        m().select(t, true);
+        m().special();
         EXPECT_EQ(h.last(), QStringLiteral("ブックマークに登録しました。"));
     }
-    m().Special();
+    m().special();
     EXPECT_EQ(h.last(), QStringLiteral("そのスレッドは既にブックマーク登録しています。"));
-    m().GoBack();
-    m().Special();
+    m().goBack();
+    m().special();
     EXPECT_EQ(h.last(), QStringLiteral("板ブックマークに登録しました。"));
-    m().Special();
+    m().special();
     EXPECT_EQ(h.last(), QStringLiteral("その板は既に板ブックマークに登録しています。"));
-    m().GoMain();
-    m().Special(); // outside its menus: nothing
-    EXPECT_EQ(m().Get_Text(), QString());
+    m().goMain();
+    m().special(); // outside its menus: nothing
+    EXPECT_EQ(m().getText(), QString());
 
-    m().JumpBookmark();
-    ASSERT_EQ(m().Get_ItemNum(), 3);
-    EXPECT_EQ(m().Get_Item(1), QStringLiteral("料理板のスレッド, 【総合】料理の質問と雑談スレ"));
-    m().Select_(3, true);
-    EXPECT_TRUE(m().Move_BM(1));
+    m().jumpBookmark();
+    ASSERT_EQ(m().getItemNum(), 3);
+    EXPECT_EQ(m().getItem(1), QStringLiteral("料理板のスレッド, 【総合】料理の質問と雑談スレ"));
+    m().select(3, true);
+    EXPECT_TRUE(m().moveBookmark(1));
     EXPECT_EQ(h.last(), QStringLiteral("一番下に移動"));
-    EXPECT_TRUE(m().Move_BM(-10));
+    EXPECT_TRUE(m().moveBookmark(-10));
     EXPECT_EQ(h.last(), QStringLiteral("一番上に移動"));
-    EXPECT_EQ(m().Get_Index(), 1);
-    const QString moved = m().Get_Item(1);
-    EXPECT_TRUE(m().Move_BM(1));
+    EXPECT_EQ(m().getIndex(), 1);
+    const QString moved = m().getItem(1);
+    EXPECT_TRUE(m().moveBookmark(1));
     EXPECT_EQ(h.last(), QStringLiteral("2番目に移動"));
-    EXPECT_EQ(m().Get_Item(2), moved);
+    EXPECT_EQ(m().getItem(2), moved);
 
-    m().Select_(1, true);
-    m().Entry();
-    ASSERT_EQ(m().Get_MenuNo(), 35);
+    m().select(1, true);
+    m().enter();
+    ASSERT_EQ(m().getMenuNo(), 35);
     EXPECT_EQ(h.last(), QStringLiteral("メッセージ数は16です。"));
 
-    m().JumpBookmark();
-    m().Select_(3, true);
-    m().Delete();
+    m().jumpBookmark();
+    m().select(3, true);
+    m().deleteItem();
     EXPECT_EQ(h.last(), QStringLiteral("指定のブックマークを削除しました。"));
-    EXPECT_EQ(m().Get_MenuNo(), 2);
-    EXPECT_EQ(m().Get_ItemNum(), 2);
-    EXPECT_EQ(m().Get_Index(), 2);
+    EXPECT_EQ(m().getMenuNo(), 2);
+    EXPECT_EQ(m().getItemNum(), 2);
+    EXPECT_EQ(m().getIndex(), 2);
 
-    m().JumpItaBookmark();
-    m().Select_(1, true);
-    m().Entry();
-    EXPECT_EQ(m().Get_MenuNo(), 34);
-    EXPECT_FALSE(m().Move_BM(1)); // not in a bookmark menu
+    m().jumpItaBookmark();
+    m().select(1, true);
+    m().enter();
+    EXPECT_EQ(m().getMenuNo(), 34);
+    EXPECT_FALSE(m().moveBookmark(1)); // not in a bookmark menu
 }
 
 TEST_F(BrowseTest, BookmarkedThreadThatLeftTheBoardCannotBeOpened)
 {
-    h.menu->bmlist().Add(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("もうないスレ"), QStringLiteral("1103099999"));
-    m().JumpBookmark();
-    m().Select_(1, true);
-    m().Entry();
+    h.menu->bmlist().add(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("もうないスレ"), QStringLiteral("1103099999"));
+    m().jumpBookmark();
+    m().select(1, true);
+    m().enter();
     EXPECT_EQ(h.last(), QStringLiteral("指定のスレッドのダウンロードに失敗しました。"));
-    EXPECT_EQ(m().Get_MenuNo(), 2);
-    EXPECT_GT(m().Get_CategoryIdx(), 0);
-    EXPECT_GT(m().Get_BoardIdx(), 0);
+    EXPECT_EQ(m().getMenuNo(), 2);
+    EXPECT_GT(m().getCategoryIdx(), 0);
+    EXPECT_GT(m().getBoardIdx(), 0);
 }
 
 TEST_F(BrowseTest, DeletingLogsAndPruningThreadsThatLeft)
 {
     openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
-    m().Select_(2, true);
-    m().Delete(); // never opened: no log, nothing said
+    m().select(2, true);
+    m().deleteItem(); // never opened: no log, nothing said
     const QString logDir = h.dir.filePath(QStringLiteral("生活/料理"));
-    m().Entry();
-    m().GoBack();
-    m().GoBack();
+    m().enter();
+    m().goBack();
+    m().goBack();
     const QString log = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000600"));
     ASSERT_TRUE(QFile::exists(log));
-    m().Select_(2, true);
-    m().Delete();
+    m().select(2, true);
+    m().deleteItem();
     EXPECT_EQ(h.last(), QStringLiteral("スレッドデータを削除しました。"));
     EXPECT_FALSE(QFile::exists(log));
 
     // A thread that leaves the board loses its log when the list is built again.
-    m().Select_(3, true);
-    m().Entry();
-    m().GoBack();
-    m().GoBack();
+    m().select(3, true);
+    m().enter();
+    m().goBack();
+    m().goBack();
     const QString third = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103001200"));
     ASSERT_TRUE(QFile::exists(third));
     ASSERT_TRUE(s_bbs->dropThread(QStringLiteral("cook"), QStringLiteral("1103001200")));
-    m().GoBack();
+    m().goBack();
     enterItem(QStringLiteral("料理"));
     EXPECT_FALSE(QFile::exists(third));
 
     // The whole board's logs.
     openThreadThenBackToBoards(1);
-    m().Delete();
+    m().deleteItem();
     EXPECT_EQ(h.last(), QStringLiteral("指定の板の全スレッドデータを削除しました。"));
     EXPECT_TRUE(QDir(logDir).entryList({QStringLiteral("*.log")}).isEmpty());
     EXPECT_TRUE(QFile::exists(logDir + QStringLiteral("/thread.list")));
@@ -290,7 +290,7 @@ TEST_F(BrowseTest, FullDiskSaysSavesFailedAndKeepsTheLogs)
     openThreadThenBackToBoards(1);
     const QString log = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000001"));
     ASSERT_TRUE(QFile::exists(log));
-    m().Special();
+    m().special();
     EXPECT_EQ(h.last(), QStringLiteral("板ブックマークに登録しました。"));
     // An older stored list without that thread.
     ASSERT_TRUE(LineFile::writeLines(h.dir.filePath(QStringLiteral("生活/料理/thread.list")),
@@ -299,35 +299,35 @@ TEST_F(BrowseTest, FullDiskSaysSavesFailedAndKeepsTheLogs)
     FileSizeLimit limit(8);
     ASSERT_TRUE(limit.active());
     enterItem(QStringLiteral("料理"));
-    ASSERT_EQ(m().Get_MenuNo(), 34);
+    ASSERT_EQ(m().getMenuNo(), 34);
     EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。スレッド選択メニューです"));
     EXPECT_TRUE(QFile::exists(log));
 
-    m().Select_(1, true);
-    m().Special();
+    m().select(1, true);
+    m().special();
     EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。"));
-    m().GoBack();
+    m().goBack();
     selectItem(QStringLiteral("ペット"));
-    m().Special();
+    m().special();
     EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。"));
-    m().Special(); // tried again: the failed one was not kept
+    m().special(); // tried again: the failed one was not kept
     EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。"));
 
     enterItem(QStringLiteral("料理"));
-    m().Select_(1, true);
+    m().select(1, true);
     const int before = h.control.spoken.size();
-    m().Entry();
-    ASSERT_EQ(m().Get_MenuNo(), 35);
+    m().enter();
+    ASSERT_EQ(m().getMenuNo(), 35);
     EXPECT_EQ(h.control.spoken.mid(before),
               (QStringList{QStringLiteral("読み込み中です"), QStringLiteral("保存に失敗しました。メッセージ数は16です。")}));
 
     // The stored board bookmark cannot be rewritten either.
-    m().JumpItaBookmark();
-    ASSERT_EQ(m().Get_ItemNum(), 1);
-    m().Select_(1, true);
-    EXPECT_TRUE(m().Move_BM(1));
+    m().jumpItaBookmark();
+    ASSERT_EQ(m().getItemNum(), 1);
+    m().select(1, true);
+    EXPECT_TRUE(m().moveBookmark(1));
     EXPECT_EQ(h.last(), QStringLiteral("一番下に移動、保存に失敗しました。"));
-    m().Delete(); // the empty list that is left fits below the limit
+    m().deleteItem(); // the empty list that is left fits below the limit
     EXPECT_EQ(h.last(), QStringLiteral("指定の板ブックマークを削除しました。"));
 }
 
@@ -343,9 +343,9 @@ TEST_F(BrowseTest, BoardFolderLinkedOutsideKeepsItsFiles)
 
     openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
     EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。スレッド選択メニューです"));
-    m().Select_(2, true);
+    m().select(2, true);
     const QString before = h.last();
-    m().Delete();
+    m().deleteItem();
     EXPECT_EQ(h.last(), before); // nothing deleted, nothing said
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList{QStringLiteral("1103000600.log")});
 }
@@ -356,22 +356,22 @@ TEST_F(BrowseTest, SearchingAThreadListAndAThread)
     h.view.findAnswer = QStringLiteral("__escape_cancel__");
     m().find();
     EXPECT_EQ(h.last(), QStringLiteral("キャンセル"));
-    EXPECT_EQ(m().Get_MenuNo(), 34);
+    EXPECT_EQ(m().getMenuNo(), 34);
 
     h.view.findAnswer = QStringLiteral("存在しない言葉");
     m().find();
     EXPECT_EQ(h.last(), QStringLiteral("見つかりません"));
-    EXPECT_EQ(m().Get_MenuNo(), 34);
+    EXPECT_EQ(m().getMenuNo(), 34);
 
     // Every thread item holds "/"; the search for it is literal.
     h.view.findAnswer = QStringLiteral("/");
     m().find();
     EXPECT_EQ(h.last(), QStringLiteral("15件です"));
-    ASSERT_EQ(m().Get_MenuNo(), 36);
-    m().Select_(2, true);
+    ASSERT_EQ(m().getMenuNo(), 36);
+    m().select(2, true);
     EXPECT_TRUE(h.last().startsWith(QStringLiteral("2,")));
-    m().Entry(); // opens the thread of the hit
-    EXPECT_EQ(m().Get_MenuNo(), 35);
+    m().enter(); // opens the thread of the hit
+    EXPECT_EQ(m().getMenuNo(), 35);
 
     // In the thread: an empty text repeats the previous search; a dot matches only a dot.
     h.view.findAnswer = QStringLiteral("a.b.c");
@@ -386,22 +386,22 @@ TEST_F(BrowseTest, RomajiSearchThroughMigemo)
 {
     h.view.migemo = true;
     h.view.migemoAnswers[QStringLiteral("ryouri")] = QStringLiteral("(ryouri|料理|りょうり)|:-)\n");
-    m().JumpCategory();
+    m().jumpCategory();
     h.view.findAnswer = QStringLiteral("ryouri");
     m().find();
     // One hit in the category menu: the board is selected in its category's board menu.
-    EXPECT_EQ(m().Get_MenuNo(), 33);
-    EXPECT_EQ(h.last(), QString::number(m().Get_Index()) + QStringLiteral(",料理"));
-    m().GoBack();
-    EXPECT_EQ(m().Get_MenuNo(), 1);
+    EXPECT_EQ(m().getMenuNo(), 33);
+    EXPECT_EQ(h.last(), QString::number(m().getIndex()) + QStringLiteral(",料理"));
+    m().goBack();
+    EXPECT_EQ(m().getMenuNo(), 1);
 }
 
 TEST_F(BrowseTest, WorksOfflineFromTheLogs)
 {
     openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
-    m().Select_(1, true);
-    m().Entry();
-    ASSERT_EQ(m().Get_MenuNo(), 35);
+    m().select(1, true);
+    m().enter();
+    ASSERT_EQ(m().getMenuNo(), 35);
 
     VoiceMenuHarness off;
     off.inet.connected = false;
@@ -410,30 +410,30 @@ TEST_F(BrowseTest, WorksOfflineFromTheLogs)
                          off.urlOpener, off.sound, off.web, off.inet, h.dir.path(), h.path(QStringLiteral("help.txt")),
                          QString(), QString(), QString()};
     VoiceMenu menu(ctx);
-    ASSERT_TRUE(menu.Initialize());
-    EXPECT_FALSE(menu.Get_Online());
-    menu.JumpCategory();
-    for (int i = 1; i <= menu.Get_ItemNum(); ++i)
-        if (menu.Get_Item(i) == QStringLiteral("生活"))
-            menu.Select_(i, true);
-    menu.Entry();
-    for (int i = 1; i <= menu.Get_ItemNum(); ++i)
-        if (menu.Get_Item(i) == QStringLiteral("料理"))
-            menu.Select_(i, true);
-    menu.Entry();
-    ASSERT_EQ(menu.Get_MenuNo(), 34);
-    EXPECT_EQ(menu.Get_ItemNum(), 1); // offline: only threads with a log
-    menu.Select_(1, true);
-    menu.Entry();
-    ASSERT_EQ(menu.Get_MenuNo(), 35);
+    ASSERT_TRUE(menu.initialize());
+    EXPECT_FALSE(menu.getOnline());
+    menu.jumpCategory();
+    for (int i = 1; i <= menu.getItemNum(); ++i)
+        if (menu.getItem(i) == QStringLiteral("生活"))
+            menu.select(i, true);
+    menu.enter();
+    for (int i = 1; i <= menu.getItemNum(); ++i)
+        if (menu.getItem(i) == QStringLiteral("料理"))
+            menu.select(i, true);
+    menu.enter();
+    ASSERT_EQ(menu.getMenuNo(), 34);
+    EXPECT_EQ(menu.getItemNum(), 1); // offline: only threads with a log
+    menu.select(1, true);
+    menu.enter();
+    ASSERT_EQ(menu.getMenuNo(), 35);
     EXPECT_EQ(off.last(), QStringLiteral("メッセージ数は16です。"));
-    menu.GoBack();
-    menu.GoBack();
-    menu.GoBack();
-    for (int i = 1; i <= menu.Get_ItemNum(); ++i)
-        if (menu.Get_Item(i) == QStringLiteral("ペット"))
-            menu.Select_(i, true);
-    menu.Entry();
+    menu.goBack();
+    menu.goBack();
+    menu.goBack();
+    for (int i = 1; i <= menu.getItemNum(); ++i)
+        if (menu.getItem(i) == QStringLiteral("ペット"))
+            menu.select(i, true);
+    menu.enter();
     EXPECT_EQ(off.last(), QStringLiteral("この板にはダウンロード済のスレッドはありません。"));
 }
 
@@ -449,14 +449,14 @@ protected:
     {
         h.finishSpeech();
         const int before = h.control.spoken.size();
-        m().Read_Message(false);
+        m().readMessage(false);
         return h.control.spoken.size() > before ? h.control.spoken.last() : QString();
     }
     // Ticks until reading ends; the texts said, in order.
     QStringList readToTheEnd()
     {
         QStringList said;
-        for (int i = 0; i < 5000 && m().IsReadable(); ++i) {
+        for (int i = 0; i < 5000 && m().isReadable(); ++i) {
             const QString text = tick();
             if (!text.isEmpty())
                 said << text;
@@ -466,9 +466,9 @@ protected:
     void openCookThread(int t)
     {
         openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
-        m().Select_(t, true);
-        m().Entry();
-        ASSERT_EQ(m().Get_MenuNo(), 35);
+        m().select(t, true);
+        m().enter();
+        ASSERT_EQ(m().getMenuNo(), 35);
     }
 };
 
@@ -478,8 +478,8 @@ TEST_F(ReadingTest, NewMessagesAreReadPartByPartThenTheEnd)
     const QStringList said = readToTheEnd();
     ASSERT_GE(said.size(), 17);
     EXPECT_EQ(said.last(), QStringLiteral("読み上げ完了"));
-    EXPECT_FALSE(m().IsReadable());
-    EXPECT_EQ(m().tdata().Get_MessageCurrentNum(), 16);
+    EXPECT_FALSE(m().isReadable());
+    EXPECT_EQ(m().tdata().getMessageCurrentNum(), 16);
     for (const QString &part : said) {
         EXPECT_FALSE(part.contains(QLatin1Char('\n')) || part.contains(QStringLiteral("&rr;"))) << part.toStdString();
     }
@@ -487,18 +487,18 @@ TEST_F(ReadingTest, NewMessagesAreReadPartByPartThenTheEnd)
     EXPECT_TRUE(h.control.spokenPitch.contains(70));
 
     // Opened again: nothing new.
-    m().GoBack();
-    m().Select_(1, true);
-    m().Entry();
+    m().goBack();
+    m().select(1, true);
+    m().enter();
     EXPECT_EQ(tick(), QStringLiteral("新着メッセージはありません"));
-    EXPECT_FALSE(m().IsReadable());
+    EXPECT_FALSE(m().isReadable());
 
     // Enter with reading off reads the current message again from its first part.
-    m().Entry();
+    m().enter();
     EXPECT_EQ(h.last(), QStringLiteral("読み上げ開始"));
-    EXPECT_TRUE(m().IsReadable());
+    EXPECT_TRUE(m().isReadable());
     EXPECT_FALSE(tick().isEmpty());
-    EXPECT_EQ(m().tdata().Get_MessageCurrentNum(), 16);
+    EXPECT_EQ(m().tdata().getMessageCurrentNum(), 16);
 }
 
 // The disk fills while reading: the first read position that cannot be stored is said before the
@@ -520,40 +520,40 @@ TEST_F(ReadingTest, JumpsByParagraphAndLinkAndOpeningALink)
 {
     openCookThread(1);
     tick(); // the first part of message 1
-    m().Jump_NextParagraph(false);
+    m().jumpNextParagraph(false);
     const QString next = tick();
     EXPECT_TRUE(next.contains(QStringLiteral("文スキップ、"))) << next.toStdString();
 
-    m().Jump_NextLink(false);
+    m().jumpNextLink(false);
     const QString link = tick();
-    EXPECT_TRUE(m().mdata().Get_Part(m().mdata().Get_Index()).line_type == 1) << link.toStdString();
-    m().Entry(); // while reading: opens the link just read
+    EXPECT_TRUE(m().mdata().getPart(m().mdata().getIndex()).kind == PartKind::Link) << link.toStdString();
+    m().enter(); // while reading: opens the link just read
     ASSERT_EQ(h.urlOpener.opened.size(), 1);
     EXPECT_TRUE(h.urlOpener.opened[0].startsWith(QStringLiteral("http"))) << h.urlOpener.opened[0].toStdString();
     EXPECT_EQ(h.sound.played.size(), 1);
-    EXPECT_FALSE(m().IsReadable());
+    EXPECT_FALSE(m().isReadable());
 }
 
 TEST_F(ReadingTest, AllBookmarkedThreadsOneAfterAnother)
 {
-    EXPECT_EQ(m().Run_AllRead(0), 0); // no bookmarks: nothing
+    EXPECT_EQ(m().runAllRead(0), 0); // no bookmarks: nothing
     openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
     for (int t : {1, 2}) {
-        m().Select_(t, true);
-        m().Special();
+        m().select(t, true);
+        m().special();
     }
-    int pos = m().Run_AllRead(0);
+    int pos = m().runAllRead(0);
     EXPECT_EQ(pos, 1);
-    EXPECT_EQ(m().Get_MenuNo(), 2);
+    EXPECT_EQ(m().getMenuNo(), 2);
     EXPECT_EQ(h.last(), QStringLiteral("料理板のスレッド, 【総合】料理の質問と雑談スレ"));
-    m().Entry();
-    ASSERT_EQ(m().Get_MenuNo(), 35);
+    m().enter();
+    ASSERT_EQ(m().getMenuNo(), 35);
     readToTheEnd();
-    pos = m().Run_AllRead(pos);
+    pos = m().runAllRead(pos);
     EXPECT_EQ(pos, 2);
-    EXPECT_EQ(m().Run_AllRead(-1), 0);
+    EXPECT_EQ(m().runAllRead(-1), 0);
     EXPECT_EQ(h.last(), QStringLiteral("全ブックマークスレッドを読み上げ完了"));
-    EXPECT_FALSE(m().IsAllRead());
+    EXPECT_FALSE(m().isAllRead());
 }
 
 } // namespace
@@ -564,26 +564,26 @@ TEST_F(ReadingTest, ReloadingTheThreadAndTheThreadList)
 {
     openCookThread(1);
     readToTheEnd();
-    m().Reload(false);
+    m().reload(false);
     EXPECT_EQ(h.control.spoken.value(h.control.spoken.size() - 1), QStringLiteral("リロードします"));
-    EXPECT_EQ(m().Get_MenuNo(), 35);
-    EXPECT_EQ(m().Get_Index(), 16);
-    EXPECT_TRUE(m().IsReadable());
+    EXPECT_EQ(m().getMenuNo(), 35);
+    EXPECT_EQ(m().getIndex(), 16);
+    EXPECT_TRUE(m().isReadable());
     EXPECT_EQ(tick(), QStringLiteral("新着メッセージはありません"));
 
-    m().GoBack();
+    m().goBack();
     const int before = h.control.spoken.size();
-    m().Reload(true); // silent: nothing said
+    m().reload(true); // silent: nothing said
     EXPECT_EQ(h.control.spoken.size(), before);
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("notfound"), QStringLiteral("/cook/subject.txt")));
-    m().Reload(false);
+    m().reload(false);
     EXPECT_EQ(h.control.spoken.mid(before),
               (QStringList{QStringLiteral("リロードします"), QStringLiteral("スレッドリストのダウンロードに失敗しました。")}));
-    EXPECT_EQ(m().Get_MenuNo(), 34);
-    EXPECT_EQ(m().Get_Index(), 0);
+    EXPECT_EQ(m().getMenuNo(), 34);
+    EXPECT_EQ(m().getIndex(), 0);
     // An empty answer is a board whose threads are all gone.
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("empty"), QStringLiteral("/cook/subject.txt")));
-    m().Reload(false);
+    m().reload(false);
     EXPECT_EQ(h.last(), QStringLiteral("この板にはスレッドがありません。"));
 }
 
@@ -591,29 +591,29 @@ TEST_F(ReadingTest, ReloadingTheThreadAndTheThreadList)
 // names and the bodies, typed markup served escaped, an English weekday; and a board without threads.
 TEST_F(ReadingTest, NewBoardsAsARealServerServesThem)
 {
-    m().JumpCategory();
+    m().jumpCategory();
     enterItem(QStringLiteral("新設"));
     enterItem(QStringLiteral("空っぽの板"));
-    EXPECT_EQ(m().Get_MenuNo(), 33);
+    EXPECT_EQ(m().getMenuNo(), 33);
     EXPECT_EQ(h.last(), QStringLiteral("この板にはスレッドがありません。"));
     // The same from a board bookmark.
-    m().Special();
+    m().special();
     EXPECT_EQ(h.last(), QStringLiteral("板ブックマークに登録しました。"));
-    m().JumpItaBookmark();
-    m().Select_(1, true);
-    m().Entry();
-    EXPECT_EQ(m().Get_MenuNo(), 3);
+    m().jumpItaBookmark();
+    m().select(1, true);
+    m().enter();
+    EXPECT_EQ(m().getMenuNo(), 3);
     EXPECT_EQ(h.last(), QStringLiteral("この板にはスレッドがありません。"));
-    m().JumpCategory();
+    m().jumpCategory();
     enterItem(QStringLiteral("新設"));
 
     enterItem(QStringLiteral("新しい板"));
-    ASSERT_EQ(m().Get_MenuNo(), 34);
-    ASSERT_EQ(m().Get_ItemNum(), 1);
-    m().Select_(1, true);
+    ASSERT_EQ(m().getMenuNo(), 34);
+    ASSERT_EQ(m().getItemNum(), 1);
+    m().select(1, true);
     EXPECT_EQ(h.last(), QStringLiteral("1, 記号<テスト> & ©☺の板(未読3)"));
-    m().Entry();
-    ASSERT_EQ(m().Get_MenuNo(), 35);
+    m().enter();
+    ASSERT_EQ(m().getMenuNo(), 35);
     // Typed markup stays text, references are characters, words and numbers stay apart.
     EXPECT_EQ(readToTheEnd(),
         (QStringList { QStringLiteral("1"), QStringLiteral("新しい板を作りました。"), QStringLiteral("©と☺と😀も書けます。"),
@@ -622,9 +622,9 @@ TEST_F(ReadingTest, NewBoardsAsARealServerServesThem)
             QStringLiteral("http://example.com/"), QStringLiteral("\">リンク</a>と打っても、ただの文字です。"),
             QStringLiteral("3"), QStringLiteral("hello hello集合は2000/10/02 15:20です。"), QStringLiteral("読み上げ完了") }));
     int first = 1;
-    EXPECT_EQ(m().tdata().Get_OrgHeader(first),
+    EXPECT_EQ(m().tdata().getOrgHeader(first),
         QStringLiteral("1 名前:<匿名>☺♥ ：2005/12/20(Tue) 04:04:12 ID:iGNQZcyn"));
-    EXPECT_TRUE(m().tdata().Get_AllReadMessage(1).startsWith(
+    EXPECT_TRUE(m().tdata().getAllReadMessage(1).startsWith(
         QStringLiteral("1 名前：<匿名>☺♥ メール欄：\"sage\" 2005/12/20(Tue) 04:04:12 ID：iGNQZcyn ")));
 }
 
@@ -636,16 +636,16 @@ TEST_F(ReadingTest, LineJumpsMoveOnePartBackOrForward)
 {
     openCookThread(1);
     tick(); // part 1
-    const int first = m().mdata().Get_Index();
-    m().Jump_NextLine(true); // back from the first part: the second part comes next
+    const int first = m().mdata().getIndex();
+    m().jumpNextLine(true); // back from the first part: the second part comes next
     tick();
-    EXPECT_EQ(m().mdata().Get_Index(), 2);
-    m().Jump_NextLine(false); // forward from part 2: part 3
+    EXPECT_EQ(m().mdata().getIndex(), 2);
+    m().jumpNextLine(false); // forward from part 2: part 3
     tick();
-    EXPECT_EQ(m().mdata().Get_Index(), 3);
-    m().Jump_NextLine(true); // back from part 3: part 2
+    EXPECT_EQ(m().mdata().getIndex(), 3);
+    m().jumpNextLine(true); // back from part 3: part 2
     tick();
-    EXPECT_EQ(m().mdata().Get_Index(), 2);
+    EXPECT_EQ(m().mdata().getIndex(), 2);
     EXPECT_EQ(first, 1);
 }
 
@@ -653,18 +653,18 @@ TEST_F(BrowseTest, DeletingABookmarkFoundBySearch)
 {
     openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
     for (int t : {1, 2, 3}) {
-        m().Select_(t, true);
-        m().Special();
+        m().select(t, true);
+        m().special();
     }
-    m().JumpBookmark();
+    m().jumpBookmark();
     h.view.findAnswer = QStringLiteral("料理板");
     m().find();
-    ASSERT_EQ(m().Get_MenuNo(), 36);
+    ASSERT_EQ(m().getMenuNo(), 36);
     EXPECT_EQ(h.last(), QStringLiteral("3件です"));
-    m().Select_(2, true);
-    m().Delete();
+    m().select(2, true);
+    m().deleteItem();
     EXPECT_EQ(h.last(), QStringLiteral("指定のブックマークを削除しました。"));
-    EXPECT_EQ(m().bmlist().Get_Num(), 2);
+    EXPECT_EQ(m().bmlist().getNum(), 2);
 }
 
 } // namespace

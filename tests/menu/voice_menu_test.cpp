@@ -11,26 +11,26 @@ struct VoiceMenuTest : ::testing::Test {
     // Moves to an absolute item of the current menu and enters it.
     void enter(int idx)
     {
-        m().Select_(idx, true);
-        m().Entry();
+        m().select(idx, true);
+        m().enter();
     }
 };
 
 TEST_F(VoiceMenuTest, StartSpeaksGreetingAndBuildsMainMenu)
 {
     EXPECT_EQ(h.last(), QStringLiteral("Talvoroを起動しました、保存してある板リストを読み込みました。"));
-    EXPECT_EQ(m().Get_MenuNo(), 0);
-    EXPECT_EQ(m().Get_Index(), 0);
-    EXPECT_EQ(m().Get_ItemNum(), 6);
-    EXPECT_FALSE(m().Get_Online()); // the download failed, so the saved copy is used offline
-    m().Select_(1, false);
+    EXPECT_EQ(m().getMenuNo(), 0);
+    EXPECT_EQ(m().getIndex(), 0);
+    EXPECT_EQ(m().getItemNum(), 6);
+    EXPECT_FALSE(m().getOnline()); // the download failed, so the saved copy is used offline
+    m().select(1, false);
     EXPECT_EQ(h.last(), QStringLiteral("1,カテゴリー選択(C)"));
     EXPECT_EQ(h.screenReaders.blocks, 1);
 }
 
 TEST_F(VoiceMenuTest, SingleStepsWrapAndLargeStepsStop)
 {
-    m().JumpAudioConfig(MenuId::Volume); // ten levels, index at the stored volume 10
+    m().jumpAudioConfig(MenuId::Volume); // ten levels, index at the stored volume 10
     struct Case {
         int from, delta;
         bool absolute;
@@ -41,126 +41,126 @@ TEST_F(VoiceMenuTest, SingleStepsWrapAndLargeStepsStop)
         {10, 11, true, 1}, {3, 11, true, 10},  {4, 100, false, 10}, {7, 2, true, 2},
     };
     for (const Case &c : cases) {
-        m().Select_(c.from, true);
-        m().Select_(c.delta, c.absolute);
-        EXPECT_EQ(m().Get_Index(), c.expected) << c.from << " " << c.delta << " " << c.absolute;
+        m().select(c.from, true);
+        m().select(c.delta, c.absolute);
+        EXPECT_EQ(m().getIndex(), c.expected) << c.from << " " << c.delta << " " << c.absolute;
     }
 }
 
 TEST_F(VoiceMenuTest, EmptyMenuSaysNoDataAndEnteringNothingAsksForAnItem)
 {
-    m().JumpBookmark();
-    m().Select_(1, false);
+    m().jumpBookmark();
+    m().select(1, false);
     EXPECT_EQ(h.last(), QStringLiteral("データがありません。"));
-    EXPECT_EQ(m().Get_Index(), 0);
-    EXPECT_TRUE(m().Entry());
+    EXPECT_EQ(m().getIndex(), 0);
+    EXPECT_TRUE(m().enter());
     EXPECT_EQ(h.last(), QStringLiteral("メニュー項目を選択してください"));
 }
 
 TEST_F(VoiceMenuTest, BackStackAndMainMenu)
 {
-    m().GoBack();
-    EXPECT_EQ(m().Get_MenuNo(), 0);
+    m().goBack();
+    EXPECT_EQ(m().getMenuNo(), 0);
     EXPECT_EQ(h.last(), QStringLiteral("メインメニューです"));
 
     enter(1); // categories
-    EXPECT_EQ(m().Get_MenuNo(), 1);
+    EXPECT_EQ(m().getMenuNo(), 1);
     EXPECT_EQ(h.last(), QStringLiteral("カテゴリー選択メニューです"));
-    m().Select_(2, true);
+    m().select(2, true);
     EXPECT_EQ(h.last(), QStringLiteral("2,趣味"));
-    m().Entry();
-    EXPECT_EQ(m().Get_MenuNo(), 33);
-    EXPECT_EQ(m().Get_ItemNum(), 3);
-    m().Select_(1, false);
+    m().enter();
+    EXPECT_EQ(m().getMenuNo(), 33);
+    EXPECT_EQ(m().getItemNum(), 3);
+    m().select(1, false);
     EXPECT_EQ(h.last(), QStringLiteral("1,将棋"));
-    EXPECT_EQ(m().Get_BoardIdx(), 1);
+    EXPECT_EQ(m().getBoardIdx(), 1);
 
-    m().GoBack();
-    EXPECT_EQ(m().Get_MenuNo(), 1);
-    EXPECT_EQ(m().Get_Index(), 2);
-    m().Entry();
-    m().GoMain();
-    EXPECT_EQ(m().Get_MenuNo(), 0);
-    EXPECT_EQ(m().Get_Index(), 1);
-    EXPECT_EQ(m().Get_CategoryIdx(), 0);
+    m().goBack();
+    EXPECT_EQ(m().getMenuNo(), 1);
+    EXPECT_EQ(m().getIndex(), 2);
+    m().enter();
+    m().goMain();
+    EXPECT_EQ(m().getMenuNo(), 0);
+    EXPECT_EQ(m().getIndex(), 1);
+    EXPECT_EQ(m().getCategoryIdx(), 0);
 }
 
 TEST_F(VoiceMenuTest, EnteringABoardWithoutThreadListSaysSo)
 {
-    m().JumpCategory();
+    m().jumpCategory();
     enter(1);
     const int before = h.control.spoken.size();
     enter(1);
     ASSERT_GE(h.control.spoken.size(), before + 2);
     EXPECT_EQ(h.control.spoken[before + 1], QStringLiteral("読み込み中です"));
     EXPECT_EQ(h.last(), QStringLiteral("この板にはダウンロード済のスレッドはありません。"));
-    EXPECT_EQ(m().Get_MenuNo(), 33);
+    EXPECT_EQ(m().getMenuNo(), 33);
 }
 
 TEST_F(VoiceMenuTest, AudioJumpReturnsToWhereItWasMade)
 {
-    m().JumpCategory();
-    m().Select_(2, true);
-    m().JumpAudioConfig(MenuId::Volume);
+    m().jumpCategory();
+    m().select(2, true);
+    m().jumpAudioConfig(MenuId::Volume);
     EXPECT_EQ(h.last(), QStringLiteral("ボリューム設定メニューです、現在の設定は「ボリューム10」です"));
-    m().GoBack();
-    EXPECT_EQ(m().Get_MenuNo(), 1);
-    EXPECT_EQ(m().Get_Index(), 2);
+    m().goBack();
+    EXPECT_EQ(m().getMenuNo(), 1);
+    EXPECT_EQ(m().getIndex(), 2);
 }
 
 TEST_F(VoiceMenuTest, TriedLevelIsRestoredUnlessEntered)
 {
     h.control.volume1Max = 100;
-    m().JumpAudioConfig(MenuId::Volume);
-    m().Select_(3, true);
+    m().jumpAudioConfig(MenuId::Volume);
+    m().select(3, true);
     EXPECT_EQ(h.last(), QStringLiteral("ボリューム3"));
     EXPECT_EQ(h.control.volume1, 30);
-    m().GoBack();
+    m().goBack();
     EXPECT_EQ(h.control.volume1, 100);
-    EXPECT_EQ(h.settings->Get_(UserSettings::volume_level), QStringLiteral("10"));
+    EXPECT_EQ(h.settings->value(Setting::VolumeLevel), QStringLiteral("10"));
 
-    m().JumpAudioConfig(MenuId::Volume);
+    m().jumpAudioConfig(MenuId::Volume);
     enter(3);
     EXPECT_EQ(h.last(), QStringLiteral("ボリューム3に設定しました。"));
     EXPECT_EQ(h.qsettings->value(QStringLiteral("Config/Setting1")).toString(), QStringLiteral("3"));
-    m().GoBack();
+    m().goBack();
     EXPECT_EQ(h.control.volume1, 30);
 }
 
 TEST_F(VoiceMenuTest, PitchTriedOutIsHeardAtThatLevel)
 {
     // Pitch range 0..100: level n is pitch 10 n; the stored level is 5.
-    m().JumpAudioConfig(MenuId::Pitch);
+    m().jumpAudioConfig(MenuId::Pitch);
     for (int level : {3, 9}) {
-        m().Select_(level, true);
+        m().select(level, true);
         EXPECT_EQ(h.last(), QStringLiteral("ピッチ%1").arg(level));
         EXPECT_EQ(h.control.spokenPitch.last(), level * 10) << level;
     }
-    m().GoBack();
+    m().goBack();
     EXPECT_EQ(h.control.spokenPitch.last(), 50);
 
-    m().JumpAudioConfig(MenuId::Pitch);
-    m().Select_(2, true);
-    m().GoMain(); // left another way: the trial ends too
+    m().jumpAudioConfig(MenuId::Pitch);
+    m().select(2, true);
+    m().goMain(); // left another way: the trial ends too
     EXPECT_EQ(h.control.spokenPitch.last(), 50);
 
-    m().JumpAudioConfig(MenuId::Pitch);
+    m().jumpAudioConfig(MenuId::Pitch);
     enter(8);
     EXPECT_EQ(h.last(), QStringLiteral("ピッチ8に設定しました。"));
     EXPECT_EQ(h.control.spokenPitch.last(), 80);
-    m().GoBack();
+    m().goBack();
     EXPECT_EQ(h.control.spokenPitch.last(), 80);
 }
 
 TEST_F(VoiceMenuTest, EngineTriedOutIsDroppedOnBack)
 {
     h.control.engines.append({QStringLiteral("Voice B"), QStringLiteral("ProTALKER"), 1041});
-    m().JumpAudioConfig(MenuId::SpeechEngine);
+    m().jumpAudioConfig(MenuId::SpeechEngine);
     EXPECT_EQ(h.last(), QStringLiteral("SAPI音声エンジン切替メニューです、現在の設定は「Japanese Female  (TestTalker)」です"));
-    m().Select_(2, true);
+    m().select(2, true);
     EXPECT_EQ(h.control.selected, 2);
     EXPECT_EQ(h.last(), QStringLiteral("Voice B  (ProTALKER)")); // engine menu keeps its spaces
-    m().GoMain();
+    m().goMain();
     EXPECT_EQ(h.control.selected, 1);
 }
 
@@ -170,12 +170,12 @@ TEST(VoiceMenuProtalker, OnlyTheFirstBlankRunBecomesAPause)
     h.control.engines = {{QStringLiteral("Voice"), QStringLiteral("protalker"), 1041}};
     h.writeBoardList({{QStringLiteral("ニュー ス　 速報 板"), {QStringLiteral("a b")}}});
     ASSERT_TRUE(h.start());
-    h.menu->JumpCategory();
-    h.menu->Select_(1, false);
+    h.menu->jumpCategory();
+    h.menu->select(1, false);
     EXPECT_EQ(h.last(), QStringLiteral("1,ニュー|ス　 速報 板"));
-    EXPECT_EQ(h.menu->Get_Text(), QStringLiteral("1,ニュー ス　 速報 板"));
-    h.menu->JumpAudioConfig(MenuId::SpeechEngine); // the engine menu keeps its spaces
-    h.menu->Select_(1, true);
+    EXPECT_EQ(h.menu->getText(), QStringLiteral("1,ニュー ス　 速報 板"));
+    h.menu->jumpAudioConfig(MenuId::SpeechEngine); // the engine menu keeps its spaces
+    h.menu->select(1, true);
     EXPECT_EQ(h.last(), QStringLiteral("Voice  (protalker)"));
 }
 
@@ -196,32 +196,32 @@ TEST_F(VoiceMenuTest, ExitModes)
     };
     for (const Case &c : cases) {
         VoiceMenuHarness other;
-        other.settings->Set_(UserSettings::exit_mode, QString::fromLatin1(c.mode));
+        other.settings->setValue(Setting::ExitMode, QString::fromLatin1(c.mode));
         ASSERT_TRUE(other.start());
-        other.menu->Select_(6, true);
-        EXPECT_EQ(other.menu->Entry(), c.result) << c.mode;
-        EXPECT_EQ(other.menu->Get_MenuNo(), c.menu) << c.mode;
+        other.menu->select(6, true);
+        EXPECT_EQ(other.menu->enter(), c.result) << c.mode;
+        EXPECT_EQ(other.menu->getMenuNo(), c.menu) << c.mode;
         EXPECT_EQ(other.last(), QString::fromUtf16(c.spoken)) << c.mode;
-        EXPECT_EQ(other.menu->IsShutdown(), c.shutdown) << c.mode;
-        EXPECT_EQ(other.menu->JumpExit(), c.result) << c.mode;
+        EXPECT_EQ(other.menu->isShutdown(), c.shutdown) << c.mode;
+        EXPECT_EQ(other.menu->jumpExit(), c.result) << c.mode;
     }
 }
 
 TEST_F(VoiceMenuTest, ExitChoiceMenu)
 {
-    h.settings->Set_(UserSettings::exit_mode, QStringLiteral("2"));
-    EXPECT_TRUE(m().JumpExit());
-    EXPECT_EQ(m().Get_MenuNo(), 7);
-    m().Select_(1, true);
+    h.settings->setValue(Setting::ExitMode, QStringLiteral("2"));
+    EXPECT_TRUE(m().jumpExit());
+    EXPECT_EQ(m().getMenuNo(), 7);
+    m().select(1, true);
     EXPECT_EQ(h.last(), QStringLiteral("1,プログラムのみ終了する"));
-    m().Select_(2, true);
+    m().select(2, true);
     EXPECT_EQ(h.last(), QStringLiteral("2,パソコンの電源を切る")); // what happens here: logind powers off
-    EXPECT_FALSE(m().Entry());
-    EXPECT_TRUE(m().IsShutdown());
+    EXPECT_FALSE(m().enter());
+    EXPECT_TRUE(m().isShutdown());
     EXPECT_EQ(h.last(), QStringLiteral("シャットダウン後に電源オフします、ご利用ありがとうございました。"));
-    m().GoBack();
-    EXPECT_EQ(m().Get_MenuNo(), 0);
-    EXPECT_EQ(m().Get_Index(), 6);
+    m().goBack();
+    EXPECT_EQ(m().getMenuNo(), 0);
+    EXPECT_EQ(m().getIndex(), 6);
 }
 
 TEST_F(VoiceMenuTest, OptionMenusAnnounceAndStore)
@@ -230,76 +230,76 @@ TEST_F(VoiceMenuTest, OptionMenusAnnounceAndStore)
         int group;    // item of the options menu
         int sub;      // item of the group menu (0: the group item is the option menu itself)
         int item;     // item entered
-        int setting;
+        Setting setting;
         const char *stored;
         const char16_t *title;
         const char16_t *entered;
     };
     const Case cases[] = {
-        {3, 0, 2, UserSettings::exit_mode, "2", u"終了方法設定メニューです、現在の設定は「常にシャットダウンしない」です",
+        {3, 0, 2, Setting::ExitMode, "2", u"終了方法設定メニューです、現在の設定は「常にシャットダウンしない」です",
          u"シャットダウンするかどうかを終了時に選択するに設定しました。"},
-        {4, 0, 2, UserSettings::lr_reverse, "1", u"左右キー反転設定メニューです、現在の設定は「左右キーを反転しない(右矢印キーで決定)」です",
+        {4, 0, 2, Setting::SwapLeftRight, "1", u"左右キー反転設定メニューです、現在の設定は「左右キーを反転しない(右矢印キーで決定)」です",
          u"左右キーを反転する(左矢印キーで決定)に設定しました。"},
-        {5, 0, 2, UserSettings::sr_coop, "1", u"スクリーンリーダ併用設定メニューです、現在の設定は「スクリーンリーダと併用しない」です",
+        {5, 0, 2, Setting::ScreenReaderUse, "1", u"スクリーンリーダ併用設定メニューです、現在の設定は「スクリーンリーダと併用しない」です",
          u"スクリーンリーダと併用するに設定しました。"},
-        {7, 0, 2, UserSettings::use_proxy, "1", u"プロキシ使用設定メニューです、現在の設定は「プロキシを使用しない」です",
+        {7, 0, 2, Setting::UseProxy, "1", u"プロキシ使用設定メニューです、現在の設定は「プロキシを使用しない」です",
          u"プロキシを使用するに設定しました。"},
-        {2, 1, 1, UserSettings::read_name, "0", u"名前読み上げ設定メニューです、現在の設定は「名前を読み上げない」です",
+        {2, 1, 1, Setting::ReadName, "0", u"名前読み上げ設定メニューです、現在の設定は「名前を読み上げない」です",
          u"名前を読み上げるに設定しました。"},
-        {2, 4, 1, UserSettings::aa_filter, "0",
+        {2, 4, 1, Setting::AsciiArtFilter, "0",
          u"アスキーアート読み上げ設定メニューです、現在の設定は「アスキーアートを含むメッセージを読み上げない」です",
          u"アスキーアートを含むメッセージを読み上げるに設定しました。"},
-        {2, 7, 2, UserSettings::read_number, "1", u"メッセージ番号読み上げ設定メニューです、現在の設定は「メッセージ番号を読み上げる」です",
+        {2, 7, 2, Setting::ReadNumber, "1", u"メッセージ番号読み上げ設定メニューです、現在の設定は「メッセージ番号を読み上げる」です",
          u"メッセージ番号を読み上げないに設定しました。"},
-        {6, 2, 2, UserSettings::color_scheme, "1", u"色設定メニューです、現在の設定は「標準の配色」です",
+        {6, 2, 2, Setting::ColorScheme, "1", u"色設定メニューです、現在の設定は「標準の配色」です",
          u"弱視向けの配色に設定しました。"},
-        {1, 3, 7, UserSettings::pitch_level, "7", u"ピッチ設定メニューです、現在の設定は「ピッチ5」です", u"ピッチ7に設定しました。"},
-        {1, 2, 10, UserSettings::speed_level, "10", u"スピード設定メニューです、現在の設定は「スピード6」です",
+        {1, 3, 7, Setting::PitchLevel, "7", u"ピッチ設定メニューです、現在の設定は「ピッチ5」です", u"ピッチ7に設定しました。"},
+        {1, 2, 10, Setting::SpeedLevel, "10", u"スピード設定メニューです、現在の設定は「スピード6」です",
          u"スピード10に設定しました。"},
-        {1, 1, 4, UserSettings::volume_level, "4", u"ボリューム設定メニューです、現在の設定は「ボリューム10」です",
+        {1, 1, 4, Setting::VolumeLevel, "4", u"ボリューム設定メニューです、現在の設定は「ボリューム10」です",
          u"ボリューム4に設定しました。"},
-        {2, 2, 1, UserSettings::read_mail, "0", u"メール欄読み上げ設定メニューです、現在の設定は「メール欄を読み上げない」です",
+        {2, 2, 1, Setting::ReadMail, "0", u"メール欄読み上げ設定メニューです、現在の設定は「メール欄を読み上げない」です",
          u"メール欄を読み上げるに設定しました。"},
-        {2, 3, 1, UserSettings::read_date, "0", u"日時読み上げ設定メニューです、現在の設定は「日時を読み上げない」です",
+        {2, 3, 1, Setting::ReadDate, "0", u"日時読み上げ設定メニューです、現在の設定は「日時を読み上げない」です",
          u"日時を読み上げるに設定しました。"},
-        {2, 5, 1, UserSettings::read_id, "0", u"ID読み上げ設定メニューです、現在の設定は「IDを読み上げない」です",
+        {2, 5, 1, Setting::ReadId, "0", u"ID読み上げ設定メニューです、現在の設定は「IDを読み上げない」です",
          u"IDを読み上げるに設定しました。"},
-        {2, 6, 1, UserSettings::read_host, "0", u"リモートホスト読み上げ設定メニューです、現在の設定は「リモートホストを読み上げない」です",
+        {2, 6, 1, Setting::ReadHost, "0", u"リモートホスト読み上げ設定メニューです、現在の設定は「リモートホストを読み上げない」です",
          u"リモートホストを読み上げるに設定しました。"},
-        {6, 3, 2, UserSettings::window_size, "1", u"画面サイズ設定メニューです、現在の設定は「標準サイズ」です",
+        {6, 3, 2, Setting::WindowSize, "1", u"画面サイズ設定メニューです、現在の設定は「標準サイズ」です",
          u"最大化表示に設定しました。"},
-        {6, 1, 3, UserSettings::font_size, "10", u"フォントサイズ設定メニューです、現在の設定は「11」です",
+        {6, 1, 3, Setting::FontSize, "10", u"フォントサイズ設定メニューです、現在の設定は「11」です",
          u"10に設定しました。"},
         // The kanji reading's three states, each entered from the one before.
-        {1, 5, 2, UserSettings::kanji_reading, "1",
+        {1, 5, 2, Setting::KanjiReading, "1",
          u"漢字読み上げ設定メニューです、現在の設定は「自動(漢字を読めない音声のときだけ読みがなに変換する)」です",
          u"常に読みがなに変換するに設定しました。"},
-        {1, 5, 3, UserSettings::kanji_reading, "2", u"漢字読み上げ設定メニューです、現在の設定は「常に読みがなに変換する」です",
+        {1, 5, 3, Setting::KanjiReading, "2", u"漢字読み上げ設定メニューです、現在の設定は「常に読みがなに変換する」です",
          u"読みがなに変換しないに設定しました。"},
-        {1, 5, 1, UserSettings::kanji_reading, "0", u"漢字読み上げ設定メニューです、現在の設定は「読みがなに変換しない」です",
+        {1, 5, 1, Setting::KanjiReading, "0", u"漢字読み上げ設定メニューです、現在の設定は「読みがなに変換しない」です",
          u"自動(漢字を読めない音声のときだけ読みがなに変換する)に設定しました。"},
     };
     for (const Case &c : cases) {
-        m().JumpConfig();
+        m().jumpConfig();
         enter(c.group);
         if (c.sub)
             enter(c.sub);
-        EXPECT_EQ(h.last(), QString::fromUtf16(c.title)) << c.setting;
+        EXPECT_EQ(h.last(), QString::fromUtf16(c.title)) << int(c.setting);
         enter(c.item);
-        EXPECT_EQ(h.last(), QString::fromUtf16(c.entered)) << c.setting;
-        EXPECT_EQ(h.qsettings->value(QStringLiteral("Config/Setting%1").arg(c.setting)).toString(),
+        EXPECT_EQ(h.last(), QString::fromUtf16(c.entered)) << int(c.setting);
+        EXPECT_EQ(h.qsettings->value(QStringLiteral("Config/Setting%1").arg(int(c.setting))).toString(),
                   QString::fromLatin1(c.stored));
     }
-    EXPECT_TRUE(h.view.calls.contains(QStringLiteral("Switch_Color")));
-    EXPECT_TRUE(m().IsReverse_LRKey());
+    EXPECT_TRUE(h.view.calls.contains(QStringLiteral("switchColor")));
+    EXPECT_TRUE(m().isLeftRightSwapped());
 }
 
 TEST_F(VoiceMenuTest, GroupMenusCarryASummary)
 {
-    m().JumpConfig();
+    m().jumpConfig();
     enter(1);
     EXPECT_EQ(h.last(), QStringLiteral("音声設定メニューです、現在の設定は「ボリューム10」、「スピード6」、「ピッチ5」、です。"));
-    m().GoBack();
+    m().goBack();
     enter(2);
     EXPECT_EQ(h.last(), QStringLiteral("読み上げ項目設定メニューです、現在の設定は「名前を読み上げない」、「メール欄を読み上げない」、"
                                        "「日時を読み上げない」、「アスキーアートを含むメッセージを読み上げない」、「IDを読み上げない」、"
@@ -310,46 +310,46 @@ TEST_F(VoiceMenuTest, GarbageSettingsNeverBreakTheMenus)
 {
     for (const char *value : {"abc", "99", "", "-5"}) {
         for (int s = 1; s <= UserSettings::Count; ++s)
-            h.settings->Set_(s, QString::fromLatin1(value));
+            h.settings->setValue(Setting(s), QString::fromLatin1(value));
         for (MenuId menu : {MenuId::VoiceOptions, MenuId::ReadingItems, MenuId::ExitMode, MenuId::SwapLeftRight,
                             MenuId::ScreenReaderUse, MenuId::ProxyUse, MenuId::Volume, MenuId::Speed, MenuId::Pitch,
                             MenuId::SpeechEngine, MenuId::ReadName, MenuId::ReadAsciiArt, MenuId::ReadNumber,
                             MenuId::FontSize, MenuId::Colors, MenuId::WindowSize, MenuId::KanjiReading}) {
-            m().JumpAudioConfig(menu);
-            m().Entry();
-            m().Select_(1, false);
-            m().Select_(-10, false);
-            m().GoBack();
+            m().jumpAudioConfig(menu);
+            m().enter();
+            m().select(1, false);
+            m().select(-10, false);
+            m().goBack();
         }
     }
-    h.settings->Set_(UserSettings::lr_reverse, QStringLiteral("7"));
-    m().JumpAudioConfig(MenuId::SwapLeftRight);
+    h.settings->setValue(Setting::SwapLeftRight, QStringLiteral("7"));
+    m().jumpAudioConfig(MenuId::SwapLeftRight);
     EXPECT_EQ(h.last(), QStringLiteral("左右キー反転設定メニューです")); // no item fits: no suffix
-    EXPECT_TRUE(m().Entry());
+    EXPECT_TRUE(m().enter());
     EXPECT_EQ(h.last(), QStringLiteral("メニュー項目を選択してください"));
-    EXPECT_EQ(h.settings->Get_(UserSettings::lr_reverse), QStringLiteral("7"));
+    EXPECT_EQ(h.settings->value(Setting::SwapLeftRight), QStringLiteral("7"));
 }
 
 TEST_F(VoiceMenuTest, WindowSizeAndFontSize)
 {
-    h.settings->Set_(UserSettings::font_size, QStringLiteral("36"));
-    m().JumpAudioConfig(MenuId::WindowSize);
+    h.settings->setValue(Setting::FontSize, QStringLiteral("36"));
+    m().jumpAudioConfig(MenuId::WindowSize);
     enter(1);
     EXPECT_EQ(h.last(), QStringLiteral("フォント28以上では最大化のみとなります"));
-    EXPECT_EQ(h.settings->Get_(UserSettings::window_size), QStringLiteral("0"));
+    EXPECT_EQ(h.settings->value(Setting::WindowSize), QStringLiteral("0"));
 
-    h.settings->Set_(UserSettings::font_size, QStringLiteral("11"));
-    m().JumpAudioConfig(MenuId::FontSize);
+    h.settings->setValue(Setting::FontSize, QStringLiteral("11"));
+    m().jumpAudioConfig(MenuId::FontSize);
     EXPECT_EQ(h.last(), QStringLiteral("フォントサイズ設定メニューです、現在の設定は「11」です"));
-    EXPECT_EQ(m().Get_Index(), 4);
+    EXPECT_EQ(m().getIndex(), 4);
     enter(12); // 26
-    EXPECT_EQ(h.settings->Get_(UserSettings::font_size), QStringLiteral("26"));
-    EXPECT_EQ(h.settings->Get_(UserSettings::window_size), QStringLiteral("0"));
+    EXPECT_EQ(h.settings->value(Setting::FontSize), QStringLiteral("26"));
+    EXPECT_EQ(h.settings->value(Setting::WindowSize), QStringLiteral("0"));
     enter(13); // 28
     EXPECT_EQ(h.last(), QStringLiteral("28に設定しました。"));
-    EXPECT_EQ(h.settings->Get_(UserSettings::window_size), QStringLiteral("1"));
+    EXPECT_EQ(h.settings->value(Setting::WindowSize), QStringLiteral("1"));
     EXPECT_TRUE(h.view.calls.contains(QStringLiteral("maximized")));
-    EXPECT_EQ(h.view.calls.last(), QStringLiteral("Switch_FontSize"));
+    EXPECT_EQ(h.view.calls.last(), QStringLiteral("switchFontSize"));
 }
 
 TEST_F(VoiceMenuTest, ProxyDialog)
@@ -370,16 +370,16 @@ TEST_F(VoiceMenuTest, ProxyDialog)
     };
     for (const Case &c : cases) {
         h.view.dialogAnswer = QString::fromLatin1(c.typed);
-        m().JumpConfig();
+        m().jumpConfig();
         enter(8);
         EXPECT_EQ(h.last(), QString::fromUtf16(c.spoken)) << c.typed;
-        EXPECT_EQ(h.settings->Get_(UserSettings::proxy_addr), QString::fromLatin1(c.stored)) << c.typed;
+        EXPECT_EQ(h.settings->value(Setting::ProxyAddress), QString::fromLatin1(c.stored)) << c.typed;
         EXPECT_EQ(h.view.dialogCaption, QStringLiteral("プロキシ設定ダイアログ"));
     }
     EXPECT_EQ(h.web.proxy(), QString()); // proxy use is off
-    h.settings->Set_(UserSettings::use_proxy, QStringLiteral("1"));
+    h.settings->setValue(Setting::UseProxy, QStringLiteral("1"));
     h.view.dialogAnswer = QStringLiteral("p:1");
-    m().JumpConfig();
+    m().jumpConfig();
     enter(8);
     EXPECT_EQ(h.web.proxy(), QStringLiteral("p:1"));
     EXPECT_EQ(h.web.userAgent(), QStringLiteral("Monazilla/1.00 (Vere 2zu/2.03) "));
@@ -388,16 +388,16 @@ TEST_F(VoiceMenuTest, ProxyDialog)
 
 TEST_F(VoiceMenuTest, ProxyUseWithEmptyAddressSetsUpAnEmptyProxy)
 {
-    m().JumpAudioConfig(MenuId::ProxyUse);
+    m().jumpAudioConfig(MenuId::ProxyUse);
     enter(2);
-    EXPECT_EQ(h.settings->Get_(UserSettings::use_proxy), QStringLiteral("1"));
+    EXPECT_EQ(h.settings->value(Setting::UseProxy), QStringLiteral("1"));
     EXPECT_EQ(h.web.proxy(), QString());
     EXPECT_EQ(h.web.userAgent().size(), 31);
 }
 
 TEST_F(VoiceMenuTest, HomePageOpens)
 {
-    m().JumpConfig();
+    m().jumpConfig();
     enter(9);
     EXPECT_EQ(h.last(), QStringLiteral("URLオープン"));
     EXPECT_EQ(h.urlOpener.opened, QStringList{QStringLiteral("https://home.test/")});
@@ -407,52 +407,52 @@ TEST_F(VoiceMenuTest, HomePageOpens)
 
 TEST_F(VoiceMenuTest, HelpMenusAndHelpKey)
 {
-    m().Help();
+    m().help();
     EXPECT_EQ(h.last(), QStringLiteral("メインメニューのヘルプ。\r\n\r\nメインの説明。"));
-    EXPECT_TRUE(m().IsHelpReading());
+    EXPECT_TRUE(m().isHelpReading());
     h.finishSpeech();
-    m().Stop_HelpRead();
-    EXPECT_FALSE(m().IsHelpReading());
+    m().stopHelpRead();
+    EXPECT_FALSE(m().isHelpReading());
 
     enter(5);
-    EXPECT_EQ(m().Get_MenuNo(), 5);
+    EXPECT_EQ(m().getMenuNo(), 5);
     enter(1);
     EXPECT_EQ(h.last(), QStringLiteral("ヘルプ：メニューのヘルプ"));
     enter(1);
-    EXPECT_EQ(m().Get_MenuNo(), 38);
-    EXPECT_TRUE(m().IsHelpReading());
+    EXPECT_EQ(m().getMenuNo(), 38);
+    EXPECT_TRUE(m().isHelpReading());
     EXPECT_EQ(h.last(), QStringLiteral("メイン\r\n\r\nメインの説明。"));
-    m().Stop_HelpRead();
-    EXPECT_EQ(m().Get_MenuNo(), 37);
-    EXPECT_EQ(m().Get_Index(), 1);
+    m().stopHelpRead();
+    EXPECT_EQ(m().getMenuNo(), 37);
+    EXPECT_EQ(m().getIndex(), 1);
 
-    m().JumpAudioConfig(MenuId::Volume);
-    m().Help(); // no subtopic for this menu
+    m().jumpAudioConfig(MenuId::Volume);
+    m().help(); // no subtopic for this menu
     EXPECT_EQ(h.last(), QStringLiteral("ボリューム設定メニューのヘルプ。\r\n"));
 }
 
 TEST_F(VoiceMenuTest, ProgressAndFixedMenuFollowTheDownload)
 {
     h.web.setProgress(50, 200, true);
-    m().Update_Progress();
+    m().updateProgress();
     EXPECT_DOUBLE_EQ(h.view.progress, 0.25);
-    EXPECT_TRUE(m().IsMenuFixed());
+    EXPECT_TRUE(m().isMenuFixed());
     h.web.setProgress(10, 0, true); // no length known
-    m().Update_Progress();
+    m().updateProgress();
     EXPECT_DOUBLE_EQ(h.view.progress, 0.0);
     h.web.setProgress(0, 0, false);
-    m().Update_Progress();
+    m().updateProgress();
     EXPECT_DOUBLE_EQ(h.view.progress, 0.0);
-    EXPECT_FALSE(m().IsMenuFixed());
+    EXPECT_FALSE(m().isMenuFixed());
 }
 
 TEST_F(VoiceMenuTest, ReadAllInfoSpeaksTheItem)
 {
-    m().Select_(2, true);
-    m().Read_AllInfo();
+    m().select(2, true);
+    m().readAllInfo();
     EXPECT_EQ(h.last(), QStringLiteral("2,ブックマーク選択(B)"));
-    m().JumpAudioConfig(MenuId::Speed);
-    m().Read_AllInfo();
+    m().jumpAudioConfig(MenuId::Speed);
+    m().readAllInfo();
     EXPECT_EQ(h.last(), QStringLiteral("スピード6"));
 }
 
@@ -463,10 +463,10 @@ TEST_F(VoiceMenuTest, NothingMovesBeforeStartHasFinished)
                          fresh.screenReaders, fresh.urlOpener, fresh.sound, fresh.web, fresh.inet, fresh.dir.path(),
                          fresh.path(QStringLiteral("help.txt")), QString(), QString(), QString()};
     VoiceMenu menu(ctx);
-    menu.Select_(1, false);
-    EXPECT_TRUE(menu.Entry());
-    menu.GoBack();
-    menu.GoMain();
+    menu.select(1, false);
+    EXPECT_TRUE(menu.enter());
+    menu.goBack();
+    menu.goMain();
     EXPECT_TRUE(fresh.control.spoken.isEmpty());
 }
 
@@ -479,7 +479,7 @@ TEST_F(StartupTest, MissingHelpFileEndsTheProgram)
     VoiceMenuContext ctx{*h.settings, *h.config, *h.speech, h.help, h.view, h.messages, h.screenReaders, h.urlOpener,
                          h.sound, h.web, h.inet, h.dir.path(), h.path(QStringLiteral("missing.txt")), QString(), QString(), QString()};
     VoiceMenu menu(ctx);
-    EXPECT_FALSE(menu.Initialize());
+    EXPECT_FALSE(menu.initialize());
     EXPECT_EQ(h.messages.shown, QStringList{QStringLiteral("ヘルプファイル(help.txt)が見つかりません")});
     EXPECT_TRUE(h.control.spoken.isEmpty());
 }
@@ -500,7 +500,7 @@ TEST_F(StartupTest, FirstJapaneseEngineIsFoundAndWelcomed)
                          {QStringLiteral("Nihongo"), QStringLiteral("espeak"), 17}};
     ASSERT_TRUE(h.start());
     EXPECT_EQ(h.control.selected, 2);
-    EXPECT_EQ(h.settings->Get_(UserSettings::engine_no), QStringLiteral("2"));
+    EXPECT_EQ(h.settings->value(Setting::SpeechEngine), QStringLiteral("2"));
     ASSERT_EQ(h.messages.shown.size(), 1);
     EXPECT_EQ(h.messages.shown[0], QStringLiteral("\r\nようこそ。"));
     EXPECT_EQ(h.messages.icons[0], MessageBoxPort::Icon::Information);
@@ -510,7 +510,7 @@ TEST_F(StartupTest, FirstJapaneseEngineIsFoundAndWelcomed)
 TEST_F(StartupTest, StoredEngineIsUsedWhenJapanese)
 {
     h.control.engines.append({QStringLiteral("Second"), QStringLiteral("ProTALKER"), 1041});
-    h.settings->Set_(UserSettings::engine_no, QStringLiteral("2"));
+    h.settings->setValue(Setting::SpeechEngine, QStringLiteral("2"));
     ASSERT_TRUE(h.start());
     EXPECT_EQ(h.control.selected, 2);
     EXPECT_TRUE(h.messages.shown.isEmpty());
@@ -534,7 +534,7 @@ TEST_F(StartupTest, OnlineStateDecidesWhetherTheBoardMenuIsFetched)
         other.inet.staysOffline = c.staysOffline;
         ASSERT_TRUE(other.start());
         EXPECT_EQ(!other.web.requested.isEmpty(), c.fetched) << c.connected << c.offline << c.staysOffline;
-        EXPECT_FALSE(other.menu->Get_Online()); // a failed download also ends offline
+        EXPECT_FALSE(other.menu->getOnline()); // a failed download also ends offline
         EXPECT_EQ(other.last(), QStringLiteral("Talvoroを起動しました、保存してある板リストを読み込みました。"));
     }
 }
@@ -545,10 +545,10 @@ TEST_F(StartupTest, DownloadedBoardMenuIsSaidAndUsed)
     h.web.pages[QStringLiteral("http://menu.test/bbsmenu.html")] = QStringLiteral(
         "<TITLE>BBS MENU for 2ch</TITLE><BR><B>音楽</B><BR><A HREF=http://a.test/piano/>ピアノ</A><br>");
     ASSERT_TRUE(h.start());
-    EXPECT_TRUE(h.menu->Get_Online());
+    EXPECT_TRUE(h.menu->getOnline());
     EXPECT_EQ(h.last(), QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
-    h.menu->JumpCategory();
-    h.menu->Select_(1, false);
+    h.menu->jumpCategory();
+    h.menu->select(1, false);
     EXPECT_EQ(h.last(), QStringLiteral("1,音楽"));
 }
 
@@ -561,7 +561,7 @@ TEST_F(StartupTest, BoardListAddressGivenForOneRunIsNotStored)
                          QStringLiteral("http://other.test/menu.html")};
     h.writeHelp(QStringLiteral("■メニューのヘルプ\n\n●メイン\n\nx\n"));
     VoiceMenu menu(ctx);
-    ASSERT_TRUE(menu.Initialize());
+    ASSERT_TRUE(menu.initialize());
     EXPECT_EQ(h.web.requested, QStringList{QStringLiteral("http://other.test/menu.html")});
     EXPECT_NE(h.qsettings->value(QStringLiteral("Config/BoardListUrl")).toString(), QStringLiteral("http://other.test/menu.html"));
 }
@@ -573,9 +573,9 @@ TEST_F(StartupTest, NoBoardListAtAllEndsAfterSayingWhy)
     VoiceMenuContext ctx{*h.settings, *h.config, *h.speech, h.help, h.view, h.messages, h.screenReaders, h.urlOpener,
                          h.sound, h.web, h.inet, h.dir.path(), h.path(QStringLiteral("help.txt")), QString(), QString(), QString()};
     VoiceMenu menu(ctx);
-    EXPECT_FALSE(menu.Initialize());
+    EXPECT_FALSE(menu.initialize());
     EXPECT_EQ(h.last(), QStringLiteral("Talvoroを起動しました、板リストのダウンロードに失敗しました。Talvoroを終了します。"));
-    EXPECT_EQ(menu.Get_MenuNo(), -1);
+    EXPECT_EQ(menu.getMenuNo(), -1);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ protected:
 
     MainLoopTest()
     {
-        keytable.InitInstance();
+        keytable.initialize();
         view.lines = Categories;
     }
 
@@ -71,7 +71,7 @@ protected:
         loop.reset(); // the old one lets go of the speech events first
         menu = std::make_unique<VoiceMenu>(context());
         loop = std::make_unique<MainLoop>(*menu, *speech, *settings, view, keytable, poweroff, screenReaders);
-        const bool ok = loop->Start();
+        const bool ok = loop->start();
         control.finish();
         return ok;
     }
@@ -82,14 +82,14 @@ protected:
     {
         bool cancel = false;
         loop->setModifiers(ctrl, shift);
-        loop->OnKeyEvent(vk, true, false, alt, cancel);
+        loop->onKeyEvent(vk, true, false, alt, cancel);
         EXPECT_FALSE(cancel);
     }
     void release(int vk, bool ctrl = false, bool shift = false, bool alt = false)
     {
         bool cancel = false;
         loop->setModifiers(ctrl, shift);
-        loop->OnKeyEvent(vk, false, false, alt, cancel);
+        loop->onKeyEvent(vk, false, false, alt, cancel);
     }
     void key(int vk, bool ctrl = false, bool shift = false, bool alt = false)
     {
@@ -101,25 +101,25 @@ protected:
     {
         for (int k : keys)
             key(k);
-        loop->Timer_Mouse_Tick();
+        loop->timerMouseTick();
         control.finish();
     }
     // Category menu (15 items) with item `idx` selected.
     void toCategories(int idx = 1)
     {
         key('C');
-        menu->Select_(idx, true);
-        ASSERT_EQ(menu->Get_MenuNo(), 1);
-        ASSERT_EQ(menu->Get_Index(), idx);
+        menu->select(idx, true);
+        ASSERT_EQ(menu->getMenuNo(), 1);
+        ASSERT_EQ(menu->getIndex(), idx);
     }
     // The boards of category 1, first board selected.
     void toBoards()
     {
         toCategories(1);
         command({ VkEnter });
-        ASSERT_EQ(menu->Get_MenuNo(), 33);
+        ASSERT_EQ(menu->getMenuNo(), 33);
         key(VkDown);
-        ASSERT_EQ(menu->Get_Index(), 1);
+        ASSERT_EQ(menu->getIndex(), 1);
     }
     QString lastSpoken() const { return control.spoken.isEmpty() ? QString() : control.spoken.last(); }
 

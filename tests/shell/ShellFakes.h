@@ -16,7 +16,7 @@ class FakeMainView : public FakeMainWindowOf<MainView>
 public:
     // MainView
     void setCaption(const QString &text) override { caption = text; }
-    void Update_Counters(int current, int total, bool reading) override
+    void updateCounters(int current, int total, bool reading) override
     {
         counterCurrent = current;
         counterTotal = total;
@@ -60,7 +60,7 @@ public:
     }
     void moveMouseToAnchor() override { calls << QStringLiteral("anchor"); }
     void bringToFront() override { calls << QStringLiteral("bringToFront"); }
-    void SetEnable_Hook(bool enable) override
+    void setHookEnabled(bool enable) override
     {
         calls << (enable ? QStringLiteral("hook on") : QStringLiteral("hook off"));
     }
@@ -91,7 +91,7 @@ class DownloadingHttp : public FakeHttp
 {
 public:
     void setDownloading(bool downloading) { m_downloading = downloading; }
-    void Abort() override { ++aborts; }
+    void abort() override { ++aborts; }
     int aborts = 0;
 };
 

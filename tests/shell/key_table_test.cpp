@@ -12,7 +12,7 @@ namespace
 class KeyTableTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { table.InitInstance(); }
+    void SetUp() override { table.initialize(); }
     RecordingKeySynth synth;
     KeyTable table { synth };
 };
@@ -48,7 +48,7 @@ TEST_F(KeyTableTest, HoldsTheFiftyTwoKeysInOrder)
     EXPECT_EQ(table.entry(0).vt_key, 0);
     EXPECT_EQ(table.entry(53).vt_key, 0);
     // Building again does not add a second set.
-    table.InitInstance();
+    table.initialize();
     EXPECT_EQ(table.count(), 52);
 }
 
@@ -61,49 +61,49 @@ TEST_F(KeyTableTest, LooksUpKeysByNameAndNamesByKey)
         { "", 0 }, { "F13", 0 }, { "CTRL ", 0 } };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(table.Get_VtKey(QString::fromLatin1(r.name)), r.vk);
+        EXPECT_EQ(table.keyCode(QString::fromLatin1(r.name)), r.vk);
     }
-    EXPECT_EQ(table.Get_Command(19), QStringLiteral("PAUSE"));
-    EXPECT_EQ(table.Get_Command(123), QStringLiteral("F12"));
-    EXPECT_EQ(table.Get_Command(13), QString());
-    EXPECT_EQ(table.Get_Command(0), QString());
+    EXPECT_EQ(table.getCommand(19), QStringLiteral("PAUSE"));
+    EXPECT_EQ(table.getCommand(123), QStringLiteral("F12"));
+    EXPECT_EQ(table.getCommand(13), QString());
+    EXPECT_EQ(table.getCommand(0), QString());
 }
 
 TEST_F(KeyTableTest, SplitsJoinedNamesIntoKeys)
 {
     int num = 0;
     QList<int> keys;
-    ASSERT_TRUE(table.Get_VtKeys(QStringLiteral("ctrl+shift+a"), num, keys));
+    ASSERT_TRUE(table.keyCodes(QStringLiteral("ctrl+shift+a"), num, keys));
     ASSERT_EQ(num, 3);
     EXPECT_EQ(keys.mid(1, 3), (QList<int> { 17, 16, 65 }));
 
     // Appends after what the caller already holds.
-    ASSERT_TRUE(table.Get_VtKeys(QStringLiteral("F5"), num, keys));
+    ASSERT_TRUE(table.keyCodes(QStringLiteral("F5"), num, keys));
     EXPECT_EQ(num, 4);
     EXPECT_EQ(keys.at(4), 116);
 
     int none = 0;
     QList<int> empty;
-    EXPECT_FALSE(table.Get_VtKeys(QString(), none, empty));
+    EXPECT_FALSE(table.keyCodes(QString(), none, empty));
     EXPECT_EQ(none, 0);
 
     // The known keys before an unknown one are kept; the result is false.
     int partial = 0;
     QList<int> got;
-    EXPECT_FALSE(table.Get_VtKeys(QStringLiteral("ALT+X1+B"), partial, got));
+    EXPECT_FALSE(table.keyCodes(QStringLiteral("ALT+X1+B"), partial, got));
     EXPECT_EQ(partial, 1);
     EXPECT_EQ(got.at(1), 18);
     int trailing = 0;
-    EXPECT_FALSE(table.Get_VtKeys(QStringLiteral("CTRL+"), trailing, got));
+    EXPECT_FALSE(table.keyCodes(QStringLiteral("CTRL+"), trailing, got));
 }
 
 TEST_F(KeyTableTest, NamesKeyCombinations)
 {
-    EXPECT_EQ(table.Get_Commands(3, { 0, 17, 16, 65 }), QStringLiteral("CTRL+SHIFT+A"));
-    EXPECT_EQ(table.Get_Commands(2, { 0, 13, 66 }), QStringLiteral("??+B"));
-    EXPECT_EQ(table.Get_Commands(0, { 0, 17 }), QString());
+    EXPECT_EQ(table.getCommands(3, { 0, 17, 16, 65 }), QStringLiteral("CTRL+SHIFT+A"));
+    EXPECT_EQ(table.getCommands(2, { 0, 13, 66 }), QStringLiteral("??+B"));
+    EXPECT_EQ(table.getCommands(0, { 0, 17 }), QString());
     // A count past the array names the missing keys as unknown instead of reading past it.
-    EXPECT_EQ(table.Get_Commands(2, { 0, 17 }), QStringLiteral("CTRL+??"));
+    EXPECT_EQ(table.getCommands(2, { 0, 17 }), QStringLiteral("CTRL+??"));
 
     const struct {
         bool ctrl, shift, alt;
@@ -118,31 +118,31 @@ TEST_F(KeyTableTest, NamesKeyCombinations)
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.text);
-        EXPECT_EQ(table.Get_Commands2(r.ctrl, r.shift, r.alt, r.vk), QString::fromLatin1(r.text));
+        EXPECT_EQ(table.getCommands2(r.ctrl, r.shift, r.alt, r.vk), QString::fromLatin1(r.text));
     }
 }
 
 TEST_F(KeyTableTest, EmitCommandPressesInOrderAndReleasesInReverse)
 {
-    table.Emit_Command(QStringLiteral("ctrl+shift+a"));
+    table.emitCommand(QStringLiteral("ctrl+shift+a"));
     EXPECT_EQ(synth.events,
         (Events { { 17, true }, { 16, true }, { 65, true }, { 65, false }, { 16, false }, { 17, false } }));
 
     synth.events.clear();
-    table.Emit_Command(QStringLiteral("CTRL+X1"));
+    table.emitCommand(QStringLiteral("CTRL+X1"));
     EXPECT_TRUE(synth.events.isEmpty());
 }
 
 TEST_F(KeyTableTest, EmitCommand2WrapsTheKeyInItsModifiers)
 {
-    table.Emit_Command2(38, true, true, true);
+    table.emitCommand2(38, true, true, true);
     EXPECT_EQ(synth.events,
         (Events { { 17, true }, { 16, true }, { 18, true }, { 38, true }, { 38, false }, { 18, false },
             { 16, false }, { 17, false } }));
     synth.events.clear();
-    table.Emit_Command2(40, false, false, true);
+    table.emitCommand2(40, false, false, true);
     EXPECT_EQ(synth.events, (Events { { 18, true }, { 40, true }, { 40, false }, { 18, false } }));
     synth.events.clear();
-    table.Emit_Command2(65, false, false, false);
+    table.emitCommand2(65, false, false, false);
     EXPECT_EQ(synth.events, (Events { { 65, true }, { 65, false } }));
 }

@@ -32,12 +32,12 @@ TEST_F(MainLoopTest, TypedNumbersJumpToTheItem)
         }
         EXPECT_EQ(control.spoken.size(), spoken + int(r.keys.size())); // each digit is said
         EXPECT_EQ(control.spoken.last(), QString(QChar(u'0' + (*(r.keys.end() - 1) % 48))));
-        EXPECT_EQ(menu->Get_Index(), 4); // nothing moves before the tick
+        EXPECT_EQ(menu->getIndex(), 4); // nothing moves before the tick
         EXPECT_TRUE(loop->timerNumber().isActive());
         EXPECT_EQ(loop->timerNumber().interval(), r.interval);
-        loop->Timer_Number_Tick();
+        loop->timerNumberTick();
         EXPECT_FALSE(loop->timerNumber().isActive());
-        EXPECT_EQ(menu->Get_Index(), r.indexAfter);
+        EXPECT_EQ(menu->getIndex(), r.indexAfter);
         EXPECT_EQ(loop->typedNo(), 0);
     }
 }
@@ -49,8 +49,8 @@ TEST_F(MainLoopTest, NonDigitKeyDiscardsTheTypedNumber)
     key('1');
     key('Z'); // a key with no command
     EXPECT_EQ(loop->typedNo(), 0);
-    loop->Timer_Number_Tick();
-    EXPECT_EQ(menu->Get_Index(), 4);
+    loop->timerNumberTick();
+    EXPECT_EQ(menu->getIndex(), 4);
 }
 
 TEST_F(MainLoopTest, TypedNumberStopsGrowingBeforeItOverflows)
@@ -62,8 +62,8 @@ TEST_F(MainLoopTest, TypedNumberStopsGrowingBeforeItOverflows)
     EXPECT_EQ(loop->typedNo(), 999999999);
     EXPECT_LE(loop->typedNo(), std::numeric_limits<qint32>::max());
     release('9');
-    loop->Timer_Number_Tick();
-    EXPECT_EQ(menu->Get_Index(), Categories);
+    loop->timerNumberTick();
+    EXPECT_EQ(menu->getIndex(), Categories);
 }
 
 TEST_F(MainLoopTest, UpAndDownStepByOneTenOrHundred)
@@ -94,7 +94,7 @@ TEST_F(MainLoopTest, UpAndDownStepByOneTenOrHundred)
             press(VkF1);
         view.treeUpdates = 0;
         press(r.vk, r.ctrl, r.shift);
-        EXPECT_EQ(menu->Get_Index(), r.to);
+        EXPECT_EQ(menu->getIndex(), r.to);
         EXPECT_EQ(view.selectedRow, r.to - 1);
         EXPECT_EQ(view.counterCurrent, r.to);
         EXPECT_EQ(view.treeUpdates, 1);
@@ -109,7 +109,7 @@ TEST_F(MainLoopTest, StepLeavesTheListAloneWhenItIsShorter)
     view.lines = 3;
     view.selectedRow = -1;
     press(VkDown, false, true);
-    EXPECT_EQ(menu->Get_Index(), 11);
+    EXPECT_EQ(menu->getIndex(), 11);
     EXPECT_EQ(view.selectedRow, -1);
 }
 
@@ -136,13 +136,13 @@ TEST_F(MainLoopTest, LeftAndRightFollowTheReversalSetting)
     ASSERT_TRUE(start());
     for (const auto &r : rows) {
         SCOPED_TRACE(std::string(r.reverse) + " " + std::to_string(r.vk));
-        settings->Set_(UserSettings::lr_reverse, QString::fromLatin1(r.reverse));
+        settings->setValue(Setting::SwapLeftRight, QString::fromLatin1(r.reverse));
         press(r.vk);
         EXPECT_EQ(loop->cmdCount(), 1);
         EXPECT_EQ(loop->cmdQueue(0), r.queued);
         // Discard the command.
         loop->m_busy = true;
-        loop->Timer_Mouse_Tick();
+        loop->timerMouseTick();
         loop->m_busy = false;
     }
 }
@@ -173,10 +173,10 @@ TEST_F(MainLoopTest, KeysActInTheOrderPressed)
             control.finish();
         }
         // The typed number's timer may run out before the command window's.
-        loop->Timer_Number_Tick();
-        loop->Timer_Mouse_Tick();
-        EXPECT_EQ(menu->Get_MenuNo(), r.menuAfter);
-        EXPECT_EQ(menu->Get_Index(), r.indexAfter);
+        loop->timerNumberTick();
+        loop->timerMouseTick();
+        EXPECT_EQ(menu->getMenuNo(), r.menuAfter);
+        EXPECT_EQ(menu->getIndex(), r.indexAfter);
         EXPECT_EQ(loop->cmdCount(), 0);
     }
 }
@@ -190,7 +190,7 @@ TEST_F(MainLoopTest, AltCombinationsAreResentWithTheHooksOff)
     EXPECT_EQ(synth.events, (Events { { 18, true }, { 40, true }, { 40, false }, { 18, false } }));
     EXPECT_EQ(view.calls, (QStringList { QStringLiteral("hook off"), QStringLiteral("hook on") }));
     // Alt+Down moves by lines of the message, not by items.
-    EXPECT_EQ(menu->Get_Index(), 5);
+    EXPECT_EQ(menu->getIndex(), 5);
 
     // Ctrl and Shift go along; the modifier keys themselves and Alt+C are not re-sent.
     synth.events.clear();
@@ -215,8 +215,8 @@ TEST_F(MainLoopTest, WhileTheMenuIsFixedOnlyEscAndCtrlShiftQWork)
         key(vk, true, false);
     }
     key('Q', false, true);
-    EXPECT_EQ(menu->Get_Index(), 5);
-    EXPECT_EQ(menu->Get_MenuNo(), 1);
+    EXPECT_EQ(menu->getIndex(), 5);
+    EXPECT_EQ(menu->getMenuNo(), 1);
     EXPECT_EQ(loop->cmdCount(), 0);
     EXPECT_EQ(loop->typedNo(), 0);
     EXPECT_FALSE(loop->timerNumber().isActive());
@@ -233,7 +233,7 @@ TEST_F(MainLoopTest, WhileTheMenuIsFixedOnlyEscAndCtrlShiftQWork)
     EXPECT_EQ(web.aborts, 1);
     EXPECT_FALSE(loop->m_end);
     EXPECT_EQ(loop->cmdCount(), 0);
-    EXPECT_EQ(menu->Get_MenuNo(), 1);
+    EXPECT_EQ(menu->getMenuNo(), 1);
 
     key('Q', true, true);
     EXPECT_TRUE(loop->m_end);
@@ -263,7 +263,7 @@ TEST_F(MainLoopTest, LetterKeysReachTheirMenus)
         ASSERT_TRUE(start());
         toCategories(2);
         key(r.vk, r.ctrl, r.shift);
-        EXPECT_EQ(menu->Get_MenuNo(), r.menuAfter);
+        EXPECT_EQ(menu->getMenuNo(), r.menuAfter);
     }
 }
 
@@ -282,12 +282,12 @@ TEST_F(MainLoopTest, QuitKeys)
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.exitMode);
-        settings->Set_(UserSettings::exit_mode, QString::fromLatin1(r.exitMode));
+        settings->setValue(Setting::ExitMode, QString::fromLatin1(r.exitMode));
         ASSERT_TRUE(start());
         toCategories(2);
         key('Q', r.ctrl, r.shift);
         EXPECT_EQ(loop->m_end, r.ends);
-        EXPECT_EQ(menu->Get_MenuNo(), r.menuAfter);
+        EXPECT_EQ(menu->getMenuNo(), r.menuAfter);
     }
 }
 
@@ -302,7 +302,7 @@ TEST_F(MainLoopTest, HomeEndAndGSelectTheEnds)
     for (const auto &r : rows) {
         toCategories(7);
         key(r.vk, false, r.shift);
-        EXPECT_EQ(menu->Get_Index(), r.to) << r.vk;
+        EXPECT_EQ(menu->getIndex(), r.to) << r.vk;
     }
 }
 
@@ -321,7 +321,7 @@ TEST_F(MainLoopTest, KeyReleaseUpdatesTheCountersAndHandlerNeverSwallows)
     toCategories(6);
     view.counterCurrent = -1;
     bool cancel = false;
-    loop->OnKeyEvent('Z', false, true, false, cancel);
+    loop->onKeyEvent('Z', false, true, false, cancel);
     EXPECT_FALSE(cancel);
     EXPECT_EQ(view.counterCurrent, 6);
     EXPECT_EQ(view.counterTotal, Categories);

@@ -13,7 +13,7 @@ TEST_F(MainLoopTest, StartFillsTheWindowAndRunsTheMainTimer)
     EXPECT_TRUE(view.calls.contains(QStringLiteral("fillTree")));
     EXPECT_GE(view.listUpdates, 1);
     EXPECT_EQ(view.levels, (QList<int> { 10, 6, 5 }));
-    EXPECT_EQ(view.counterCurrent, menu->Get_Index());
+    EXPECT_EQ(view.counterCurrent, menu->getIndex());
     EXPECT_EQ(view.counterTotal, 6);
     EXPECT_FALSE(loop->m_migemo);
 
@@ -45,7 +45,7 @@ TEST_F(MainLoopTest, StartProbesMigemo)
     menu = std::make_unique<VoiceMenu>(context());
     loop = std::make_unique<MainLoop>(
         *menu, *speech, *settings, view, keytable, poweroff, screenReaders, &migemo);
-    ASSERT_TRUE(loop->Start());
+    ASSERT_TRUE(loop->start());
     EXPECT_TRUE(loop->m_migemo);
 }
 
@@ -57,18 +57,18 @@ TEST_F(MainLoopTest, FailedStartEndsAfterTheMessageIsSpoken)
     loop.reset();
     menu = std::make_unique<VoiceMenu>(context());
     loop = std::make_unique<MainLoop>(*menu, *speech, *settings, view, keytable, poweroff, screenReaders);
-    ASSERT_FALSE(loop->Start());
+    ASSERT_FALSE(loop->start());
     EXPECT_TRUE(loop->m_end);
     EXPECT_TRUE(loop->timerRead().isActive());
     EXPECT_FALSE(view.calls.contains(QStringLiteral("fillTree")));
     EXPECT_EQ(view.listUpdates, 0);
 
     control.fireStart();
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_FALSE(view.terminated);
     EXPECT_TRUE(loop->timerRead().isActive());
     control.fireStop();
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_TRUE(view.terminated);
     EXPECT_FALSE(loop->timerRead().isActive());
     EXPECT_EQ(poweroff.calls, 0);
@@ -85,21 +85,21 @@ TEST_F(MainLoopTest, ExitSequenceRunsOnceSpeechHasFinished)
         view = FakeMainView();
         view.lines = Categories;
         poweroff.calls = 0;
-        settings->Set_(UserSettings::exit_mode, QString::fromLatin1(r.exitMode));
+        settings->setValue(Setting::ExitMode, QString::fromLatin1(r.exitMode));
         ASSERT_TRUE(start());
         view.calls.clear();
 
-        // The exit item of the main menu: Entry says the program is to end.
-        menu->Select_(6, true);
+        // The exit item of the main menu: enter() says the program is to end.
+        menu->select(6, true);
         command({ VkEnter });
         control.speaking = true; // the farewell is still being spoken
         control.fireStart();
         ASSERT_TRUE(loop->m_end);
-        loop->Timer_Read_Tick();
+        loop->timerReadTick();
         EXPECT_FALSE(view.terminated);
 
         control.fireStop();
-        loop->Timer_Read_Tick();
+        loop->timerReadTick();
         ASSERT_TRUE(view.terminated);
         QStringList expected { QStringLiteral("restoreSystemColors"), QStringLiteral("savePlacement"),
             QStringLiteral("hook off") };
@@ -121,10 +121,10 @@ TEST_F(MainLoopTest, LostEndOfSpeechIsRecovered)
     control.fireStart();
     // The engine falls silent without reporting it.
     control.speaking = false;
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_FALSE(view.terminated);
     EXPECT_TRUE(speech->m_SpeechDone);
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_TRUE(view.terminated);
 }
 
@@ -158,10 +158,10 @@ TEST_F(MainLoopTest, CommandQueueTurnsDoublePressesIntoOtherCommands)
         for (int k : r.keys)
             key(k);
         EXPECT_TRUE(loop->timerMouse().isActive());
-        loop->Timer_Mouse_Tick();
+        loop->timerMouseTick();
         EXPECT_FALSE(loop->timerMouse().isActive());
         EXPECT_EQ(loop->cmdCount(), 0);
-        EXPECT_EQ(menu->Get_MenuNo(), r.menuAfter);
+        EXPECT_EQ(menu->getMenuNo(), r.menuAfter);
         if (r.menuAfter == 0) {
             EXPECT_GT(control.stops, stops);
         }
@@ -186,8 +186,8 @@ TEST_F(MainLoopTest, QueueHoldsSixCommandsAndDropsTheRest)
         EXPECT_EQ(loop->cmdQueue(i), codes[i]) << i;
     EXPECT_GT(loop->cmdCount(), MainLoop::QueueSize);
     // The first two differ: one back command from the main menu.
-    loop->Timer_Mouse_Tick();
-    EXPECT_EQ(menu->Get_MenuNo(), 0);
+    loop->timerMouseTick();
+    EXPECT_EQ(menu->getMenuNo(), 0);
     EXPECT_EQ(loop->cmdCount(), 0);
     EXPECT_FALSE(loop->m_end);
 }
@@ -198,20 +198,20 @@ TEST_F(MainLoopTest, CommandsArrivingWhileBusyOrDuringADownloadAreDropped)
     toCategories(1);
     loop->m_busy = true;
     loop->queueCommand(MainLoop::CmdEnter);
-    loop->Timer_Mouse_Tick();
+    loop->timerMouseTick();
     EXPECT_EQ(loop->cmdCount(), 0);
-    EXPECT_EQ(menu->Get_MenuNo(), 1);
+    EXPECT_EQ(menu->getMenuNo(), 1);
     loop->m_busy = false;
 
     // A mouse command queued during a download must not start another one.
     web.setDownloading(true);
     loop->queueCommand(MainLoop::CmdEnter);
-    loop->Timer_Mouse_Tick();
+    loop->timerMouseTick();
     EXPECT_EQ(loop->cmdCount(), 0);
-    EXPECT_EQ(menu->Get_MenuNo(), 1);
+    EXPECT_EQ(menu->getMenuNo(), 1);
     web.setDownloading(false);
-    loop->Timer_Mouse_Tick(); // nothing left over
-    EXPECT_EQ(menu->Get_MenuNo(), 1);
+    loop->timerMouseTick(); // nothing left over
+    EXPECT_EQ(menu->getMenuNo(), 1);
 }
 
 TEST_F(MainLoopTest, HelpKeyReadsTheMenuHelpAndTheMessageBoxGrowsWhileItIsRead)
@@ -219,22 +219,22 @@ TEST_F(MainLoopTest, HelpKeyReadsTheMenuHelpAndTheMessageBoxGrowsWhileItIsRead)
     ASSERT_TRUE(start());
     press(VkF1);
     EXPECT_TRUE(loop->bigStep());
-    loop->Timer_Mouse_Tick();
-    EXPECT_TRUE(menu->IsHelpReading());
+    loop->timerMouseTick();
+    EXPECT_TRUE(menu->isHelpReading());
     EXPECT_TRUE(lastSpoken().startsWith(QStringLiteral("メインメニューのヘルプ。")));
     release(VkF1);
     EXPECT_FALSE(loop->bigStep());
 
     control.fireStart();
-    loop->Timer_Read_Tick();
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
+    loop->timerReadTick();
     EXPECT_EQ(view.calls.count(QStringLiteral("expand")), 1);
     EXPECT_TRUE(loop->textExpanded());
 
     control.fireStop(); // ends the help reading
-    EXPECT_FALSE(menu->IsHelpReading());
-    menu->Select_(2, true);
-    loop->Timer_Read_Tick();
+    EXPECT_FALSE(menu->isHelpReading());
+    menu->select(2, true);
+    loop->timerReadTick();
     EXPECT_EQ(view.calls.count(QStringLiteral("shrink")), 1);
     EXPECT_EQ(view.selectedRow, 1);
     EXPECT_FALSE(loop->textExpanded());
@@ -254,7 +254,7 @@ TEST_F(MainLoopTest, AudioEventsShowTheSpokenTextAndTheIndicator)
     for (const auto &r : rows) {
         SCOPED_TRACE(r.fontSize);
         ASSERT_TRUE(start());
-        settings->Set_(UserSettings::font_size, QString::fromLatin1(r.fontSize));
+        settings->setValue(Setting::FontSize, QString::fromLatin1(r.fontSize));
         toCategories(3);
         control.fireStart();
         EXPECT_FALSE(speech->m_SpeechDone);
@@ -275,11 +275,11 @@ TEST_F(MainLoopTest, ScreenReadersAreSilencedOnlyWhileSpeaking)
 {
     ASSERT_TRUE(start());
     const int idle = screenReaders.blocks;
-    loop->Timer_SRV_Block_Tick();
+    loop->timerScreenReaderBlockTick();
     EXPECT_EQ(screenReaders.blocks, idle);
     control.fireStart();
     const int before = screenReaders.blocks;
-    loop->Timer_SRV_Block_Tick();
+    loop->timerScreenReaderBlockTick();
     EXPECT_EQ(screenReaders.blocks, before + 1);
 }
 
@@ -290,16 +290,16 @@ TEST_F(MainLoopTest, WindowNotYetActivatedIsNoOtherProgramInFront)
     view.foreground = MainView::Foreground::Other;
     ASSERT_TRUE(start());
     const int spoken = int(control.spoken.size());
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_EQ(loop->fgState(), 1);
     EXPECT_FALSE(view.minimized);
     EXPECT_FALSE(speech->m_background);
     view.foreground = MainView::Foreground::Main;
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_EQ(int(control.spoken.size()), spoken);
     // From then on another program in front is tracked as before.
     view.foreground = MainView::Foreground::Other;
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_EQ(loop->fgState(), 0);
     EXPECT_TRUE(view.minimized);
 }
@@ -307,9 +307,9 @@ TEST_F(MainLoopTest, WindowNotYetActivatedIsNoOtherProgramInFront)
 TEST_F(MainLoopTest, ForegroundChangesMinimiseAndGreet)
 {
     ASSERT_TRUE(start());
-    settings->Set_(UserSettings::window_size, QStringLiteral("1"));
+    settings->setValue(Setting::WindowSize, QStringLiteral("1"));
     toCategories(2);
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_EQ(loop->fgState(), 1);
 
     // Another program comes to the front while speaking: minimised, reading stopped.
@@ -318,7 +318,7 @@ TEST_F(MainLoopTest, ForegroundChangesMinimiseAndGreet)
     const int stops = control.stops;
     view.foreground = MainView::Foreground::Other;
     view.pid = 4242;
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_EQ(loop->fgState(), 0);
     EXPECT_TRUE(view.calls.contains(QStringLiteral("minimize")));
     EXPECT_FALSE(loop->bigStep());
@@ -326,14 +326,14 @@ TEST_F(MainLoopTest, ForegroundChangesMinimiseAndGreet)
     EXPECT_TRUE(speech->m_background);
     control.finish();
     const int spoken = control.spoken.size();
-    speech->SpeakText(QStringLiteral("聞こえない"));
+    speech->speakText(QStringLiteral("聞こえない"));
     EXPECT_EQ(control.spoken.size(), spoken);
 
     // Back again: window size from the settings, pointer on the anchor, the menu's name.
     view.calls.clear();
     view.foreground = MainView::Foreground::Main;
     view.pid = 100;
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_EQ(loop->fgState(), 1);
     EXPECT_FALSE(speech->m_background);
     EXPECT_TRUE(view.calls.contains(QStringLiteral("maximized")));
@@ -342,18 +342,18 @@ TEST_F(MainLoopTest, ForegroundChangesMinimiseAndGreet)
     // Staying in front says nothing more.
     control.finish();
     const int after = control.spoken.size();
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_EQ(control.spoken.size(), after);
 }
 
 TEST_F(MainLoopTest, ReturningToTheMainMenuSaysItsName)
 {
     ASSERT_TRUE(start());
-    loop->Timer_Read_Tick(); // the window system has put the window in front
+    loop->timerReadTick(); // the window system has put the window in front
     view.foreground = MainView::Foreground::Other;
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     view.foreground = MainView::Foreground::Main;
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_EQ(lastSpoken(), QStringLiteral("Talvoro,メインメニュー"));
     EXPECT_TRUE(view.calls.contains(QStringLiteral("normal")));
 }
@@ -362,15 +362,15 @@ TEST_F(MainLoopTest, ForegroundWhileADialogIsOpen)
 {
     ASSERT_TRUE(start());
     toCategories(2);
-    loop->Timer_Read_Tick();
-    loop->Open_Dlg();
+    loop->timerReadTick();
+    loop->openDialog();
     EXPECT_TRUE(loop->dialogOpen());
     EXPECT_EQ(view.calls.last(), QStringLiteral("hook off"));
 
     // Our dialog in front (same process): state 2, nothing said.
     view.foreground = MainView::Foreground::Dialog;
     view.fgCaption = QStringLiteral("書き込み");
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_EQ(loop->fgState(), 2);
     control.finish();
     const int spoken = control.spoken.size();
@@ -381,7 +381,7 @@ TEST_F(MainLoopTest, ForegroundWhileADialogIsOpen)
     view.pid = 4242;
     view.fgCaption = QStringLiteral("エディタ");
     for (int i = 0; i < 3; ++i) {
-        loop->Timer_Read_Tick();
+        loop->timerReadTick();
         EXPECT_EQ(loop->fgState(), 0);
     }
     EXPECT_FALSE(view.calls.contains(QStringLiteral("minimize")));
@@ -391,15 +391,15 @@ TEST_F(MainLoopTest, ForegroundWhileADialogIsOpen)
     view.foreground = MainView::Foreground::Dialog;
     view.pid = 100;
     view.fgCaption = QStringLiteral("書き込み");
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_EQ(loop->fgState(), 0);
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     EXPECT_EQ(loop->fgState(), 2);
     EXPECT_EQ(lastSpoken(), QStringLiteral("Talvoro,書き込み"));
 
     press(VkF1);
     view.calls.clear();
-    loop->Close_Dlg();
+    loop->closeDialog();
     EXPECT_EQ(view.calls, (QStringList { QStringLiteral("bringToFront"), QStringLiteral("hook on") }));
     EXPECT_FALSE(loop->dialogOpen());
     EXPECT_FALSE(loop->bigStep());
@@ -408,16 +408,16 @@ TEST_F(MainLoopTest, ForegroundWhileADialogIsOpen)
 TEST_F(MainLoopTest, LongDialogCaptionIsCutAtTwoHundredFiftyBytes)
 {
     ASSERT_TRUE(start());
-    loop->Timer_Read_Tick(); // the window system has put the window in front
-    loop->Open_Dlg();
+    loop->timerReadTick(); // the window system has put the window in front
+    loop->openDialog();
     view.foreground = MainView::Foreground::Other;
     view.pid = 4242;
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     view.foreground = MainView::Foreground::Dialog;
     view.pid = 100;
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     view.fgCaption = QStringLiteral("a") + QString(200, QChar(0x3042)); // 1 + 400 bytes
-    loop->Timer_Read_Tick();
+    loop->timerReadTick();
     ASSERT_EQ(loop->fgState(), 2);
     EXPECT_EQ(lastSpoken(), QStringLiteral("Talvoro,a") + QString(124, QChar(0x3042)));
 }
@@ -438,8 +438,8 @@ TEST_F(MainLoopTest, ResizeStoresTheWindowSize)
     for (const auto &r : rows) {
         view.calls.clear();
         loop->onResize(r.state);
-        EXPECT_EQ(settings->Get_(UserSettings::window_size), QString::fromLatin1(r.stored)) << int(r.state);
-        EXPECT_EQ(view.calls, QStringList { QStringLiteral("Switch_FontSize") });
+        EXPECT_EQ(settings->value(Setting::WindowSize), QString::fromLatin1(r.stored)) << int(r.state);
+        EXPECT_EQ(view.calls, QStringList { QStringLiteral("switchFontSize") });
     }
 }
 
@@ -452,12 +452,12 @@ TEST_F(MainLoopTest, CloseBoxOpensTheExitMenuOrEnds)
     } rows[] = { { "1", true, 0 }, { "2", false, 7 }, { "3", true, 0 } };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.exitMode);
-        settings->Set_(UserSettings::exit_mode, QString::fromLatin1(r.exitMode));
+        settings->setValue(Setting::ExitMode, QString::fromLatin1(r.exitMode));
         ASSERT_TRUE(start());
         toCategories(1);
         loop->closeRequested();
         EXPECT_EQ(loop->m_end, r.ends);
-        EXPECT_EQ(menu->Get_MenuNo(), r.menuAfter);
+        EXPECT_EQ(menu->getMenuNo(), r.menuAfter);
         EXPECT_FALSE(view.terminated);
     }
 }
@@ -467,7 +467,7 @@ TEST_F(MainLoopTest, PostAddressOutsideTheThreadMenusIsEmpty)
     ASSERT_TRUE(start());
     bool machibbs = true;
     bool suretate = true;
-    EXPECT_TRUE(loop->Get_Url(machibbs, suretate).isEmpty());
+    EXPECT_TRUE(loop->getUrl(machibbs, suretate).isEmpty());
     EXPECT_TRUE(machibbs);
     EXPECT_TRUE(suretate);
 }
@@ -478,18 +478,18 @@ TEST_F(MainLoopTest, AllReadDoesNotStartOutsideTheBookmarkMenu)
     toCategories(1);
     key('A');
     EXPECT_TRUE(loop->timerAllRead().isActive());
-    loop->Timer_AllRead_Tick();
+    loop->timerAllReadTick();
     EXPECT_FALSE(loop->timerAllRead().isActive());
-    EXPECT_EQ(loop->allreadState(), 0);
+    EXPECT_EQ(loop->allreadState(), MainLoop::AllReadStep::NextBookmark);
     EXPECT_EQ(loop->allreadPos(), 0);
-    EXPECT_EQ(menu->Get_MenuNo(), 1);
+    EXPECT_EQ(menu->getMenuNo(), 1);
 
     // In the bookmark menu the run starts, and ends at once when there is no bookmark.
     key('B');
-    ASSERT_EQ(menu->Get_MenuNo(), 2);
+    ASSERT_EQ(menu->getMenuNo(), 2);
     control.finish();
     key('A');
-    loop->Timer_AllRead_Tick();
+    loop->timerAllReadTick();
     EXPECT_FALSE(loop->timerAllRead().isActive());
-    EXPECT_EQ(loop->allreadState(), 0);
+    EXPECT_EQ(loop->allreadState(), MainLoop::AllReadStep::NextBookmark);
 }

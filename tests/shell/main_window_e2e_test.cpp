@@ -91,7 +91,7 @@ protected:
     // The command queue's tick, as 250 ms after the key.
     void serveQueue()
     {
-        app->mainLoop()->Timer_Mouse_Tick();
+        app->mainLoop()->timerMouseTick();
         settle();
     }
 
@@ -101,9 +101,9 @@ protected:
     {
         startApp(bbs.boardMenuUrl());
         VoiceMenu *menu = app->voiceMenu();
-        EXPECT_TRUE(menu->Get_Online());
+        EXPECT_TRUE(menu->getOnline());
         if (!path.isEmpty())
-            menu->JumpCategory();
+            menu->jumpCategory();
         for (const QString &name : path)
             enterNamed(name);
         return menu;
@@ -113,10 +113,10 @@ protected:
     VoiceMenu *startWithTwoBookmarks(const SampleBbs &bbs)
     {
         VoiceMenu *menu = startOnline(bbs, {QStringLiteral("趣味"), QStringLiteral("園芸")});
-        EXPECT_EQ(menu->Get_MenuNo(), 34);
+        EXPECT_EQ(menu->getMenuNo(), 34);
         for (int t : {1, 2}) {
-            menu->Select_(t, true);
-            menu->Special();
+            menu->select(t, true);
+            menu->special();
         }
         return menu;
     }
@@ -124,10 +124,10 @@ protected:
     void enterNamed(const QString &text)
     {
         VoiceMenu *menu = app->voiceMenu();
-        for (int i = 1; i <= menu->Get_ItemNum(); ++i) {
-            if (menu->Get_Item(i) == text) {
-                menu->Select_(i, true);
-                menu->Entry();
+        for (int i = 1; i <= menu->getItemNum(); ++i) {
+            if (menu->getItem(i) == text) {
+                menu->select(i, true);
+                menu->enter();
                 return;
             }
         }
@@ -144,11 +144,11 @@ protected:
     void select(const QString &text)
     {
         VoiceMenu *menu = app->voiceMenu();
-        for (int i = 1; i <= menu->Get_ItemNum(); ++i) {
-            if (menu->Get_Item(i) == text) {
+        for (int i = 1; i <= menu->getItemNum(); ++i) {
+            if (menu->getItem(i) == text) {
                 for (const QChar digit : QString::number(i))
                     key(Qt::Key(Qt::Key_0 + digit.digitValue()));
-                app->mainLoop()->Timer_Number_Tick();
+                app->mainLoop()->timerNumberTick();
                 settle();
                 return;
             }
@@ -198,7 +198,7 @@ TEST_F(MainWindowE2E, WalksTheMenuAndEndsThroughTheExitSequence)
     key(Qt::Key_Q);
     EXPECT_EQ(lastSpoken(), QStringLiteral("終了します、ご利用ありがとうございました。"));
     EXPECT_TRUE(app->mainLoop()->m_end);
-    app->mainLoop()->Timer_Read_Tick();
+    app->mainLoop()->timerReadTick();
 
     QSettings stored(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("talvoro"), QStringLiteral("talvoro"));
     EXPECT_EQ(stored.value(QStringLiteral("Config/Setting1")).toString(), QStringLiteral("9"));
@@ -216,14 +216,14 @@ TEST_F(MainWindowE2E, KeysRunInTheOrderTyped)
     for (Qt::Key k : {Qt::Key_O, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down})
         key(k);
     serveQueue();
-    EXPECT_EQ(menu->Get_MenuNo(), 8);
-    EXPECT_EQ(menu->Get_Index(), 4);
+    EXPECT_EQ(menu->getMenuNo(), 8);
+    EXPECT_EQ(menu->getIndex(), 4);
 
     // Back, then straight to the volume menu: it stays open.
     key(Qt::Key_Left);
     key(Qt::Key_V);
     serveQueue();
-    EXPECT_EQ(menu->Get_MenuNo(), 19);
+    EXPECT_EQ(menu->getMenuNo(), 19);
     EXPECT_EQ(lastSpoken(), QStringLiteral("ボリューム設定メニューです、現在の設定は「ボリューム10」です"));
 }
 
@@ -236,7 +236,7 @@ TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
         QFile html(work.filePath(QStringLiteral("html.txt")));
         html.open(QIODevice::ReadOnly);
         ASSERT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"))
-            << "online " << app->voiceMenu()->Get_Online() << " html.txt: " << html.read(300).toStdString();
+            << "online " << app->voiceMenu()->getOnline() << " html.txt: " << html.read(300).toStdString();
     }
 
     key(Qt::Key_C);
@@ -284,11 +284,11 @@ TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
     // (The real main timer may also tick in between; the highlight then shows an earlier part.)
     int highlighted = 0;
     for (int i = 0; i < 2000 && lastSpoken() != QStringLiteral("読み上げ完了"); ++i) {
-        app->mainLoop()->Timer_Read_Tick();
+        app->mainLoop()->timerReadTick();
         QCoreApplication::processEvents(); // the engine's audio start for the part just handed over
-        if (app->voiceMenu()->IsReading()) {
+        if (app->voiceMenu()->isReading()) {
             qint32 start = 0, length = 0;
-            app->voiceMenu()->mdata().Get_OrgMessagePos(start, length);
+            app->voiceMenu()->mdata().getOrgMessagePos(start, length);
             if (length > 0 && app->mainForm()->messageSelection() == qMakePair(int(start), int(length)))
                 ++highlighted;
         }
@@ -298,6 +298,25 @@ TEST_F(MainWindowE2E, BrowsesTheSampleServiceByKeys)
     EXPECT_EQ(lastSpoken(), QStringLiteral("読み上げ完了"));
     EXPECT_GT(transcriptLines(transcript).size(), before + 20);
     EXPECT_FALSE(app->mainForm()->messageText().isEmpty());
+}
+
+// While a thread is read, each part follows the end of the one before at once: the reading does
+// not wait for the main timer's next tick (100 ms) between parts.
+TEST_F(MainWindowE2E, PartsFollowTheEndOfSpeechWithoutWaitingForATick)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    VoiceMenu *menu = startWithTwoBookmarks(bbs);
+    menu->select(1, true);
+    menu->enter();
+    ASSERT_EQ(menu->getMenu(), MenuId::Reading);
+    settle();
+    app->mainLoop()->timerReadTick(); // the first part
+    const qsizetype before = transcriptLines(transcript).size();
+    // Only the engine's events are handled here; the real timer's 100 ms hardly pass.
+    for (int i = 0; i < 10; ++i)
+        settle();
+    EXPECT_GE(transcriptLines(transcript).size() - before, 8);
 }
 
 // Esc during a download gives that download up: the program goes on, says so, and nothing
@@ -328,23 +347,23 @@ TEST_F(MainWindowE2E, EscGivesUpADownloadAndNothingStoredChanges)
     const auto escSoon = [this] {
         QTimer::singleShot(300, app->mainForm(), [this] { QTest::keyClick(app->mainForm(), Qt::Key_Escape); });
     };
-    select(app->voiceMenu()->Get_Item(2)); // 1106001200, never opened
+    select(app->voiceMenu()->getItem(2)); // 1106001200, never opened
     const QByteArray index = bytes(board + QStringLiteral("thread.idx"));
     escSoon();
     key(Qt::Key_Return);
     serveQueue();
     EXPECT_EQ(lastSpoken(), QStringLiteral("ダウンロードを中止しました。"));
-    EXPECT_EQ(app->voiceMenu()->Get_MenuNo(), 34);
+    EXPECT_EQ(app->voiceMenu()->getMenuNo(), 34);
     EXPECT_FALSE(QFile::exists(board + QStringLiteral("1106001200.log")));
     EXPECT_EQ(bytes(board + QStringLiteral("thread.list")), list);
     EXPECT_EQ(bytes(board + QStringLiteral("thread.idx")), index);
 
     // A thread read before: its reload given up keeps the log and the read position.
     ASSERT_TRUE(bbs.setMode(QStringLiteral("normal")));
-    select(app->voiceMenu()->Get_Item(1));
+    select(app->voiceMenu()->getItem(1));
     key(Qt::Key_Return);
     serveQueue();
-    ASSERT_EQ(app->voiceMenu()->Get_MenuNo(), 35);
+    ASSERT_EQ(app->voiceMenu()->getMenuNo(), 35);
     key(Qt::Key_Escape); // the reading stops, so the read position stays where it is
     serveQueue();
     ASSERT_EQ(lastSpoken(), QStringLiteral("読み上げ停止"));
@@ -356,7 +375,7 @@ TEST_F(MainWindowE2E, EscGivesUpADownloadAndNothingStoredChanges)
     // Checked as soon as the reload returns: after it the reading goes on and moves the position.
     QTest::keyClick(app->mainForm(), Qt::Key_R);
     EXPECT_TRUE(transcriptLines(transcript).contains(QStringLiteral("ダウンロードを中止しました。メッセージ数は1000です。")));
-    EXPECT_EQ(app->voiceMenu()->Get_MenuNo(), 35);
+    EXPECT_EQ(app->voiceMenu()->getMenuNo(), 35);
     EXPECT_FALSE(app->mainLoop()->m_end);
     EXPECT_EQ(bytes(board + QStringLiteral("1106000600.log")), log);
     EXPECT_EQ(bytes(board + QStringLiteral("thread.idx")), readIndex);
@@ -370,16 +389,16 @@ TEST_F(MainWindowE2E, ReadsAllBookmarkedThreadsAndJumpsByParagraph)
     VoiceMenu *menu = startWithTwoBookmarks(bbs);
 
     // A paragraph jump while a thread is read: the next part starts with the skip.
-    menu->Select_(1, true);
-    menu->Entry();
-    ASSERT_EQ(menu->Get_MenuNo(), 35);
+    menu->select(1, true);
+    menu->enter();
+    ASSERT_EQ(menu->getMenuNo(), 35);
     settle();
-    app->mainLoop()->Timer_Read_Tick();
+    app->mainLoop()->timerReadTick();
     settle();
     // The first part spoken after the key, whichever tick (the real main timer's or this one) spoke it.
     const int beforeSkip = int(transcriptLines(transcript).size());
     key(Qt::Key_Space);
-    app->mainLoop()->Timer_Read_Tick();
+    app->mainLoop()->timerReadTick();
     settle();
     const QString skipped = transcriptLines(transcript).value(beforeSkip);
     EXPECT_TRUE(skipped.contains(QStringLiteral("文スキップ、")) || skipped.startsWith(QStringLiteral("これより")))
@@ -391,9 +410,9 @@ TEST_F(MainWindowE2E, ReadsAllBookmarkedThreadsAndJumpsByParagraph)
     EXPECT_TRUE(app->mainLoop()->timerAllRead().isActive());
     for (int i = 0; i < 5000 && lastSpoken() != QStringLiteral("全ブックマークスレッドを読み上げ完了"); ++i) {
         settle();
-        app->mainLoop()->Timer_AllRead_Tick();
+        app->mainLoop()->timerAllReadTick();
         settle();
-        app->mainLoop()->Timer_Read_Tick();
+        app->mainLoop()->timerReadTick();
     }
     EXPECT_EQ(lastSpoken(), QStringLiteral("全ブックマークスレッドを読み上げ完了"));
     const QStringList lines = transcriptLines(transcript);
@@ -407,7 +426,7 @@ public:
     {
         m_watch.setInterval(1);
         QObject::connect(&m_watch, &QTimer::timeout, [this] {
-            if (m_fired == 0 && m_menu.IsMenuFixed()) {
+            if (m_fired == 0 && m_menu.isMenuFixed()) {
                 ++m_fired;
                 m_tick();
             }
@@ -430,31 +449,31 @@ TEST_F(MainWindowE2E, TypedNumberWaitsForTheBoardDownload)
     SampleBbs bbs;
     ASSERT_TRUE(bbs.isRunning());
     VoiceMenu *menu = startOnline(bbs, {QStringLiteral("生活")});
-    ASSERT_EQ(menu->Get_Item(1), QStringLiteral("料理"));
-    ASSERT_EQ(menu->Get_Item(2), QStringLiteral("ペット"));
-    menu->Select_(1, true);
+    ASSERT_EQ(menu->getItem(1), QStringLiteral("料理"));
+    ASSERT_EQ(menu->getItem(2), QStringLiteral("ペット"));
+    menu->select(1, true);
     ASSERT_TRUE(bbs.setMode(QStringLiteral("slow"), QStringLiteral("/cook/subject.txt"), 20));
 
     // "2" typed, then Enter held: the number timer is due while the board downloads.
     bool cancel = false;
     MainLoop *loop = app->mainLoop();
-    loop->OnKeyEvent('2', true, false, false, cancel);
-    loop->OnKeyEvent('2', false, false, false, cancel);
+    loop->onKeyEvent('2', true, false, false, cancel);
+    loop->onKeyEvent('2', false, false, false, cancel);
     ASSERT_TRUE(loop->timerNumber().isActive());
-    loop->OnKeyEvent(VirtualKey::VkEnter, true, false, false, cancel);
-    DuringDownload jump(*menu, [loop] { loop->Timer_Number_Tick(); });
+    loop->onKeyEvent(VirtualKey::VkEnter, true, false, false, cancel);
+    DuringDownload jump(*menu, [loop] { loop->timerNumberTick(); });
     serveQueue();
     EXPECT_EQ(jump.fired(), 1);
-    ASSERT_EQ(menu->Get_MenuNo(), 34);
-    EXPECT_TRUE(menu->Get_Item(1).contains(QStringLiteral("【総合】料理の質問と雑談スレ")));
+    ASSERT_EQ(menu->getMenuNo(), 34);
+    EXPECT_TRUE(menu->getItem(1).contains(QStringLiteral("【総合】料理の質問と雑談スレ")));
     // The jump was not dropped: it comes once the download is over.
-    loop->Timer_Number_Tick();
-    loop->OnKeyEvent(VirtualKey::VkEnter, false, false, false, cancel);
-    EXPECT_EQ(menu->Get_Index(), 2);
+    loop->timerNumberTick();
+    loop->onKeyEvent(VirtualKey::VkEnter, false, false, false, cancel);
+    EXPECT_EQ(menu->getIndex(), 2);
     EXPECT_EQ(lastSpoken().left(2), QStringLiteral("2,"));
 
-    menu->Entry(); // the second thread of 料理
-    ASSERT_EQ(menu->Get_MenuNo(), 35);
+    menu->enter(); // the second thread of 料理
+    ASSERT_EQ(menu->getMenuNo(), 35);
     EXPECT_TRUE(QFile::exists(work.filePath(QStringLiteral("生活/料理/1103000600.log"))));
     EXPECT_FALSE(QDir(work.filePath(QStringLiteral("生活/ペット"))).exists());
 }
@@ -471,13 +490,13 @@ TEST_F(MainWindowE2E, ReadingAllBookmarksWaitsForTheThreadDownload)
     key(Qt::Key_B);
     key(Qt::Key_A);
     ASSERT_TRUE(app->mainLoop()->timerAllRead().isActive());
-    menu->Select_(1, true);
+    menu->select(1, true);
     const int before = int(transcriptLines(transcript).size());
-    DuringDownload step(*menu, [this] { app->mainLoop()->Timer_AllRead_Tick(); });
+    DuringDownload step(*menu, [this] { app->mainLoop()->timerAllReadTick(); });
     key(Qt::Key_Return);
     serveQueue();
     EXPECT_EQ(step.fired(), 1);
-    EXPECT_EQ(menu->Get_MenuNo(), 35);
+    EXPECT_EQ(menu->getMenuNo(), 35);
     EXPECT_FALSE(transcriptLines(transcript).mid(before).contains(QStringLiteral("指定のスレッドのダウンロードに失敗しました。")));
     QStringList log;
     ASSERT_TRUE(LineFile::readLines(work.filePath(QStringLiteral("趣味/園芸/1107000600.log")), log));
@@ -491,7 +510,7 @@ TEST_F(MainWindowE2E, TypedItemNumberAndHelpKey)
     const int typed = int(transcriptLines(transcript).size());
     key(Qt::Key_5);
     EXPECT_EQ(transcriptLines(transcript).value(typed), QStringLiteral("5"));
-    app->mainLoop()->Timer_Number_Tick(); // the real number timer may have ticked already on a slow run
+    app->mainLoop()->timerNumberTick(); // the real number timer may have ticked already on a slow run
     EXPECT_EQ(lastSpoken(), QStringLiteral("5,ヘルプ"));
     key(Qt::Key_F1);
     serveQueue();

@@ -17,7 +17,7 @@ namespace
 class TableReadConv : public ReadConv
 {
 public:
-    QString Convert(const QString &text) const override { return rules.value(text, text); }
+    QString convert(const QString &text) const override { return rules.value(text, text); }
     QHash<QString, QString> rules;
 };
 
@@ -42,7 +42,7 @@ const QString kMarker = QStringLiteral("&&pitch;");
 
 TEST_F(SpeechTest, SpeaksPlainTextAndStopsTheEngineFirst)
 {
-    speech.SpeakText(QStringLiteral("こんにちは"));
+    speech.speakText(QStringLiteral("こんにちは"));
 
     EXPECT_EQ(control.spoken, QStringList { QStringLiteral("こんにちは") });
     EXPECT_EQ(control.stops, 1);
@@ -53,41 +53,41 @@ TEST_F(SpeechTest, BackgroundDropsUnforcedTextsButSpeaksForcedOnes)
 {
     speech.m_background = true;
 
-    speech.SpeakText(QStringLiteral("unforced"));
+    speech.speakText(QStringLiteral("unforced"));
     EXPECT_TRUE(control.spoken.isEmpty());
     EXPECT_EQ(control.stops, 0) << "a dropped text must not silence the engine";
 
-    speech.SpeakText(QStringLiteral("forced"), true);
+    speech.speakText(QStringLiteral("forced"), true);
     EXPECT_EQ(control.spoken, QStringList { QStringLiteral("forced") });
 }
 
 TEST_F(SpeechTest, ForcedTextBlocksOtherSpeechUntilItsAudioStop)
 {
-    speech.SpeakText(QStringLiteral("first"), true);
+    speech.speakText(QStringLiteral("first"), true);
     control.fireStart();
     EXPECT_TRUE(speech.m_block_speak);
 
-    speech.SpeakText(QStringLiteral("dropped"));
-    speech.SpeakText(QStringLiteral("dropped too"), true);
+    speech.speakText(QStringLiteral("dropped"));
+    speech.speakText(QStringLiteral("dropped too"), true);
     EXPECT_EQ(control.spoken, QStringList { QStringLiteral("first") });
     EXPECT_EQ(control.stops, 1) << "a refused text must not cut the forced one";
 
     control.fireStop();
     EXPECT_FALSE(speech.m_block_speak);
-    speech.SpeakText(QStringLiteral("after"));
+    speech.speakText(QStringLiteral("after"));
     EXPECT_EQ(control.spoken.last(), QStringLiteral("after"));
 }
 
 TEST_F(SpeechTest, EmptyTextsAreNotSpoken)
 {
-    speech.SpeakText(QString(), true);
+    speech.speakText(QString(), true);
     EXPECT_TRUE(control.spoken.isEmpty());
     EXPECT_EQ(control.stops, 0);
     EXPECT_FALSE(speech.m_block_speak);
 
     // A text the reading conversions remove stops the engine but speaks nothing and blocks nothing.
     readconv.rules.insert(QStringLiteral("消える"), QString());
-    speech.SpeakText(QStringLiteral("消える"), true);
+    speech.speakText(QStringLiteral("消える"), true);
     EXPECT_TRUE(control.spoken.isEmpty());
     EXPECT_EQ(control.stops, 1);
     EXPECT_FALSE(speech.m_block_speak);
@@ -96,13 +96,13 @@ TEST_F(SpeechTest, EmptyTextsAreNotSpoken)
 TEST_F(SpeechTest, AppliesReadingConversionsThenKanaWidening)
 {
     readconv.rules.insert(QStringLiteral("www"), QStringLiteral("ﾜﾗｲ"));
-    speech.SpeakText(QStringLiteral("www"));
+    speech.speakText(QStringLiteral("www"));
     EXPECT_EQ(control.spoken, QStringList { QStringLiteral("ワライ") });
 }
 
 TEST_F(SpeechTest, AsciiStaysHalfWidthOnThePlainPath)
 {
-    speech.SpeakText(QStringLiteral("abc ｶﾞ"));
+    speech.speakText(QStringLiteral("abc ｶﾞ"));
     EXPECT_EQ(control.spoken, QStringList { QStringLiteral("abc ガ") });
 }
 
@@ -128,7 +128,7 @@ TEST_F(SpeechTest, PitchVariantFollowsLineType)
         pitchLevel = c.stored;
         control.spoken.clear();
         control.spokenPitch.clear();
-        speech.SpeakText(QStringLiteral("x"), false, c.lineType);
+        speech.speakText(QStringLiteral("x"), false, PartKind(c.lineType));
         ASSERT_EQ(control.spoken.size(), 1) << "line_type " << c.lineType;
         EXPECT_EQ(control.spokenPitch.first(), c.pitch)
             << "stored " << c.stored << " line_type " << c.lineType;
@@ -138,9 +138,9 @@ TEST_F(SpeechTest, PitchVariantFollowsLineType)
 TEST_F(SpeechTest, PitchTaggedTextSpeaksItsPartsInOrderEachAtItsVariant)
 {
     pitchLevel = 5;
-    speech.SpeakText(QStringLiteral("前置き") + kMarker + QStringLiteral("0あ") + kMarker
+    speech.speakText(QStringLiteral("前置き") + kMarker + QStringLiteral("0あ") + kMarker
             + QStringLiteral("1い") + kMarker + QStringLiteral("2う"),
-        false, 3);
+        false, PartKind::PitchTagged);
     EXPECT_EQ(control.spoken, QStringList { QStringLiteral("あ") });
 
     control.finish();
@@ -157,18 +157,18 @@ TEST_F(SpeechTest, PitchTaggedTextSpeaksItsPartsInOrderEachAtItsVariant)
 
 TEST_F(SpeechTest, PitchTaggedPartsAreWidenedToFullWidth)
 {
-    speech.SpeakText(kMarker + QStringLiteral("0abc 1") + kMarker + QStringLiteral("2ﾊﾟ~"), false, 3);
+    speech.speakText(kMarker + QStringLiteral("0abc 1") + kMarker + QStringLiteral("2ﾊﾟ~"), false, PartKind::PitchTagged);
     control.finish();
     EXPECT_EQ(control.spoken, (QStringList { QStringLiteral("ａｂｃ　１"), QStringLiteral("パ～") }));
 }
 
 TEST_F(SpeechTest, NewSpeakTextAbandonsTheRestOfAPitchTaggedText)
 {
-    speech.SpeakText(
+    speech.speakText(
         kMarker + QStringLiteral("0a") + kMarker + QStringLiteral("1b") + kMarker + QStringLiteral("2c"),
-        false, 3);
+        false, PartKind::PitchTagged);
     control.fireStart();
-    speech.SpeakText(QStringLiteral("割り込み"));
+    speech.speakText(QStringLiteral("割り込み"));
     control.fireStop();
     control.finish();
 
@@ -178,9 +178,9 @@ TEST_F(SpeechTest, NewSpeakTextAbandonsTheRestOfAPitchTaggedText)
 TEST_F(SpeechTest, PitchTaggedPartsWithoutTextAreSkipped)
 {
     // An empty part would reach the engine as an empty text that never ends.
-    speech.SpeakText(kMarker + QStringLiteral("0a") + kMarker + QStringLiteral("1") + kMarker + kMarker
+    speech.speakText(kMarker + QStringLiteral("0a") + kMarker + QStringLiteral("1") + kMarker + kMarker
             + QStringLiteral("2c"),
-        false, 3);
+        false, PartKind::PitchTagged);
     control.finish();
     EXPECT_EQ(control.spoken, (QStringList { QStringLiteral("ａ"), QStringLiteral("ｃ") }));
     EXPECT_EQ(control.spokenPitch.last(), 70);
@@ -188,7 +188,7 @@ TEST_F(SpeechTest, PitchTaggedPartsWithoutTextAreSkipped)
 
 TEST_F(SpeechTest, PitchTaggedPartWithoutLeadingDigitIsSpokenWholeAtNormalPitch)
 {
-    speech.SpeakText(kMarker + QStringLiteral("x1"), false, 3);
+    speech.speakText(kMarker + QStringLiteral("x1"), false, PartKind::PitchTagged);
     EXPECT_EQ(control.spoken, QStringList { QStringLiteral("ｘ１") });
     EXPECT_EQ(control.spokenPitch, QList<int> { 50 });
 }
@@ -197,7 +197,7 @@ TEST_F(SpeechTest, PitchTaggedTextWithoutMarkerIsSpokenWholeInFullWidth)
 {
     readconv.rules.insert(QStringLiteral("ab ｶ"), QStringLiteral("never"));
     pitchLevel = 8;
-    speech.SpeakText(QStringLiteral("ab ｶ"), false, 3);
+    speech.speakText(QStringLiteral("ab ｶ"), false, PartKind::PitchTagged);
     EXPECT_EQ(control.spoken, QStringList { QStringLiteral("ａｂ　カ") })
         << "no reading conversion on this path";
     EXPECT_EQ(control.spokenPitch, QList<int> { 80 });
@@ -208,9 +208,9 @@ TEST_F(SpeechTest, PitchTaggedTextWithoutMarkerIsSpokenWholeInFullWidth)
 
 TEST_F(SpeechTest, ForcedPitchTaggedTextBlocksUntilItsFirstPartEnds)
 {
-    speech.SpeakText(kMarker + QStringLiteral("0a") + kMarker + QStringLiteral("1b"), true, 3);
+    speech.speakText(kMarker + QStringLiteral("0a") + kMarker + QStringLiteral("1b"), true, PartKind::PitchTagged);
     EXPECT_TRUE(speech.m_block_speak);
-    speech.SpeakText(QStringLiteral("dropped"));
+    speech.speakText(QStringLiteral("dropped"));
     EXPECT_EQ(control.spoken.size(), 1);
 
     control.finish();
@@ -220,11 +220,11 @@ TEST_F(SpeechTest, ForcedPitchTaggedTextBlocksUntilItsFirstPartEnds)
 
 TEST_F(SpeechTest, ForcedPitchTaggedTextWithNothingToSayDoesNotBlock)
 {
-    speech.SpeakText(QStringLiteral("preface") + kMarker + QStringLiteral("0"), true, 3);
+    speech.speakText(QStringLiteral("preface") + kMarker + QStringLiteral("0"), true, PartKind::PitchTagged);
     EXPECT_TRUE(control.spoken.isEmpty());
     EXPECT_FALSE(speech.m_block_speak);
 
-    speech.SpeakText(QStringLiteral("next"));
+    speech.speakText(QStringLiteral("next"));
     EXPECT_EQ(control.spoken, QStringList { QStringLiteral("next") });
 }
 
@@ -237,7 +237,7 @@ TEST_F(SpeechTest, AudioEventsKeepTheDoneFlagAndRunTheHooks)
     };
     EXPECT_FALSE(speech.m_SpeechDone);
 
-    speech.SpeakText(QStringLiteral("x"), true);
+    speech.speakText(QStringLiteral("x"), true);
     control.fireStart();
     EXPECT_FALSE(speech.m_SpeechDone);
     control.fireStop();
@@ -248,22 +248,22 @@ TEST_F(SpeechTest, AudioEventsKeepTheDoneFlagAndRunTheHooks)
 
 TEST_F(SpeechTest, StopSpeakStopsTheEngineOnlyWhileSpeaking)
 {
-    speech.SpeakText(QStringLiteral("x"));
+    speech.speakText(QStringLiteral("x"));
     control.fireStart();
     const int before = control.stops;
-    speech.StopSpeak();
+    speech.stopSpeak();
     EXPECT_EQ(control.stops, before + 1);
 
     control.fireStop();
-    speech.StopSpeak();
+    speech.stopSpeak();
     EXPECT_EQ(control.stops, before + 1);
 }
 
 TEST_F(SpeechTest, StopSpeakDoesNotLiftAForcedTextsProtection)
 {
-    speech.SpeakText(QStringLiteral("forced"), true);
+    speech.speakText(QStringLiteral("forced"), true);
     control.fireStart();
-    speech.StopSpeak();
+    speech.stopSpeak();
     EXPECT_TRUE(speech.m_block_speak) << "only the audio stop lifts it";
 }
 
@@ -284,7 +284,7 @@ TEST(SpeechLevels, MapLevelRoundsHalvesToEven)
         { 0, 15, 3, 4 }, // 4.5 → 4
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Speech::MapLevel(c.min, c.max, c.level), c.value)
+        EXPECT_EQ(Speech::mapLevel(c.min, c.max, c.level), c.value)
             << c.min << ".." << c.max << " level " << c.level;
 }
 
@@ -299,7 +299,7 @@ TEST_F(SpeechTest, SetPitchLevelAdjustsTheCallersLevel)
     control.pitchMax = 100;
     for (const Case &c : cases) {
         int level = c.level;
-        speech.SetPitchLevel(level, c.variant);
+        speech.setPitchLevel(level, c.variant);
         EXPECT_EQ(level, c.adjusted) << "level " << c.level << " variant " << c.variant;
         EXPECT_EQ(control.pitch, c.adjusted * 10);
     }
@@ -311,16 +311,16 @@ TEST_F(SpeechTest, LevelsReadTheEngineRangesOnEveryCall)
     control.volume1Max = 15;
     control.volume2Min = 0;
     control.volume2Max = 25;
-    speech.SetVolumeLevel(5);
+    speech.setVolumeLevel(5);
     EXPECT_EQ(control.volume1, 8);
     EXPECT_EQ(control.volume2, 12);
 
     control.speedMin = -100;
     control.speedMax = 100;
-    speech.SetSpeedLevel(6);
+    speech.setSpeedLevel(6);
     EXPECT_EQ(control.speed, 20);
     control.speedMin = 0; // another engine
-    speech.SetSpeedLevel(6);
+    speech.setSpeedLevel(6);
     EXPECT_EQ(control.speed, 60);
 }
 
@@ -341,7 +341,7 @@ TEST(SpeechText, ToWideKana)
         { QString(), QString() },
     };
     for (const auto &[in, out] : cases)
-        EXPECT_EQ(Speech::ToWideKana(in), out) << in.toStdString();
+        EXPECT_EQ(Speech::toWideKana(in), out) << in.toStdString();
 }
 
 TEST(SpeechText, ToFullWidth)
@@ -353,7 +353,7 @@ TEST(SpeechText, ToFullWidth)
         { QStringLiteral("漢字\n"), QStringLiteral("漢字\n") },
     };
     for (const auto &[in, out] : cases)
-        EXPECT_EQ(Speech::ToFullWidth(in), out) << in.toStdString();
+        EXPECT_EQ(Speech::toFullWidth(in), out) << in.toStdString();
 }
 
 // The kana reading between the program and an engine that reads kana only.
@@ -372,8 +372,8 @@ TEST_F(SpeechKanaTest, AKanaOnlyVoiceGetsKatakanaMadeAfterTheReadingConversions)
     control.kanji = false;
     readconv.rules.insert(QStringLiteral("大阪へ行く"), QStringLiteral("東京へ行く"));
 
-    speech.SpeakText(QStringLiteral("大阪へ行く"));
-    speech.SpeakText(kMarker + QStringLiteral("2abc東京"), false, 3); // widened, then read
+    speech.speakText(QStringLiteral("大阪へ行く"));
+    speech.speakText(kMarker + QStringLiteral("2abc東京"), false, PartKind::PitchTagged); // widened, then read
     EXPECT_EQ(control.spoken, (QStringList { QStringLiteral("トーキョーエイク"), QStringLiteral("abc トーキョー") }));
 }
 
@@ -392,7 +392,7 @@ TEST_F(SpeechKanaTest, TheSettingDecidesWhetherAVoiceGetsTheReading)
     for (const auto &c : cases) {
         mode = c.mode;
         control.kanji = c.readsKanji;
-        speech.SpeakText(QStringLiteral("東京"));
+        speech.speakText(QStringLiteral("東京"));
         EXPECT_EQ(control.spoken.last(), QString::fromUtf16(c.spoken)) << c.mode << " " << c.readsKanji;
     }
 }
@@ -409,8 +409,8 @@ TEST(SpeechTranscriptTest, TheTranscriptRecordsTheProgramsTextWhileAKanaOnlyVoic
     Speech toTranscript(transcript, [] { return 5; }, readconv, &kana);
     Speech toVoice(voice, [] { return 5; }, readconv, &kana);
 
-    toTranscript.SpeakText(QStringLiteral("東京へ行く"));
-    toVoice.SpeakText(QStringLiteral("東京へ行く"));
+    toTranscript.speakText(QStringLiteral("東京へ行く"));
+    toVoice.speakText(QStringLiteral("東京へ行く"));
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

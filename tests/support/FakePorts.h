@@ -18,12 +18,12 @@
 template <class Port>
 class FakeMainWindowOf : public Port {
 public:
-    void Update_List() override { ++listUpdates; }
-    void Update_Tree() override { ++treeUpdates; }
-    void Open_Dlg() override { calls << QStringLiteral("Open_Dlg"); }
-    void Close_Dlg() override { calls << QStringLiteral("Close_Dlg"); }
-    void Switch_Color() override { calls << QStringLiteral("Switch_Color"); }
-    void Switch_FontSize() override { calls << QStringLiteral("Switch_FontSize"); }
+    void updateList() override { ++listUpdates; }
+    void updateTree() override { ++treeUpdates; }
+    void openDialog() override { calls << QStringLiteral("openDialog"); }
+    void closeDialog() override { calls << QStringLiteral("closeDialog"); }
+    void switchColor() override { calls << QStringLiteral("switchColor"); }
+    void switchFontSize() override { calls << QStringLiteral("switchFontSize"); }
     void setMaximized(bool maximized) override { calls << (maximized ? QStringLiteral("maximized") : QStringLiteral("normal")); }
     void setProgress(double fraction) override { progress = fraction; }
     void setMessageText(const QString &text, int, int) override { messageText = text; }
@@ -76,8 +76,8 @@ public:
 
 class FakeScreenReaders : public ScreenReaders {
 public:
-    void InitInstance() override {}
-    void Block_SRVoice() override { ++blocks; }
+    void initialize() override {}
+    void blockScreenReaderVoice() override { ++blocks; }
     int blocks = 0;
 };
 
@@ -100,7 +100,7 @@ public:
 // Answers pages from a table instead of the network; an unknown address fails (empty).
 class FakeHttp : public HttpClient {
 public:
-    QString Get2(const QString &url, const QString &, QString &location_url, QString &nkf_option) override
+    QString get2(const QString &url, const QString &, QString &location_url, QString &nkf_option) override
     {
         nkf_option = QStringLiteral("s");
         location_url = url;
@@ -125,12 +125,12 @@ public:
 // A connection state the test sets.
 class FakeConnection : public NetworkProbe {
 public:
-    void Refresh() override
+    void refresh() override
     {
         m_connected = connected;
         m_offline = offline;
     }
-    bool SetGlobalOnline() override
+    bool setGlobalOnline() override
     {
         offline = staysOffline;
         return true;

@@ -45,9 +45,9 @@ struct VoiceMenuParts {
         qsettings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat);
         config = std::make_unique<ConfigStore>(*qsettings);
         settings = std::make_unique<UserSettings>(*config);
-        settings->InitInstance();
+        settings->initialize();
         speech = std::make_unique<Speech>(
-            control, [this] { return settings->GetInt(UserSettings::pitch_level); }, readconv);
+            control, [this] { return settings->intValue(Setting::PitchLevel); }, readconv);
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -110,7 +110,7 @@ struct VoiceMenuHarness : VoiceMenuParts<FakeMainWindow, FakeHttp> {
             writeBoardList({{QStringLiteral("ニュース"), {QStringLiteral("速報"), QStringLiteral("国際")}},
                             {QStringLiteral("趣味"), {QStringLiteral("将棋"), QStringLiteral("囲碁"), QStringLiteral("釣り")}}});
         menu = std::make_unique<VoiceMenu>(context(*http));
-        return menu->Initialize();
+        return menu->initialize();
     }
 
     // The last text handed to the engine.

@@ -35,9 +35,9 @@ class Settings : public SettingsSource
 public:
     QString aa = QStringLiteral("0");
     QString quote = QStringLiteral("0");
-    QString Get_(int idx) const override
+    QString value(Setting setting) const override
     {
-        return idx == 7 ? aa : idx == 17 ? quote : QStringLiteral("0");
+        return setting == Setting::AsciiArtFilter ? aa : setting == Setting::AnnounceQuoteLevels ? quote : QStringLiteral("0");
     }
 };
 
@@ -54,7 +54,7 @@ QString body(const char *withBr)
 struct Part {
     QString display;
     QString reading;
-    int line_type;
+    int kind;
     bool para_top;
     bool operator==(const Part &) const = default;
 };
@@ -65,21 +65,21 @@ void PrintTo(const Part &p, std::ostream *os)
     PrintTo(p.display, os);
     *os << ", ";
     PrintTo(p.reading, os);
-    *os << ", " << p.line_type << ", " << (p.para_top ? "top" : "-") << "}";
+    *os << ", " << p.kind << ", " << (p.para_top ? "top" : "-") << "}";
 }
 
 // Every part as the reading actions see it; leaves the current part where it was.
 std::vector<Part> partsOf(PreparedMessage &m)
 {
-    const qint32 index = m.Get_Index();
+    const qint32 index = m.getIndex();
     std::vector<Part> parts;
-    for (qint32 i = 1; i <= m.Get_MessageMaxNum(); ++i) {
+    for (qint32 i = 1; i <= m.getMessageMaxNum(); ++i) {
         qint32 idx = i;
-        qint16 lineType = -1;
-        const QString reading = m.Get_Message(i, lineType, true);
-        parts.push_back({ m.Get_OrgMessage(idx), reading, lineType, m.Get_Part(i).para_top });
+        PartKind kind = PartKind(-1);
+        const QString reading = m.getMessage(i, kind, true);
+        parts.push_back({ m.getOrgMessage(idx), reading, int(kind), m.getPart(i).para_top });
     }
-    m.Set_Index(index);
+    m.setIndex(index);
     return parts;
 }
 
@@ -98,14 +98,14 @@ void expectSound(PreparedMessage &m, const QString &dispHeader = DispHeader)
 {
     const std::vector<Part> parts = partsOf(m);
     ASSERT_GE(parts.size(), 1u);
-    EXPECT_EQ(m.Get_Part(1).start, 0);
-    EXPECT_TRUE(m.Get_Part(1).para_top);
+    EXPECT_EQ(m.getPart(1).start, 0);
+    EXPECT_TRUE(m.getPart(1).para_top);
     EXPECT_TRUE(parts.front().display.startsWith(dispHeader + QStringLiteral("\r\n\r\n")));
     qint32 at = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         SCOPED_TRACE(::testing::Message() << "part " << i + 1);
         const Part &p = parts[i];
-        const MessagePart record = m.Get_Part(qint32(i + 1));
+        const MessagePart record = m.getPart(qint32(i + 1));
         EXPECT_EQ(record.start, at);
         EXPECT_EQ(record.length, p.display.size());
         at += record.length;
@@ -121,7 +121,7 @@ void expectSound(PreparedMessage &m, const QString &dispHeader = DispHeader)
             EXPECT_EQ(spoken(p.reading), spoken(p.display));
         }
     }
-    EXPECT_EQ(m.Get_OrgMessagesText().size(), at);
+    EXPECT_EQ(m.getOrgMessagesText().size(), at);
 }
 
 struct Case {
@@ -149,7 +149,7 @@ TEST_P(MessageParts, AreCutMarkedAndKept)
     settings.aa = QString::fromLatin1(c.aa);
     settings.quote = QString::fromLatin1(c.quote);
     PreparedMessage m;
-    m.InitInstance(settings, c.message, DispHeader, c.readHeader);
+    m.initialize(settings, c.message, DispHeader, c.readHeader);
 
     QString readHeader = c.readHeader;
     std::vector<Part> expected { { DispHeader + QStringLiteral("\r\n\r\n"), readHeader.remove(u' '), 0, true } };
@@ -265,15 +265,15 @@ TEST(MessageData, QuotationDeeperThanTheHighestLevelIsReadAtThatLevel)
     Settings settings;
     settings.quote = QStringLiteral("1");
     PreparedMessage m;
-    m.InitInstance(settings, text, DispHeader, ReadHeader);
+    m.initialize(settings, text, DispHeader, ReadHeader);
     expectSound(m);
     int deepest = 0;
     QString all;
     for (const Part &p : partsOf(m)) {
-        deepest = std::max(deepest, p.line_type);
+        deepest = std::max(deepest, p.kind);
         all += p.reading;
     }
-    EXPECT_EQ(deepest, 3 + PreparedMessage::MaxQuoteLevel);
+    EXPECT_EQ(deepest, int(quotationPart(PreparedMessage::MaxQuoteLevel)));
     EXPECT_TRUE(all.contains(QStringLiteral("(99段目引用開始)深さ99深さ100")));
     EXPECT_TRUE(all.contains(QStringLiteral("深さ150")));
     EXPECT_FALSE(all.contains(QStringLiteral("100段目")));
@@ -286,7 +286,7 @@ TEST(MessageData, FallbackReadsTheMessageWithoutLineBreaks)
     const QString message = QStringLiteral("一行目\n二行目\r> 三行目");
     Settings settings;
     PreparedMessage m;
-    m.InitInstance(settings, message, dispHeader, QStringLiteral("1\n名前"));
+    m.initialize(settings, message, dispHeader, QStringLiteral("1\n名前"));
     const std::vector<Part> expected { { dispHeader + CrLf + CrLf, QStringLiteral("1名前"), 0, true },
         { message, QStringLiteral("一行目二行目>三行目"), 0, true } };
     EXPECT_EQ(partsOf(m), expected);
@@ -317,8 +317,8 @@ TEST_P(HostileMessage, IsPreparedSoundly)
         settings.aa = QString::fromLatin1(art);
         settings.quote = QStringLiteral("1");
         PreparedMessage m;
-        m.InitInstance(settings, text, DispHeader, ReadHeader);
-        EXPECT_GE(m.Get_MessageMaxNum(), 2);
+        m.initialize(settings, text, DispHeader, ReadHeader);
+        EXPECT_GE(m.getMessageMaxNum(), 2);
         expectSound(m);
     }
 }
@@ -360,8 +360,8 @@ protected:
     void SetUp() override
     {
         // 1 header, 2 text, 3 link, 4 text, 5 quotation (paragraph), 6 mail, 7 quotation, 8 text (paragraph)
-        m.InitInstance(settings, body("見て http://a.jp/ です。<br>> 引用 a@b.jp です。<br>本文。"), DispHeader, ReadHeader);
-        ASSERT_EQ(m.Get_MessageMaxNum(), 8);
+        m.initialize(settings, body("見て http://a.jp/ です。<br>> 引用 a@b.jp です。<br>本文。"), DispHeader, ReadHeader);
+        ASSERT_EQ(m.getMessageMaxNum(), 8);
     }
     Settings settings;
     PreparedMessage m;
@@ -369,23 +369,23 @@ protected:
 
 TEST_F(Reading, WalksThePartsAndStopsAfterTheLast)
 {
-    EXPECT_EQ(m.Get_Index(), 0);
-    EXPECT_TRUE(m.Have_Message());
-    qint16 lineType = -1;
-    EXPECT_EQ(m.Get_Message(0, lineType, true), QStringLiteral("1名無しさん"));
-    EXPECT_EQ(m.Get_MessageCurrentNum(), 1);
-    EXPECT_EQ(m.Get_Message(2, lineType, false), QStringLiteral("http://a.jp/"));
-    EXPECT_EQ(lineType, 1);
-    EXPECT_EQ(m.Get_Message(-10, lineType, false), QStringLiteral("1名無しさん"));
-    EXPECT_EQ(m.Get_Index(), 1);
-    EXPECT_EQ(m.Get_Message(8, lineType, true), QStringLiteral("本文。"));
-    EXPECT_FALSE(m.Have_Message());
-    lineType = 42;
-    EXPECT_EQ(m.Get_Message(1, lineType, false), PastLastPart);
-    EXPECT_EQ(lineType, 42);
-    EXPECT_EQ(m.Get_Index(), 8);
-    EXPECT_EQ(m.Get_Message(std::numeric_limits<qint32>::max(), lineType, false), PastLastPart);
-    EXPECT_EQ(m.Get_Index(), 8);
+    EXPECT_EQ(m.getIndex(), 0);
+    EXPECT_TRUE(m.haveMessage());
+    PartKind lineType = PartKind(-1);
+    EXPECT_EQ(m.getMessage(0, lineType, true), QStringLiteral("1名無しさん"));
+    EXPECT_EQ(m.getMessageCurrentNum(), 1);
+    EXPECT_EQ(m.getMessage(2, lineType, false), QStringLiteral("http://a.jp/"));
+    EXPECT_EQ(lineType, PartKind::Link);
+    EXPECT_EQ(m.getMessage(-10, lineType, false), QStringLiteral("1名無しさん"));
+    EXPECT_EQ(m.getIndex(), 1);
+    EXPECT_EQ(m.getMessage(8, lineType, true), QStringLiteral("本文。"));
+    EXPECT_FALSE(m.haveMessage());
+    lineType = PartKind(42);
+    EXPECT_EQ(m.getMessage(1, lineType, false), PastLastPart);
+    EXPECT_EQ(lineType, PartKind(42));
+    EXPECT_EQ(m.getIndex(), 8);
+    EXPECT_EQ(m.getMessage(std::numeric_limits<qint32>::max(), lineType, false), PastLastPart);
+    EXPECT_EQ(m.getIndex(), 8);
 }
 
 TEST_F(Reading, FindsLinksAndParagraphsButNeverTheCurrentPart)
@@ -400,9 +400,9 @@ TEST_F(Reading, FindsLinksAndParagraphsButNeverTheCurrentPart)
              Search { 8, false, 0, 0 }, Search { 8, true, 6, 5 }, Search { 6, true, 3, 5 },
              Search { 3, true, 0, 2 }, Search { 1, true, 0, 0 }, Search { 99, true, 6, 8 } }) {
         SCOPED_TRACE(::testing::Message() << s.from << (s.back ? " back" : " forward"));
-        m.Set_Index(s.from);
-        EXPECT_EQ(m.Get_NextLink(s.back), s.link);
-        EXPECT_EQ(m.Get_NextParagraph(s.back), s.paragraph);
+        m.setIndex(s.from);
+        EXPECT_EQ(m.getNextLink(s.back), s.link);
+        EXPECT_EQ(m.getNextParagraph(s.back), s.paragraph);
     }
 }
 
@@ -410,24 +410,24 @@ TEST_F(Reading, ReportsPositionsAndDisplayTexts)
 {
     qint32 start = -1;
     qint32 length = -1;
-    m.Get_OrgMessagePos(start, length);
+    m.getOrgMessagePos(start, length);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(length, 0);
-    EXPECT_EQ(m.Get_CurrentLinePos(), 0);
+    EXPECT_EQ(m.getCurrentLinePos(), 0);
 
-    m.Set_Index(3);
-    m.Get_OrgMessagePos(start, length);
-    const QString whole = m.Get_OrgMessagesText();
+    m.setIndex(3);
+    m.getOrgMessagePos(start, length);
+    const QString whole = m.getOrgMessagesText();
     EXPECT_EQ(whole.mid(start, length), QStringLiteral("http://a.jp/"));
-    EXPECT_EQ(m.Get_CurrentLinePos(), start);
+    EXPECT_EQ(m.getCurrentLinePos(), start);
 
     qint32 idx = -1;
-    EXPECT_EQ(m.Get_OrgMessage(idx), QStringLiteral("http://a.jp/"));
+    EXPECT_EQ(m.getOrgMessage(idx), QStringLiteral("http://a.jp/"));
     EXPECT_EQ(idx, 3);
     idx = 9;
-    EXPECT_EQ(m.Get_OrgMessage(idx), QString());
+    EXPECT_EQ(m.getOrgMessage(idx), QString());
     QStringList items;
-    m.Get_OrgMessages(items);
+    m.getOrgMessages(items);
     ASSERT_EQ(items.size(), 8);
     EXPECT_EQ(items.at(2), QStringLiteral("http://a.jp/"));
     EXPECT_EQ(items.join(QString()), whole);
@@ -436,26 +436,26 @@ TEST_F(Reading, ReportsPositionsAndDisplayTexts)
 
 TEST_F(Reading, RewindsAndClears)
 {
-    m.Set_Index(2);
-    m.Rewind_Index();
-    EXPECT_EQ(m.Get_Index(), 1);
-    m.Rewind_Index();
-    m.Rewind_Index();
-    EXPECT_EQ(m.Get_Index(), 0);
+    m.setIndex(2);
+    m.rewindIndex();
+    EXPECT_EQ(m.getIndex(), 1);
+    m.rewindIndex();
+    m.rewindIndex();
+    EXPECT_EQ(m.getIndex(), 0);
 
-    m.Set_Index(4);
-    m.InitInstance(settings, QStringLiteral("次の本文"), DispHeader, ReadHeader);
-    EXPECT_EQ(m.Get_Index(), 0);
-    EXPECT_EQ(m.Get_MessageMaxNum(), 2);
+    m.setIndex(4);
+    m.initialize(settings, QStringLiteral("次の本文"), DispHeader, ReadHeader);
+    EXPECT_EQ(m.getIndex(), 0);
+    EXPECT_EQ(m.getMessageMaxNum(), 2);
 
-    m.ExitInstance();
-    EXPECT_EQ(m.Get_MessageMaxNum(), 0);
-    EXPECT_EQ(m.Get_Index(), 0);
-    EXPECT_FALSE(m.Have_Message());
-    EXPECT_EQ(m.Get_OrgMessagesText(), QString());
-    qint16 lineType = 7;
-    EXPECT_EQ(m.Get_Message(1, lineType, false), PastLastPart);
-    EXPECT_EQ(m.Get_Index(), 0);
+    m.clear();
+    EXPECT_EQ(m.getMessageMaxNum(), 0);
+    EXPECT_EQ(m.getIndex(), 0);
+    EXPECT_FALSE(m.haveMessage());
+    EXPECT_EQ(m.getOrgMessagesText(), QString());
+    PartKind lineType = PartKind(7);
+    EXPECT_EQ(m.getMessage(1, lineType, false), PastLastPart);
+    EXPECT_EQ(m.getIndex(), 0);
 }
 
 } // namespace
