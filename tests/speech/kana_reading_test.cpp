@@ -26,6 +26,7 @@ TEST(KanaReadingTest, ReadsTextIntoWhatAKanaOnlyVoiceSays)
         // Words MeCab does not know keep their surface; so does a character outside the BMP.
         { u"タルヴォロの新しい声", u"タルヴォロノアタラシイコエ" },
         { u"𠮷野家", u"𠮷ノヤ" },
+        { u"😀東京☕", u"😀トーキョー☕" }, // outside CP932
         // Full-width letters and digits become ASCII, kept apart from the kana after them.
         { u"ＡＢＣ１２３", u"ABC123" },
         { u"ＸＹＺの１２３", u"XYZ ノ123" },
