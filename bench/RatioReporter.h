@@ -65,7 +65,7 @@ public:
 template <typename Report>
 int runWithRatios(int argc, char **argv, Report report)
 {
-    benchmark::initialize(&argc, argv);
+    benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RatioReporter reporter;
