@@ -33,12 +33,13 @@ QByteArray featureField(const char *feature, int n)
     return end ? QByteArray(start, end - start) : QByteArray(start);
 }
 
-// UTF-8 to text, keeping a byte-order mark at the start (QString::fromUtf8 drops it).
+// UTF-8 to text, keeping byte-order marks at the start (QString::fromUtf8 drops one).
 QString fromUtf8(const char *bytes, qsizetype size)
 {
-    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
-        return QChar(0xFEFF) + QString::fromUtf8(bytes + 3, size - 3);
-    return QString::fromUtf8(bytes, size);
+    QString marks;
+    for (; size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0; bytes += 3, size -= 3)
+        marks += QChar(0xFEFF);
+    return marks + QString::fromUtf8(bytes, size);
 }
 
 } // namespace

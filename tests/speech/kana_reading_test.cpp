@@ -44,6 +44,7 @@ TEST(KanaReadingTest, ReadsTextIntoWhatAKanaOnlyVoiceSays)
         { u"先頭 と 末尾 ", u"セントー ト マツビ " },
         // A byte-order mark is a word of its own that stays, at the start of a run too.
         { u"\uFEFF東京\uFEFF大阪", u"\uFEFFトーキョー\uFEFFオーサカ" },
+        { u"東京\uFEFF\uFEFF大阪", u"トーキョー\uFEFF\uFEFFオーサカ" },
     };
     KanaReading stage(always);
     ASSERT_TRUE(stage.load()) << "mecab-ipadic-utf8 is installed by scripts/install-deps";
