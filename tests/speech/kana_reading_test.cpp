@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "speech/KanaReading.h"
 
@@ -116,17 +118,24 @@ private:
 
 TEST(KanaReadingTest, AMissingDictionaryLeavesTheStageOffWithOneNote)
 {
-    LogCapture::lines.clear();
-    LogCapture capture;
-    KanaReading stage(always, QStringLiteral("/nonexistent/mecab-dic"));
-    EXPECT_TRUE(LogCapture::lines.isEmpty()) << "nothing is opened before the first text";
+    QTemporaryDir empty;
+    QStringList folders { QStringLiteral("/nonexistent/mecab-dic"), empty.path() };
+    const QString eucJp = QStringLiteral("/var/lib/mecab/dic/ipadic"); // mecab-ipadic, when installed
+    if (QFileInfo(eucJp + QStringLiteral("/sys.dic")).isFile())
+        folders << eucJp;
+    for (const QString &folder : folders) {
+        LogCapture::lines.clear();
+        LogCapture capture;
+        KanaReading stage(always, folder);
+        EXPECT_TRUE(LogCapture::lines.isEmpty()) << "nothing is opened before the first text";
 
-    EXPECT_EQ(stage.read(QStringLiteral("東京ＡＢＣ")), QStringLiteral("東京 ABC"));
-    EXPECT_EQ(stage.read(QStringLiteral("大阪")), QStringLiteral("大阪"));
-    EXPECT_FALSE(stage.isLoaded());
-    ASSERT_EQ(LogCapture::lines.size(), 1) << qPrintable(LogCapture::lines.join(u'\n'));
-    EXPECT_TRUE(LogCapture::lines[0].startsWith(QStringLiteral("talvoro.speech: ")));
-    EXPECT_TRUE(LogCapture::lines[0].contains(QStringLiteral("/nonexistent/mecab-dic")));
+        EXPECT_EQ(stage.read(QStringLiteral("東京ＡＢＣ")), QStringLiteral("東京 ABC")) << qPrintable(folder);
+        EXPECT_EQ(stage.read(QStringLiteral("大阪")), QStringLiteral("大阪")) << qPrintable(folder);
+        EXPECT_FALSE(stage.isLoaded());
+        ASSERT_EQ(LogCapture::lines.size(), 1) << qPrintable(LogCapture::lines.join(u'\n'));
+        EXPECT_TRUE(LogCapture::lines[0].startsWith(QStringLiteral("talvoro.speech: ")));
+        EXPECT_TRUE(LogCapture::lines[0].contains(folder)) << qPrintable(LogCapture::lines[0]);
+    }
 }
 
 TEST(KanaReadingTest, TheSettingForcesTheStageOnOrOffOrFollowsTheVoice)
