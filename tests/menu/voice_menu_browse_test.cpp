@@ -52,7 +52,7 @@ protected:
         m().jumpCategory();
         enterItem(category);
         enterItem(board);
-        ASSERT_EQ(m().getMenuNo(), 34);
+        ASSERT_EQ(m().getMenu(), MenuId::Threads);
     }
     // Opens thread t of the board shown (writing its log), then goes back to the board menu.
     void openThreadThenBackToBoards(int t)
@@ -62,7 +62,7 @@ protected:
         m().goBack();
         m().goBack();
         m().goBack();
-        ASSERT_EQ(m().getMenuNo(), 33);
+        ASSERT_EQ(m().getMenu(), MenuId::Boards);
     }
     QString logOf(const QString &category, const QString &board, const QString &key) const
     {
@@ -83,7 +83,7 @@ TEST_F(BrowseTest, FromCategoriesToAThreadAndBack)
 
     const int before = h.control.spoken.size();
     m().enter();
-    ASSERT_EQ(m().getMenuNo(), 35);
+    ASSERT_EQ(m().getMenu(), MenuId::Reading);
     EXPECT_EQ(h.control.spoken.mid(before), (QStringList{QStringLiteral("読み込み中です"), QStringLiteral("メッセージ数は16です。")}));
     EXPECT_TRUE(m().isReadable());
     EXPECT_EQ(m().getItemNum(), 16);
@@ -97,7 +97,7 @@ TEST_F(BrowseTest, FromCategoriesToAThreadAndBack)
     m().select(3, true); // a message: header and body
     EXPECT_EQ(m().getIndex(), 3);
     m().goBack();
-    EXPECT_EQ(m().getMenuNo(), 34);
+    EXPECT_EQ(m().getMenu(), MenuId::Threads);
     EXPECT_EQ(m().getIndex(), 1);
     EXPECT_TRUE(m().getItem(1).startsWith(QStringLiteral("003/016 "))) << m().getItem(1).toStdString();
 }
@@ -112,7 +112,7 @@ TEST_F(BrowseTest, FailedThreadDownloadIsSaidAndTheLogIsRead)
     ASSERT_EQ(h.last(), QStringLiteral("メッセージ数は16です。"));
     m().goBack();
     m().goBack();
-    ASSERT_EQ(m().getMenuNo(), 34);
+    ASSERT_EQ(m().getMenu(), MenuId::Threads);
     const QString log = logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000001"));
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -123,7 +123,7 @@ TEST_F(BrowseTest, FailedThreadDownloadIsSaidAndTheLogIsRead)
     m().select(1, true);
     m().enter();
     EXPECT_EQ(h.last(), QStringLiteral("スレッドデータのダウンロードに失敗しました。メッセージ数は16です。"));
-    EXPECT_EQ(m().getMenuNo(), 35);
+    EXPECT_EQ(m().getMenu(), MenuId::Reading);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     file.close();
@@ -132,11 +132,11 @@ TEST_F(BrowseTest, FailedThreadDownloadIsSaidAndTheLogIsRead)
     EXPECT_EQ(h.last(), QStringLiteral("スレッドデータのダウンロードに失敗しました。メッセージ数は16です。"));
     m().goBack();
     m().goBack();
-    ASSERT_EQ(m().getMenuNo(), 34);
+    ASSERT_EQ(m().getMenu(), MenuId::Threads);
     m().select(2, true); // never opened
     m().enter();
     EXPECT_EQ(h.last(), QStringLiteral("スレッドデータのダウンロードに失敗しました。"));
-    EXPECT_EQ(m().getMenuNo(), 34);
+    EXPECT_EQ(m().getMenu(), MenuId::Threads);
     EXPECT_FALSE(QFile::exists(logOf(QStringLiteral("生活"), QStringLiteral("料理"), QStringLiteral("1103000600"))));
 }
 
@@ -154,7 +154,7 @@ TEST_F(BrowseTest, BookmarkWithNoItemSelectedStoresNothing)
     m().goMain();
     m().jumpCategory();
     enterItem(QStringLiteral("趣味"));
-    ASSERT_EQ(m().getMenuNo(), 33);
+    ASSERT_EQ(m().getMenu(), MenuId::Boards);
     ASSERT_EQ(m().getIndex(), 0);
     m().special();
     EXPECT_EQ(h.last(), QStringLiteral("メニュー項目を選択してください"));
@@ -216,21 +216,21 @@ TEST_F(BrowseTest, BookmarksAreAddedOpenedMovedAndDeleted)
 
     m().select(1, true);
     m().enter();
-    ASSERT_EQ(m().getMenuNo(), 35);
+    ASSERT_EQ(m().getMenu(), MenuId::Reading);
     EXPECT_EQ(h.last(), QStringLiteral("メッセージ数は16です。"));
 
     m().jumpBookmark();
     m().select(3, true);
     m().deleteItem();
     EXPECT_EQ(h.last(), QStringLiteral("指定のブックマークを削除しました。"));
-    EXPECT_EQ(m().getMenuNo(), 2);
+    EXPECT_EQ(m().getMenu(), MenuId::ThreadBookmarks);
     EXPECT_EQ(m().getItemNum(), 2);
     EXPECT_EQ(m().getIndex(), 2);
 
     m().jumpItaBookmark();
     m().select(1, true);
     m().enter();
-    EXPECT_EQ(m().getMenuNo(), 34);
+    EXPECT_EQ(m().getMenu(), MenuId::Threads);
     EXPECT_FALSE(m().moveBookmark(1)); // not in a bookmark menu
 }
 
@@ -241,7 +241,7 @@ TEST_F(BrowseTest, BookmarkedThreadThatLeftTheBoardCannotBeOpened)
     m().select(1, true);
     m().enter();
     EXPECT_EQ(h.last(), QStringLiteral("指定のスレッドのダウンロードに失敗しました。"));
-    EXPECT_EQ(m().getMenuNo(), 2);
+    EXPECT_EQ(m().getMenu(), MenuId::ThreadBookmarks);
     EXPECT_GT(m().getCategoryIdx(), 0);
     EXPECT_GT(m().getBoardIdx(), 0);
 }
@@ -299,7 +299,7 @@ TEST_F(BrowseTest, FullDiskSaysSavesFailedAndKeepsTheLogs)
     FileSizeLimit limit(8);
     ASSERT_TRUE(limit.active());
     enterItem(QStringLiteral("料理"));
-    ASSERT_EQ(m().getMenuNo(), 34);
+    ASSERT_EQ(m().getMenu(), MenuId::Threads);
     EXPECT_EQ(h.last(), QStringLiteral("保存に失敗しました。スレッド選択メニューです"));
     EXPECT_TRUE(QFile::exists(log));
 
@@ -317,7 +317,7 @@ TEST_F(BrowseTest, FullDiskSaysSavesFailedAndKeepsTheLogs)
     m().select(1, true);
     const int before = h.control.spoken.size();
     m().enter();
-    ASSERT_EQ(m().getMenuNo(), 35);
+    ASSERT_EQ(m().getMenu(), MenuId::Reading);
     EXPECT_EQ(h.control.spoken.mid(before),
               (QStringList{QStringLiteral("読み込み中です"), QStringLiteral("保存に失敗しました。メッセージ数は16です。")}));
 
@@ -356,22 +356,22 @@ TEST_F(BrowseTest, SearchingAThreadListAndAThread)
     h.view.findAnswer = QStringLiteral("__escape_cancel__");
     m().find();
     EXPECT_EQ(h.last(), QStringLiteral("キャンセル"));
-    EXPECT_EQ(m().getMenuNo(), 34);
+    EXPECT_EQ(m().getMenu(), MenuId::Threads);
 
     h.view.findAnswer = QStringLiteral("存在しない言葉");
     m().find();
     EXPECT_EQ(h.last(), QStringLiteral("見つかりません"));
-    EXPECT_EQ(m().getMenuNo(), 34);
+    EXPECT_EQ(m().getMenu(), MenuId::Threads);
 
     // Every thread item holds "/"; the search for it is literal.
     h.view.findAnswer = QStringLiteral("/");
     m().find();
     EXPECT_EQ(h.last(), QStringLiteral("15件です"));
-    ASSERT_EQ(m().getMenuNo(), 36);
+    ASSERT_EQ(m().getMenu(), MenuId::SearchResults);
     m().select(2, true);
     EXPECT_TRUE(h.last().startsWith(QStringLiteral("2,")));
     m().enter(); // opens the thread of the hit
-    EXPECT_EQ(m().getMenuNo(), 35);
+    EXPECT_EQ(m().getMenu(), MenuId::Reading);
 
     // In the thread: an empty text repeats the previous search; a dot matches only a dot.
     h.view.findAnswer = QStringLiteral("a.b.c");
@@ -390,10 +390,10 @@ TEST_F(BrowseTest, RomajiSearchThroughMigemo)
     h.view.findAnswer = QStringLiteral("ryouri");
     m().find();
     // One hit in the category menu: the board is selected in its category's board menu.
-    EXPECT_EQ(m().getMenuNo(), 33);
+    EXPECT_EQ(m().getMenu(), MenuId::Boards);
     EXPECT_EQ(h.last(), QString::number(m().getIndex()) + QStringLiteral(",料理"));
     m().goBack();
-    EXPECT_EQ(m().getMenuNo(), 1);
+    EXPECT_EQ(m().getMenu(), MenuId::Categories);
 }
 
 TEST_F(BrowseTest, WorksOfflineFromTheLogs)
@@ -401,7 +401,7 @@ TEST_F(BrowseTest, WorksOfflineFromTheLogs)
     openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
     m().select(1, true);
     m().enter();
-    ASSERT_EQ(m().getMenuNo(), 35);
+    ASSERT_EQ(m().getMenu(), MenuId::Reading);
 
     VoiceMenuHarness off;
     off.inet.connected = false;
@@ -421,11 +421,11 @@ TEST_F(BrowseTest, WorksOfflineFromTheLogs)
         if (menu.getItem(i) == QStringLiteral("料理"))
             menu.select(i, true);
     menu.enter();
-    ASSERT_EQ(menu.getMenuNo(), 34);
+    ASSERT_EQ(menu.getMenu(), MenuId::Threads);
     EXPECT_EQ(menu.getItemNum(), 1); // offline: only threads with a log
     menu.select(1, true);
     menu.enter();
-    ASSERT_EQ(menu.getMenuNo(), 35);
+    ASSERT_EQ(menu.getMenu(), MenuId::Reading);
     EXPECT_EQ(off.last(), QStringLiteral("メッセージ数は16です。"));
     menu.goBack();
     menu.goBack();
@@ -468,7 +468,7 @@ protected:
         openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
         m().select(t, true);
         m().enter();
-        ASSERT_EQ(m().getMenuNo(), 35);
+        ASSERT_EQ(m().getMenu(), MenuId::Reading);
     }
 };
 
@@ -544,10 +544,10 @@ TEST_F(ReadingTest, AllBookmarkedThreadsOneAfterAnother)
     }
     int pos = m().runAllRead(0);
     EXPECT_EQ(pos, 1);
-    EXPECT_EQ(m().getMenuNo(), 2);
+    EXPECT_EQ(m().getMenu(), MenuId::ThreadBookmarks);
     EXPECT_EQ(h.last(), QStringLiteral("料理板のスレッド, 【総合】料理の質問と雑談スレ"));
     m().enter();
-    ASSERT_EQ(m().getMenuNo(), 35);
+    ASSERT_EQ(m().getMenu(), MenuId::Reading);
     readToTheEnd();
     pos = m().runAllRead(pos);
     EXPECT_EQ(pos, 2);
@@ -566,7 +566,7 @@ TEST_F(ReadingTest, ReloadingTheThreadAndTheThreadList)
     readToTheEnd();
     m().reload(false);
     EXPECT_EQ(h.control.spoken.value(h.control.spoken.size() - 1), QStringLiteral("リロードします"));
-    EXPECT_EQ(m().getMenuNo(), 35);
+    EXPECT_EQ(m().getMenu(), MenuId::Reading);
     EXPECT_EQ(m().getIndex(), 16);
     EXPECT_TRUE(m().isReadable());
     EXPECT_EQ(tick(), QStringLiteral("新着メッセージはありません"));
@@ -579,7 +579,7 @@ TEST_F(ReadingTest, ReloadingTheThreadAndTheThreadList)
     m().reload(false);
     EXPECT_EQ(h.control.spoken.mid(before),
               (QStringList{QStringLiteral("リロードします"), QStringLiteral("スレッドリストのダウンロードに失敗しました。")}));
-    EXPECT_EQ(m().getMenuNo(), 34);
+    EXPECT_EQ(m().getMenu(), MenuId::Threads);
     EXPECT_EQ(m().getIndex(), 0);
     // An empty answer is a board whose threads are all gone.
     ASSERT_TRUE(s_bbs->setMode(QStringLiteral("empty"), QStringLiteral("/cook/subject.txt")));
@@ -594,7 +594,7 @@ TEST_F(ReadingTest, NewBoardsAsARealServerServesThem)
     m().jumpCategory();
     enterItem(QStringLiteral("新設"));
     enterItem(QStringLiteral("空っぽの板"));
-    EXPECT_EQ(m().getMenuNo(), 33);
+    EXPECT_EQ(m().getMenu(), MenuId::Boards);
     EXPECT_EQ(h.last(), QStringLiteral("この板にはスレッドがありません。"));
     // The same from a board bookmark.
     m().special();
@@ -602,18 +602,18 @@ TEST_F(ReadingTest, NewBoardsAsARealServerServesThem)
     m().jumpItaBookmark();
     m().select(1, true);
     m().enter();
-    EXPECT_EQ(m().getMenuNo(), 3);
+    EXPECT_EQ(m().getMenu(), MenuId::BoardBookmarks);
     EXPECT_EQ(h.last(), QStringLiteral("この板にはスレッドがありません。"));
     m().jumpCategory();
     enterItem(QStringLiteral("新設"));
 
     enterItem(QStringLiteral("新しい板"));
-    ASSERT_EQ(m().getMenuNo(), 34);
+    ASSERT_EQ(m().getMenu(), MenuId::Threads);
     ASSERT_EQ(m().getItemNum(), 1);
     m().select(1, true);
     EXPECT_EQ(h.last(), QStringLiteral("1, 記号<テスト> & ©☺の板(未読3)"));
     m().enter();
-    ASSERT_EQ(m().getMenuNo(), 35);
+    ASSERT_EQ(m().getMenu(), MenuId::Reading);
     // Typed markup stays text, references are characters, words and numbers stay apart.
     EXPECT_EQ(readToTheEnd(),
         (QStringList { QStringLiteral("1"), QStringLiteral("新しい板を作りました。"), QStringLiteral("©と☺と😀も書けます。"),
@@ -659,7 +659,7 @@ TEST_F(BrowseTest, DeletingABookmarkFoundBySearch)
     m().jumpBookmark();
     h.view.findAnswer = QStringLiteral("料理板");
     m().find();
-    ASSERT_EQ(m().getMenuNo(), 36);
+    ASSERT_EQ(m().getMenu(), MenuId::SearchResults);
     EXPECT_EQ(h.last(), QStringLiteral("3件です"));
     m().select(2, true);
     m().deleteItem();

@@ -19,7 +19,7 @@ struct VoiceMenuTest : ::testing::Test {
 TEST_F(VoiceMenuTest, StartSpeaksGreetingAndBuildsMainMenu)
 {
     EXPECT_EQ(h.last(), QStringLiteral("Talvoroを起動しました、保存してある板リストを読み込みました。"));
-    EXPECT_EQ(m().getMenuNo(), 0);
+    EXPECT_EQ(m().getMenu(), MenuId::Main);
     EXPECT_EQ(m().getIndex(), 0);
     EXPECT_EQ(m().getItemNum(), 6);
     EXPECT_FALSE(m().getOnline()); // the download failed, so the saved copy is used offline
@@ -60,27 +60,27 @@ TEST_F(VoiceMenuTest, EmptyMenuSaysNoDataAndEnteringNothingAsksForAnItem)
 TEST_F(VoiceMenuTest, BackStackAndMainMenu)
 {
     m().goBack();
-    EXPECT_EQ(m().getMenuNo(), 0);
+    EXPECT_EQ(m().getMenu(), MenuId::Main);
     EXPECT_EQ(h.last(), QStringLiteral("メインメニューです"));
 
     enter(1); // categories
-    EXPECT_EQ(m().getMenuNo(), 1);
+    EXPECT_EQ(m().getMenu(), MenuId::Categories);
     EXPECT_EQ(h.last(), QStringLiteral("カテゴリー選択メニューです"));
     m().select(2, true);
     EXPECT_EQ(h.last(), QStringLiteral("2,趣味"));
     m().enter();
-    EXPECT_EQ(m().getMenuNo(), 33);
+    EXPECT_EQ(m().getMenu(), MenuId::Boards);
     EXPECT_EQ(m().getItemNum(), 3);
     m().select(1, false);
     EXPECT_EQ(h.last(), QStringLiteral("1,将棋"));
     EXPECT_EQ(m().getBoardIdx(), 1);
 
     m().goBack();
-    EXPECT_EQ(m().getMenuNo(), 1);
+    EXPECT_EQ(m().getMenu(), MenuId::Categories);
     EXPECT_EQ(m().getIndex(), 2);
     m().enter();
     m().goMain();
-    EXPECT_EQ(m().getMenuNo(), 0);
+    EXPECT_EQ(m().getMenu(), MenuId::Main);
     EXPECT_EQ(m().getIndex(), 1);
     EXPECT_EQ(m().getCategoryIdx(), 0);
 }
@@ -94,7 +94,7 @@ TEST_F(VoiceMenuTest, EnteringABoardWithoutThreadListSaysSo)
     ASSERT_GE(h.control.spoken.size(), before + 2);
     EXPECT_EQ(h.control.spoken[before + 1], QStringLiteral("読み込み中です"));
     EXPECT_EQ(h.last(), QStringLiteral("この板にはダウンロード済のスレッドはありません。"));
-    EXPECT_EQ(m().getMenuNo(), 33);
+    EXPECT_EQ(m().getMenu(), MenuId::Boards);
 }
 
 TEST_F(VoiceMenuTest, AudioJumpReturnsToWhereItWasMade)
@@ -104,7 +104,7 @@ TEST_F(VoiceMenuTest, AudioJumpReturnsToWhereItWasMade)
     m().jumpAudioConfig(MenuId::Volume);
     EXPECT_EQ(h.last(), QStringLiteral("ボリューム設定メニューです、現在の設定は「ボリューム10」です"));
     m().goBack();
-    EXPECT_EQ(m().getMenuNo(), 1);
+    EXPECT_EQ(m().getMenu(), MenuId::Categories);
     EXPECT_EQ(m().getIndex(), 2);
 }
 
@@ -211,7 +211,7 @@ TEST_F(VoiceMenuTest, ExitChoiceMenu)
 {
     h.settings->setValue(Setting::ExitMode, QStringLiteral("2"));
     EXPECT_TRUE(m().jumpExit());
-    EXPECT_EQ(m().getMenuNo(), 7);
+    EXPECT_EQ(m().getMenu(), MenuId::ExitChoice);
     m().select(1, true);
     EXPECT_EQ(h.last(), QStringLiteral("1,プログラムのみ終了する"));
     m().select(2, true);
@@ -220,7 +220,7 @@ TEST_F(VoiceMenuTest, ExitChoiceMenu)
     EXPECT_TRUE(m().isShutdown());
     EXPECT_EQ(h.last(), QStringLiteral("シャットダウン後に電源オフします、ご利用ありがとうございました。"));
     m().goBack();
-    EXPECT_EQ(m().getMenuNo(), 0);
+    EXPECT_EQ(m().getMenu(), MenuId::Main);
     EXPECT_EQ(m().getIndex(), 6);
 }
 
@@ -415,15 +415,15 @@ TEST_F(VoiceMenuTest, HelpMenusAndHelpKey)
     EXPECT_FALSE(m().isHelpReading());
 
     enter(5);
-    EXPECT_EQ(m().getMenuNo(), 5);
+    EXPECT_EQ(m().getMenu(), MenuId::HelpTopics);
     enter(1);
     EXPECT_EQ(h.last(), QStringLiteral("ヘルプ：メニューのヘルプ"));
     enter(1);
-    EXPECT_EQ(m().getMenuNo(), 38);
+    EXPECT_EQ(m().getMenu(), MenuId::HelpReading);
     EXPECT_TRUE(m().isHelpReading());
     EXPECT_EQ(h.last(), QStringLiteral("メイン\r\n\r\nメインの説明。"));
     m().stopHelpRead();
-    EXPECT_EQ(m().getMenuNo(), 37);
+    EXPECT_EQ(m().getMenu(), MenuId::HelpSubtopics);
     EXPECT_EQ(m().getIndex(), 1);
 
     m().jumpAudioConfig(MenuId::Volume);

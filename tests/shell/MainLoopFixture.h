@@ -109,7 +109,7 @@ protected:
     {
         key('C');
         menu->select(idx, true);
-        ASSERT_EQ(menu->getMenuNo(), 1);
+        ASSERT_EQ(menu->getMenu(), MenuId::Categories);
         ASSERT_EQ(menu->getIndex(), idx);
     }
     // The boards of category 1, first board selected.
@@ -117,7 +117,7 @@ protected:
     {
         toCategories(1);
         command({ VkEnter });
-        ASSERT_EQ(menu->getMenuNo(), 33);
+        ASSERT_EQ(menu->getMenu(), MenuId::Boards);
         key(VkDown);
         ASSERT_EQ(menu->getIndex(), 1);
     }

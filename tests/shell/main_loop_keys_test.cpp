@@ -216,7 +216,7 @@ TEST_F(MainLoopTest, WhileTheMenuIsFixedOnlyEscAndCtrlShiftQWork)
     }
     key('Q', false, true);
     EXPECT_EQ(menu->getIndex(), 5);
-    EXPECT_EQ(menu->getMenuNo(), 1);
+    EXPECT_EQ(menu->getMenu(), MenuId::Categories);
     EXPECT_EQ(loop->cmdCount(), 0);
     EXPECT_EQ(loop->typedNo(), 0);
     EXPECT_FALSE(loop->timerNumber().isActive());
@@ -233,7 +233,7 @@ TEST_F(MainLoopTest, WhileTheMenuIsFixedOnlyEscAndCtrlShiftQWork)
     EXPECT_EQ(web.aborts, 1);
     EXPECT_FALSE(loop->m_end);
     EXPECT_EQ(loop->cmdCount(), 0);
-    EXPECT_EQ(menu->getMenuNo(), 1);
+    EXPECT_EQ(menu->getMenu(), MenuId::Categories);
 
     key('Q', true, true);
     EXPECT_TRUE(loop->m_end);

@@ -187,7 +187,7 @@ TEST_F(MainLoopTest, QueueHoldsSixCommandsAndDropsTheRest)
     EXPECT_GT(loop->cmdCount(), MainLoop::QueueSize);
     // The first two differ: one back command from the main menu.
     loop->timerMouseTick();
-    EXPECT_EQ(menu->getMenuNo(), 0);
+    EXPECT_EQ(menu->getMenu(), MenuId::Main);
     EXPECT_EQ(loop->cmdCount(), 0);
     EXPECT_FALSE(loop->m_end);
 }
@@ -200,7 +200,7 @@ TEST_F(MainLoopTest, CommandsArrivingWhileBusyOrDuringADownloadAreDropped)
     loop->queueCommand(MainLoop::CmdEnter);
     loop->timerMouseTick();
     EXPECT_EQ(loop->cmdCount(), 0);
-    EXPECT_EQ(menu->getMenuNo(), 1);
+    EXPECT_EQ(menu->getMenu(), MenuId::Categories);
     loop->m_busy = false;
 
     // A mouse command queued during a download must not start another one.
@@ -208,10 +208,10 @@ TEST_F(MainLoopTest, CommandsArrivingWhileBusyOrDuringADownloadAreDropped)
     loop->queueCommand(MainLoop::CmdEnter);
     loop->timerMouseTick();
     EXPECT_EQ(loop->cmdCount(), 0);
-    EXPECT_EQ(menu->getMenuNo(), 1);
+    EXPECT_EQ(menu->getMenu(), MenuId::Categories);
     web.setDownloading(false);
     loop->timerMouseTick(); // nothing left over
-    EXPECT_EQ(menu->getMenuNo(), 1);
+    EXPECT_EQ(menu->getMenu(), MenuId::Categories);
 }
 
 TEST_F(MainLoopTest, HelpKeyReadsTheMenuHelpAndTheMessageBoxGrowsWhileItIsRead)
@@ -482,11 +482,11 @@ TEST_F(MainLoopTest, AllReadDoesNotStartOutsideTheBookmarkMenu)
     EXPECT_FALSE(loop->timerAllRead().isActive());
     EXPECT_EQ(loop->allreadState(), MainLoop::AllReadStep::NextBookmark);
     EXPECT_EQ(loop->allreadPos(), 0);
-    EXPECT_EQ(menu->getMenuNo(), 1);
+    EXPECT_EQ(menu->getMenu(), MenuId::Categories);
 
     // In the bookmark menu the run starts, and ends at once when there is no bookmark.
     key('B');
-    ASSERT_EQ(menu->getMenuNo(), 2);
+    ASSERT_EQ(menu->getMenu(), MenuId::ThreadBookmarks);
     control.finish();
     key('A');
     loop->timerAllReadTick();

@@ -113,7 +113,7 @@ protected:
     VoiceMenu *startWithTwoBookmarks(const SampleBbs &bbs)
     {
         VoiceMenu *menu = startOnline(bbs, {QStringLiteral("趣味"), QStringLiteral("園芸")});
-        EXPECT_EQ(menu->getMenuNo(), 34);
+        EXPECT_EQ(menu->getMenu(), MenuId::Threads);
         for (int t : {1, 2}) {
             menu->select(t, true);
             menu->special();
@@ -216,14 +216,14 @@ TEST_F(MainWindowE2E, KeysRunInTheOrderTyped)
     for (Qt::Key k : {Qt::Key_O, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down})
         key(k);
     serveQueue();
-    EXPECT_EQ(menu->getMenuNo(), 8);
+    EXPECT_EQ(menu->getMenu(), MenuId::VoiceOptions);
     EXPECT_EQ(menu->getIndex(), 4);
 
     // Back, then straight to the volume menu: it stays open.
     key(Qt::Key_Left);
     key(Qt::Key_V);
     serveQueue();
-    EXPECT_EQ(menu->getMenuNo(), 19);
+    EXPECT_EQ(menu->getMenu(), MenuId::Volume);
     EXPECT_EQ(lastSpoken(), QStringLiteral("ボリューム設定メニューです、現在の設定は「ボリューム10」です"));
 }
 
@@ -353,7 +353,7 @@ TEST_F(MainWindowE2E, EscGivesUpADownloadAndNothingStoredChanges)
     key(Qt::Key_Return);
     serveQueue();
     EXPECT_EQ(lastSpoken(), QStringLiteral("ダウンロードを中止しました。"));
-    EXPECT_EQ(app->voiceMenu()->getMenuNo(), 34);
+    EXPECT_EQ(app->voiceMenu()->getMenu(), MenuId::Threads);
     EXPECT_FALSE(QFile::exists(board + QStringLiteral("1106001200.log")));
     EXPECT_EQ(bytes(board + QStringLiteral("thread.list")), list);
     EXPECT_EQ(bytes(board + QStringLiteral("thread.idx")), index);
@@ -363,7 +363,7 @@ TEST_F(MainWindowE2E, EscGivesUpADownloadAndNothingStoredChanges)
     select(app->voiceMenu()->getItem(1));
     key(Qt::Key_Return);
     serveQueue();
-    ASSERT_EQ(app->voiceMenu()->getMenuNo(), 35);
+    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
     key(Qt::Key_Escape); // the reading stops, so the read position stays where it is
     serveQueue();
     ASSERT_EQ(lastSpoken(), QStringLiteral("読み上げ停止"));
@@ -375,7 +375,7 @@ TEST_F(MainWindowE2E, EscGivesUpADownloadAndNothingStoredChanges)
     // Checked as soon as the reload returns: after it the reading goes on and moves the position.
     QTest::keyClick(app->mainForm(), Qt::Key_R);
     EXPECT_TRUE(transcriptLines(transcript).contains(QStringLiteral("ダウンロードを中止しました。メッセージ数は1000です。")));
-    EXPECT_EQ(app->voiceMenu()->getMenuNo(), 35);
+    EXPECT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
     EXPECT_FALSE(app->mainLoop()->m_end);
     EXPECT_EQ(bytes(board + QStringLiteral("1106000600.log")), log);
     EXPECT_EQ(bytes(board + QStringLiteral("thread.idx")), readIndex);
@@ -391,7 +391,7 @@ TEST_F(MainWindowE2E, ReadsAllBookmarkedThreadsAndJumpsByParagraph)
     // A paragraph jump while a thread is read: the next part starts with the skip.
     menu->select(1, true);
     menu->enter();
-    ASSERT_EQ(menu->getMenuNo(), 35);
+    ASSERT_EQ(menu->getMenu(), MenuId::Reading);
     settle();
     app->mainLoop()->timerReadTick();
     settle();
@@ -464,7 +464,7 @@ TEST_F(MainWindowE2E, TypedNumberWaitsForTheBoardDownload)
     DuringDownload jump(*menu, [loop] { loop->timerNumberTick(); });
     serveQueue();
     EXPECT_EQ(jump.fired(), 1);
-    ASSERT_EQ(menu->getMenuNo(), 34);
+    ASSERT_EQ(menu->getMenu(), MenuId::Threads);
     EXPECT_TRUE(menu->getItem(1).contains(QStringLiteral("【総合】料理の質問と雑談スレ")));
     // The jump was not dropped: it comes once the download is over.
     loop->timerNumberTick();
@@ -473,7 +473,7 @@ TEST_F(MainWindowE2E, TypedNumberWaitsForTheBoardDownload)
     EXPECT_EQ(lastSpoken().left(2), QStringLiteral("2,"));
 
     menu->enter(); // the second thread of 料理
-    ASSERT_EQ(menu->getMenuNo(), 35);
+    ASSERT_EQ(menu->getMenu(), MenuId::Reading);
     EXPECT_TRUE(QFile::exists(work.filePath(QStringLiteral("生活/料理/1103000600.log"))));
     EXPECT_FALSE(QDir(work.filePath(QStringLiteral("生活/ペット"))).exists());
 }
@@ -496,7 +496,7 @@ TEST_F(MainWindowE2E, ReadingAllBookmarksWaitsForTheThreadDownload)
     key(Qt::Key_Return);
     serveQueue();
     EXPECT_EQ(step.fired(), 1);
-    EXPECT_EQ(menu->getMenuNo(), 35);
+    EXPECT_EQ(menu->getMenu(), MenuId::Reading);
     EXPECT_FALSE(transcriptLines(transcript).mid(before).contains(QStringLiteral("指定のスレッドのダウンロードに失敗しました。")));
     QStringList log;
     ASSERT_TRUE(LineFile::readLines(work.filePath(QStringLiteral("趣味/園芸/1107000600.log")), log));
