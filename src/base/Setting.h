@@ -31,6 +31,7 @@ enum class Setting : int {
     FontSize = 27,
     WindowSize = 28,
     ColorScheme = 29,
+    KanjiReading = 30, // KanaReading::Mode: "0" automatic, "1" always, "2" never
 };
 
-constexpr int SettingCount = 29;
+constexpr int SettingCount = 30;

@@ -24,7 +24,8 @@ constexpr MenuEntry Menus[] = {
     {MenuId::HelpTopics, u"ヘルプ"},
     {MenuId::Exit, u"終了"},
     {MenuId::ExitChoice, u"終了方法選択", u",プログラムのみ終了する,パソコンの電源を切る"},
-    {MenuId::VoiceOptions, u"音声設定", u",ボリューム設定(V),スピード設定(S),ピッチ設定(P),SAPI音声エンジン切替", MenuId::Volume},
+    {MenuId::VoiceOptions, u"音声設定", u",ボリューム設定(V),スピード設定(S),ピッチ設定(P),SAPI音声エンジン切替,漢字読み上げ設定",
+     MenuId::Volume},
     {MenuId::ReadingItems, u"読み上げ項目設定",
      u",名前読み上げ設定,メール読み上げ設定,日時読み上げ設定,アスキーアート読み上げ設定,ID読み上げ設定,"
      u"リモートホスト読み上げ設定,メッセージ番号読み上げ設定",
@@ -58,6 +59,7 @@ constexpr MenuEntry Menus[] = {
     {MenuId::SearchResults, u"検索結果"},
     {MenuId::HelpSubtopics, u"ヘルプサブ"},
     {MenuId::HelpReading, u"ヘルプ読み上げ"},
+    {MenuId::KanjiReading, u"漢字読み上げ設定"},
 };
 
 constexpr bool inNumberOrder()

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 const QString UserSettings::Defaults
-    = QStringLiteral(",10,6,5,1,1,1,1,1,1,0,1,0,1,0,0,,0,0,0,1,1,2,1,0,0,1,11,0,0");
+    = QStringLiteral(",10,6,5,1,1,1,1,1,1,0,1,0,1,0,0,,0,0,0,1,1,2,1,0,0,1,11,0,0,0");
 
 namespace
 {
@@ -40,7 +40,7 @@ QString UserSettings::initialize()
         error = QStringLiteral("CSettings初期値数エラー(%1/%2)").arg(Count).arg(highest);
     }
 
-    // Keep room for all 29 even when the defaults text is short, so value never reads past the end.
+    // Keep room for all settings even when the defaults text is short, so value never reads past the end.
     m_values = QStringList { QString() }; // element 0 is not a setting
     for (int n = 1; n <= std::max(highest, int(Count)); ++n) {
         const QString key = settingKey(n);

@@ -7,8 +7,8 @@
 
 class ConfigStore;
 
-// The user's 29 settings as texts, written through to the settings store at once
-// (group "Config", keys "Setting1".."Setting29").
+// The user's 30 settings as texts, written through to the settings store at once
+// (group "Config", keys "Setting1".."Setting30").
 class UserSettings : public SettingsSource {
 public:
     static constexpr int Count = SettingCount;
@@ -16,10 +16,10 @@ public:
 
     explicit UserSettings(ConfigStore &store);
 
-    // Returns the error text when the defaults text does not hold 29 values, else empty.
+    // Returns the error text when the defaults text does not hold Count values, else empty.
     QString initialize();
-    QString value(Setting setting) const override; // "1" outside 1..29
-    void setValue(Setting setting, const QString &value); // ignored outside 1..29
+    QString value(Setting setting) const override; // "1" outside 1..Count
+    void setValue(Setting setting, const QString &value); // ignored outside 1..Count
     // Setting read as an integer; 0 for a text that is not a number.
     int intValue(Setting setting) const;
 

@@ -37,6 +37,8 @@ const OptionList OptionLists[] = {
     {MenuId::ReadNumber, u",メッセージ番号を読み上げる,メッセージ番号を読み上げない", Setting::ReadNumber, 1},
     {MenuId::Colors, u",標準の配色,弱視向けの配色", Setting::ColorScheme, 1},
     {MenuId::WindowSize, u",標準サイズ,最大化表示", Setting::WindowSize, 1},
+    {MenuId::KanjiReading, u",自動(漢字を読めない音声のときだけ読みがなに変換する),常に読みがなに変換する,読みがなに変換しない",
+     Setting::KanjiReading, 1},
 };
 
 const OptionList *findOptionList(MenuId menu)
@@ -180,6 +182,9 @@ bool VoiceMenu::enterOption(int k)
             openUrl(m_ctx.homePage);
         return true;
     case MenuId::VoiceOptions:
+        // The voice menus 1-4 are a row of menu numbers; the kanji reading menu came later.
+        setMenu(k == 5 ? MenuId::KanjiReading : menuInRow(firstSubmenu(m_menu), k));
+        return true;
     case MenuId::ReadingItems:
     case MenuId::LowVision:
         setMenu(menuInRow(firstSubmenu(m_menu), k));

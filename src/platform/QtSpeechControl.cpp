@@ -221,6 +221,19 @@ int QtSpeechControl::speakingStatus() const
     return m_textPending || m_audible ? 1 : 0;
 }
 
+bool QtSpeechControl::readsKanji() const
+{
+    return !m_current || !isKanaOnlyVoice(m_current->engine(), m_current->voice().name());
+}
+
+bool QtSpeechControl::isKanaOnlyVoice(const QString &engine, const QString &voice)
+{
+    if (engine.contains(QLatin1String("espeak"), Qt::CaseInsensitive)
+        || voice.contains(QLatin1String("espeak"), Qt::CaseInsensitive))
+        return true;
+    return voice == QLatin1String("Japanese") || voice.startsWith(QLatin1String("Japanese+"));
+}
+
 int QtSpeechControl::windowsLanguageId(const QLocale &locale)
 {
     static const QHash<int, int> ids = {

@@ -53,6 +53,11 @@ public:
     QString modeName(int engine) const override;
     int language(int engine) const override;
     int speakingStatus() const override;
+    // False when the selected voice is espeak-ng's (by its engine or voice name).
+    bool readsKanji() const override;
+    // espeak-ng's voices: an engine or voice name with "espeak", or speech-dispatcher's names for
+    // espeak-ng's Japanese voice and its variants ("Japanese", "Japanese+Alex").
+    static bool isKanaOnlyVoice(const QString &engine, const QString &voice);
 
     // Reaction to the engine's state; connected to QTextToSpeech::stateChanged.
     void onEngineState(QTextToSpeech::State state);

@@ -41,7 +41,7 @@ public:
     static bool isJapaneseLanguage(int id) { return id == 17 || id == 1041; }
     // 0 when no audio is playing.
     virtual int speakingStatus() const = 0;
-    // False when the selected voice cannot read kanji (it needs the text in kana).
+    // False for a voice that reads kana only (espeak-ng's): texts then go through the kana reading.
     virtual bool readsKanji() const { return true; }
 
 Q_SIGNALS:

@@ -43,6 +43,7 @@
 #include "shell/TerminalMessageBox.h"
 #include "shell/TerminalPrompt.h"
 #include "shell/WidgetMessageBox.h"
+#include "speech/KanaReading.h"
 #include "speech/ReadConv.h"
 #include "speech/Speech.h"
 
@@ -289,8 +290,11 @@ bool Application::start()
     }
     qCDebug(lcStartup) << "single instance" << clock.elapsed();
     m_readconv = std::make_unique<ReadConv>();
+    // Its dictionary is opened by the first text that needs it, not here.
+    m_kanaReading = std::make_unique<KanaReading>([this] { return m_settings->intValue(Setting::KanjiReading); });
     m_speech = std::make_unique<Speech>(
-        *m_control, [this] { return m_settings->intValue(Setting::PitchLevel); }, *m_readconv);
+        *m_control, [this] { return m_settings->intValue(Setting::PitchLevel); }, *m_readconv,
+        m_kanaReading.get());
     m_help = std::make_unique<HelpMenu>();
     m_web = std::make_unique<HttpClient>(m_workdir);
     m_inet = std::make_unique<NetworkProbe>();

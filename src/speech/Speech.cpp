@@ -5,6 +5,7 @@
 
 #include "base/TextCompare.h"
 #include "platform/SpeechControl.h"
+#include "speech/KanaReading.h"
 #include "speech/ReadConv.h"
 
 namespace
@@ -15,11 +16,13 @@ constexpr int kDefaultPitchLevel = 5;
 
 } // namespace
 
-Speech::Speech(SpeechControl &control, std::function<int()> pitchLevel, ReadConv &readconv, QObject *parent)
+Speech::Speech(SpeechControl &control, std::function<int()> pitchLevel, ReadConv &readconv,
+               KanaReading *kanaReading, QObject *parent)
     : QObject(parent)
     , m_control(control)
     , m_pitchLevel(std::move(pitchLevel))
     , m_readconv(readconv)
+    , m_kanaReading(kanaReading)
 {
     connect(&m_control, &SpeechControl::audioStart, this, &Speech::onAudioStart);
     connect(&m_control, &SpeechControl::audioStop, this, &Speech::onAudioStop);
@@ -218,5 +221,5 @@ int Speech::storedPitchLevel() const
 void Speech::handOver(const QString &text)
 {
     ++m_handOvers;
-    m_control.speak(text);
+    m_control.speak(m_kanaReading ? m_kanaReading->forEngine(text, m_control.readsKanji()) : text);
 }

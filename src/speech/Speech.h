@@ -9,6 +9,7 @@
 
 class SpeechControl;
 class ReadConv;
+class KanaReading;
 
 // The speech operations: the one way the program speaks (policy over SpeechControl).
 // Owns the speaking state that other parts read: m_SpeechDone, m_block_speak, m_background.
@@ -17,8 +18,10 @@ class Speech : public QObject {
     Q_OBJECT
 public:
     // pitchLevel gives the stored pitch level (setting 3) each time it is needed.
+    // kanaReading, when given, reads texts into kana for engines that need it, just before
+    // they reach the engine: what the program says it speaks is unchanged.
     Speech(SpeechControl &control, std::function<int()> pitchLevel, ReadConv &readconv,
-           QObject *parent = nullptr);
+           KanaReading *kanaReading = nullptr, QObject *parent = nullptr);
 
     // The kind sets the pitch: links and mail addresses higher, quotations lower.
     void speakText(const QString &text, bool force = false, PartKind kind = PartKind::Plain);
@@ -63,6 +66,7 @@ private:
     SpeechControl &m_control;
     std::function<int()> m_pitchLevel;
     ReadConv &m_readconv;
+    KanaReading *m_kanaReading;
     QStringList m_pitch_parts; // index 0 unused; parts in reverse order as required
     int m_pitch_count = 0;
     bool m_pitch_active = false;

@@ -40,7 +40,7 @@ TEST_F(SettingsTest, EmptyStoreGivesEveryDefault)
     // Written out here, independent of the defaults text, so a shifted element shows.
     const char *const expected[UserSettings::Count + 1]
         = { nullptr, "10", "6", "5", "1", "1", "1", "1", "1", "1", "0", "1", "0", "1", "0", "0", "", "0", "0",
-              "0", "1", "1", "2", "1", "0", "0", "1", "11", "0", "0" };
+              "0", "1", "1", "2", "1", "0", "0", "1", "11", "0", "0", "0" };
 
     UserSettings settings(*m_store);
     EXPECT_TRUE(settings.initialize().isEmpty());
@@ -65,6 +65,8 @@ TEST_F(SettingsTest, StoredValuesWinAndAnExistingEmptyValueStaysEmpty)
     EXPECT_EQ(settings.value(Setting::SpeechEngine), QString());
     EXPECT_EQ(settings.value(Setting::ProxyAddress), QStringLiteral("proxy.example:8080"));
     EXPECT_EQ(settings.value(Setting::SpeedLevel), QStringLiteral("6"));
+    // A file from before the kanji reading setting: it reads as automatic.
+    EXPECT_EQ(settings.value(Setting::KanjiReading), QStringLiteral("0"));
 }
 
 TEST_F(SettingsTest, SetWritesThroughAtOnce)
@@ -92,7 +94,7 @@ TEST_F(SettingsTest, IndexesOutsideTheTableAreHarmless)
 {
     UserSettings settings(*m_store);
     settings.initialize();
-    for (int idx : { -1, 0, 30, 1000 }) {
+    for (int idx : { -1, 0, 31, 1000 }) {
         EXPECT_EQ(settings.value(Setting(idx)), QStringLiteral("1")) << idx;
         EXPECT_EQ(settings.intValue(Setting(idx)), 1) << idx;
         settings.setValue(Setting(idx), QStringLiteral("x"));

@@ -270,6 +270,14 @@ TEST_F(VoiceMenuTest, OptionMenusAnnounceAndStore)
          u"最大化表示に設定しました。"},
         {6, 1, 3, Setting::FontSize, "10", u"フォントサイズ設定メニューです、現在の設定は「11」です",
          u"10に設定しました。"},
+        // The kanji reading's three states, each entered from the one before.
+        {1, 5, 2, Setting::KanjiReading, "1",
+         u"漢字読み上げ設定メニューです、現在の設定は「自動(漢字を読めない音声のときだけ読みがなに変換する)」です",
+         u"常に読みがなに変換するに設定しました。"},
+        {1, 5, 3, Setting::KanjiReading, "2", u"漢字読み上げ設定メニューです、現在の設定は「常に読みがなに変換する」です",
+         u"読みがなに変換しないに設定しました。"},
+        {1, 5, 1, Setting::KanjiReading, "0", u"漢字読み上げ設定メニューです、現在の設定は「読みがなに変換しない」です",
+         u"自動(漢字を読めない音声のときだけ読みがなに変換する)に設定しました。"},
     };
     for (const Case &c : cases) {
         m().jumpConfig();
@@ -306,7 +314,7 @@ TEST_F(VoiceMenuTest, GarbageSettingsNeverBreakTheMenus)
         for (MenuId menu : {MenuId::VoiceOptions, MenuId::ReadingItems, MenuId::ExitMode, MenuId::SwapLeftRight,
                             MenuId::ScreenReaderUse, MenuId::ProxyUse, MenuId::Volume, MenuId::Speed, MenuId::Pitch,
                             MenuId::SpeechEngine, MenuId::ReadName, MenuId::ReadAsciiArt, MenuId::ReadNumber,
-                            MenuId::FontSize, MenuId::Colors, MenuId::WindowSize}) {
+                            MenuId::FontSize, MenuId::Colors, MenuId::WindowSize, MenuId::KanjiReading}) {
             m().jumpAudioConfig(menu);
             m().enter();
             m().select(1, false);

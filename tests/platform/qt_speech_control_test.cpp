@@ -190,3 +190,29 @@ TEST(QtSpeechControlHelpers, WindowsLanguageIds)
     for (const auto &[name, id] : cases)
         EXPECT_EQ(QtSpeechControl::windowsLanguageId(QLocale(QString::fromLatin1(name))), id) << name;
 }
+
+TEST(QtSpeechControlHelpers, EspeakVoicesReadKanaOnly)
+{
+    const struct {
+        const char *engine;
+        const char *voice;
+        bool kanaOnly;
+    } cases[] = {
+        { "speechd", "Japanese", true },       // espeak-ng's voice as speech-dispatcher names it
+        { "speechd", "Japanese+Alex", true },  // one of its variants
+        { "espeak-ng", "ja", true },
+        { "speechd", "espeak-ng-ja", true },
+        { "speechd", "Japanese Female 1", false },
+        { "speechd", "Kyoko", false },
+        { "speechd", "JapaneseX", false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QtSpeechControl::isKanaOnlyVoice(QString::fromLatin1(c.engine), QString::fromLatin1(c.voice)),
+                  c.kanaOnly)
+            << c.engine << " / " << c.voice;
+}
+
+TEST_F(QtSpeechControlTest, WithoutAVoiceKanjiAreTakenAsRead)
+{
+    EXPECT_TRUE(control.readsKanji());
+}

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 
+#include "platform/TranscriptSpeechControl.h"
+#include "speech/KanaReading.h"
 #include "speech/ReadConv.h"
 #include "speech/Speech.h"
 #include "support/FakeSpeechControl.h"
@@ -350,4 +354,66 @@ TEST(SpeechText, ToFullWidth)
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(Speech::toFullWidth(in), out) << in.toStdString();
+}
+
+// The kana reading between the program and an engine that reads kana only.
+class SpeechKanaTest : public ::testing::Test
+{
+protected:
+    FakeSpeechControl control;
+    TableReadConv readconv;
+    int mode = int(KanaReading::Mode::Automatic);
+    KanaReading kana { [this] { return mode; } };
+    Speech speech { control, [] { return 5; }, readconv, &kana };
+};
+
+TEST_F(SpeechKanaTest, AKanaOnlyVoiceGetsKatakanaMadeAfterTheReadingConversions)
+{
+    control.kanji = false;
+    readconv.rules.insert(QStringLiteral("大阪へ行く"), QStringLiteral("東京へ行く"));
+
+    speech.speakText(QStringLiteral("大阪へ行く"));
+    speech.speakText(kMarker + QStringLiteral("2abc東京"), false, PartKind::PitchTagged); // widened, then read
+    EXPECT_EQ(control.spoken, (QStringList { QStringLiteral("トーキョーエイク"), QStringLiteral("abc トーキョー") }));
+}
+
+TEST_F(SpeechKanaTest, TheSettingDecidesWhetherAVoiceGetsTheReading)
+{
+    const struct {
+        int mode;
+        bool readsKanji;
+        const char16_t *spoken;
+    } cases[] = {
+        { int(KanaReading::Mode::Automatic), true, u"東京" },
+        { int(KanaReading::Mode::Automatic), false, u"トーキョー" },
+        { int(KanaReading::Mode::Always), true, u"トーキョー" },
+        { int(KanaReading::Mode::Never), false, u"東京" },
+    };
+    for (const auto &c : cases) {
+        mode = c.mode;
+        control.kanji = c.readsKanji;
+        speech.speakText(QStringLiteral("東京"));
+        EXPECT_EQ(control.spoken.last(), QString::fromUtf16(c.spoken)) << c.mode << " " << c.readsKanji;
+    }
+}
+
+TEST(SpeechTranscriptTest, TheTranscriptRecordsTheProgramsTextWhileAKanaOnlyVoiceGetsKatakana)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.txt"));
+    TableReadConv readconv;
+    KanaReading kana([] { return int(KanaReading::Mode::Automatic); });
+    TranscriptSpeechControl transcript(path, 0);
+    FakeSpeechControl voice;
+    voice.kanji = false;
+    Speech toTranscript(transcript, [] { return 5; }, readconv, &kana);
+    Speech toVoice(voice, [] { return 5; }, readconv, &kana);
+
+    toTranscript.speakText(QStringLiteral("東京へ行く"));
+    toVoice.speakText(QStringLiteral("東京へ行く"));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("東京へ行く\n"));
+    EXPECT_EQ(voice.spoken, QStringList { QStringLiteral("トーキョーエイク") });
 }

@@ -44,6 +44,7 @@ public:
     QString modeName(int engine) const override;
     int language(int engine) const override;
     int speakingStatus() const override { return speaking ? 1 : 0; }
+    bool readsKanji() const override { return kanji; }
 
     // Test side: raise the engine's events.
     void fireStart();
@@ -59,6 +60,7 @@ public:
     int pitchMin = 0, pitchMax = 100, speedMin = 0, speedMax = 100;
     int volume1Min = 0, volume1Max = 100, volume2Min = 0, volume2Max = 100;
     int selected = 0;
+    bool kanji = true; // false: a voice that reads kana only
     QList<Engine> engines;
     QList<Engine> unlisted; // engines counted only once listAllEngines() has run
 };
