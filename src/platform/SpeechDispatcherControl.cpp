@@ -74,11 +74,19 @@ void SpeechDispatcherControl::listVoices()
         const QString &module = m_modules[i];
         bool any = false;
         if (m_client->setModule(module)) {
+            QStringList names;
             for (const SpeechDispatcherClient::Voice &voice : m_client->voices()) {
-                if (isJapanese(voice.language)) {
-                    m_engines.append({module, voice.name, true});
-                    any = true;
-                }
+                if (isJapanese(voice.language))
+                    names << voice.name;
+            }
+            // espeak-ng lists each voice again with every one of its ~100 variants ("Japanese+Adam"):
+            // the menu keeps the voice itself; a variant stays choosable on the command line.
+            for (const QString &name : names) {
+                const qsizetype plus = name.indexOf(QLatin1Char('+'));
+                if (plus > 0 && names.contains(name.left(plus)))
+                    continue;
+                m_engines.append({module, name, true});
+                any = true;
             }
         }
         m_engines[i].japanese = any;

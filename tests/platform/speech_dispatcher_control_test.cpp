@@ -235,8 +235,7 @@ TEST_F(SpeechDispatcherControlTest, EnginesAreModulesThenTheirJapaneseVoicesList
 
     EXPECT_EQ(control->modeName(1), QStringLiteral("標準"));
     const QStringList expected{QStringLiteral("標準 espeak-ng 1041"), QStringLiteral("標準 festival 0"),
-                               QStringLiteral("Japanese espeak-ng 1041"),
-                               QStringLiteral("Japanese+Adam espeak-ng 1041")};
+                               QStringLiteral("Japanese espeak-ng 1041")}; // no variant of a listed voice
     QStringList engines;
     for (int i = 1; i <= control->engineCount(); ++i)
         engines << QStringLiteral("%1 %2 %3").arg(control->modeName(i), control->productName(i)).arg(control->language(i));
@@ -244,9 +243,9 @@ TEST_F(SpeechDispatcherControlTest, EnginesAreModulesThenTheirJapaneseVoicesList
     EXPECT_EQ(server.listings, 2); // once per module
     EXPECT_EQ(server.module, QStringLiteral("espeak-ng")); // the selected engine's module again
 
-    control->selectEngine(4);
+    control->selectEngine(3);
     EXPECT_EQ(server.module, QStringLiteral("espeak-ng"));
-    EXPECT_EQ(server.voice, QStringLiteral("Japanese+Adam"));
+    EXPECT_EQ(server.voice, QStringLiteral("Japanese"));
     EXPECT_FALSE(control->readsKanji());
     control->selectEngine(2);
     EXPECT_EQ(server.module, QStringLiteral("festival"));
@@ -266,7 +265,7 @@ TEST_F(SpeechDispatcherControlTest, CommandLineNarrowsTheEngines)
 
     auto module = make(QStringLiteral("espeak-ng"));
     module->modeName(1);
-    EXPECT_EQ(module->engineCount(), 3);
+    EXPECT_EQ(module->engineCount(), 2);
 
     auto missing = make(QStringLiteral("voicevox"));
     EXPECT_FALSE(missing->isOpen());

@@ -369,8 +369,8 @@ TEST_F(SpeechDispatcherLive, EngineListHoldsJapaneseVoicesOnly)
     int all = 0;
     for (const SpeechDispatcherClient::Voice &v : other.voices()) {
         ++all;
-        if (v.language == QLatin1String("ja"))
-            japanese << v.name;
+        if (v.language == QLatin1String("ja") && !v.name.contains(QLatin1Char('+')))
+            japanese << v.name; // a variant ("Japanese+Adam") of a listed voice is not offered
     }
     ASSERT_GT(all, japanese.size());
     QStringList listed;
