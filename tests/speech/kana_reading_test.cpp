@@ -67,7 +67,10 @@ TEST(KanaReadingTest, ControlCharactersNulsAndLoneSurrogatesPassWhereTheyStand)
 
 TEST(KanaReadingTest, ABigTextIsReadUpToTheBoundAndPassesAsItIsAfterIt)
 {
-    KanaReading stage(always);
+    // Only the size bound here: the time bound would cut a slow (sanitizer) run earlier.
+    KanaReading::Limits limits;
+    limits.milliseconds = 60000;
+    KanaReading stage(always, {}, limits);
     QString text;
     while (text.size() < 100 * 1024)
         text += QStringLiteral("今日は良い天気です。");
