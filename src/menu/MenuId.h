@@ -46,9 +46,10 @@ enum class MenuId : int {
     SearchResults = 36,
     HelpSubtopics = 37,
     HelpReading = 38,
+    OrcaUse = 39,
 };
 
-constexpr int MenuCount = 39;
+constexpr int MenuCount = 40;
 
 constexpr int menuNumber(MenuId menu) { return static_cast<int>(menu); }
 

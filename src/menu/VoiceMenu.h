@@ -21,6 +21,7 @@ class ConfigStore;
 class HelpMenu;
 class MainWindowPort;
 class MessageBoxPort;
+class OrcaSettings;
 class ScreenReaders;
 class Speech;
 class Sound;
@@ -45,6 +46,7 @@ struct VoiceMenuContext {
     QString homePage;  // address opened by the options menu's last item
     QString soundDir;  // folder holding "ir_begin.wav"
     QString boardListUrl; // board-menu address for this run only; empty: the stored one
+    OrcaSettings *orca = nullptr; // null: Orca's settings cannot be changed from here
 };
 
 // The spoken menu: one menu (MenuId) at a time, its items and the current index.
@@ -151,6 +153,7 @@ private:
     bool exitAction();       // main item 6 / JumpExit
     bool enterOption(int k); // option and group menus; false when not an option menu
     void enterProxyDialog();
+    void enterOrcaUse(int k);
     void jumpFromMain(MenuId menu, bool speakFirst);
     void selectListRow();
     // Content menus: boards, threads, messages, bookmarks, search.

@@ -9,6 +9,7 @@
 #include "board/NetworkProbe.h"
 #include "menu/MainWindowPort.h"
 #include "platform/MessageBoxPort.h"
+#include "platform/OrcaSettings.h"
 #include "platform/ScreenReaders.h"
 #include "platform/Sound.h"
 #include "platform/UrlOpener.h"
@@ -79,6 +80,25 @@ public:
     void initialize() override {}
     void blockScreenReaderVoice() override { ++blocks; }
     int blocks = 0;
+};
+
+// Answers with the outcome the test sets and counts the calls.
+class FakeOrcaSettings : public OrcaSettings {
+public:
+    Outcome silence() override
+    {
+        calls << QStringLiteral("silence");
+        return outcome;
+    }
+    Outcome restore() override
+    {
+        calls << QStringLiteral("restore");
+        return outcome;
+    }
+    bool isSilenced() const override { return silenced; }
+    Outcome outcome = Outcome::Done;
+    bool silenced = false;
+    QStringList calls;
 };
 
 class FakeSound : public Sound {
