@@ -46,6 +46,12 @@ QLCDNumber *counter(int digitCount, QWidget *parent)
     return lcd;
 }
 
+// A counter is known by its caption and value ("選択 3"), not by a bare number.
+void nameCounter(QLCDNumber *counter, const QString &caption)
+{
+    counter->setAccessibleName(caption + QLatin1Char(' ') + QString::number(counter->intValue()));
+}
+
 void setTextColor(QLabel *label, const QColor &color)
 {
     QPalette p = label->palette();
@@ -121,7 +127,8 @@ void MainForm::ensureWidgets()
     right->addWidget(Label_ProgBar);
 
     auto *messageRow = new QHBoxLayout;
-    Label_Face = new QLabel(QStringLiteral("☺"), central);
+    Label_Face = new QLabel(MainLoop::FacePrefix.trimmed(), central);
+    Label_Face->setAccessibleName(QStringLiteral("顔"));
     messageRow->addWidget(Label_Face);
     Text_Msg = new QPlainTextEdit(central);
     Text_Msg->setReadOnly(true);
@@ -130,6 +137,11 @@ void MainForm::ensureWidgets()
     right->addLayout(messageRow);
 
     List_Select = new QListWidget(central);
+    // Names a screen reader or braille display gives the parts; the counters' follow their values.
+    TreeView_Board->setAccessibleName(QStringLiteral("板"));
+    TreeView_Board->setHeaderLabel(QStringLiteral("板")); // hidden, but a screen reader finds it
+    Text_Msg->setAccessibleName(QStringLiteral("メッセージ"));
+    List_Select->setAccessibleName(QStringLiteral("項目"));
     right->addWidget(List_Select, 1);
     outer->addLayout(right, 1);
     setCentralWidget(central);
@@ -377,6 +389,8 @@ void MainForm::updateCounters(int current, int total, bool reading)
     DigitalD_Total->display(qint16(total));
     Label_Sel->setText(reading ? QStringLiteral("読上") : QStringLiteral("選択"));
     Label_Total->setText(reading ? QStringLiteral("DL済") : QStringLiteral("ﾄｰﾀﾙ"));
+    nameCounter(DigitalD_Read, reading ? QStringLiteral("読上") : QStringLiteral("選択"));
+    nameCounter(DigitalD_Total, reading ? QStringLiteral("DL済") : QStringLiteral("トータル"));
 }
 
 void MainForm::setLevels(int vol, int spd, int pitch)
@@ -385,6 +399,9 @@ void MainForm::setLevels(int vol, int spd, int pitch)
     DigitalD_Vol->display(vol);
     DigitalD_Speed->display(spd);
     DigitalD_Pitch->display(pitch);
+    nameCounter(DigitalD_Vol, QStringLiteral("音量"));
+    nameCounter(DigitalD_Speed, QStringLiteral("速度"));
+    nameCounter(DigitalD_Pitch, QStringLiteral("ピッチ"));
 }
 
 void MainForm::setOnlineIndicator(bool online)

@@ -36,11 +36,14 @@ int textPosition(const QString &text, int box)
 }
 } // namespace
 
+// The talking face that starts a text is drawn beside the box, not held in it: a braille display
+// showing the box then shows the text alone.
 void MainForm::setMessageText(const QString &text, int sel_start, int sel_len)
 {
     ensureWidgets();
-    m_messageText = text;
-    Text_Msg->setPlainText(text);
+    m_faceLength = text.startsWith(MainLoop::FacePrefix) ? int(MainLoop::FacePrefix.size()) : 0;
+    m_messageText = text.mid(m_faceLength);
+    Text_Msg->setPlainText(m_messageText);
     setMessageSelection(sel_start, sel_len);
 }
 
@@ -49,8 +52,9 @@ void MainForm::setMessageSelection(int sel_start, int sel_len)
     ensureWidgets();
     const int size = int(Text_Msg->toPlainText().size());
     QTextCursor cursor = Text_Msg->textCursor();
-    cursor.setPosition(qBound(0, boxPosition(m_messageText, sel_start), size));
-    cursor.setPosition(qBound(0, boxPosition(m_messageText, sel_start + sel_len), size), QTextCursor::KeepAnchor);
+    const int start = sel_start - m_faceLength;
+    cursor.setPosition(qBound(0, boxPosition(m_messageText, start), size));
+    cursor.setPosition(qBound(0, boxPosition(m_messageText, start + sel_len), size), QTextCursor::KeepAnchor);
     Text_Msg->setTextCursor(cursor);
 }
 
@@ -94,6 +98,6 @@ QPair<int, int> MainForm::messageSelection() const
         return {0, 0};
     const QTextCursor cursor = Text_Msg->textCursor();
     const int start = textPosition(m_messageText, cursor.selectionStart());
-    return {start, textPosition(m_messageText, cursor.selectionEnd()) - start};
+    return {start + m_faceLength, textPosition(m_messageText, cursor.selectionEnd()) - start};
 }
 

@@ -121,6 +121,28 @@ bool AtSpiDesktop::waitForApplication(const QString &name, int timeoutMs)
     return false;
 }
 
+QStringList AtSpiDesktop::accessibleTree(const QString &name, int timeoutMs)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start(Python, { ToolScript, name, QStringLiteral("--dump") });
+    QStringList lines;
+    if (!tool.waitForStarted(timeoutMs))
+        return lines;
+    bool ended = false;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!ended && !deadline.hasExpired()) {
+        const QString line = readLine(tool, int(qMax<qint64>(1, deadline.remainingTime())));
+        if (line.isEmpty() && tool.state() != QProcess::Running && !tool.canReadLine())
+            break;
+        ended = line == QLatin1String("end");
+        if (!ended && !line.isEmpty())
+            lines << line;
+    }
+    stopProcess(tool);
+    return ended ? lines : QStringList();
+}
+
 void AtSpiDesktop::typeKey(unsigned long keysym, const QList<unsigned long> &modifiers)
 {
     auto *display = static_cast<Display *>(m_xdisplay);
