@@ -1,5 +1,7 @@
 #include "support/AtSpiDesktop.h"
 
+#include "support/StopProcess.h"
+
 #include <QDeadlineTimer>
 
 // Xlib last: its macros (KeyPress, None, …) clash with Qt's names.
@@ -94,17 +96,6 @@ QString AtSpiDesktop::readLine(QProcess &process, int timeoutMs)
     if (!process.canReadLine())
         return {};
     return QString::fromUtf8(process.readLine()).trimmed();
-}
-
-void AtSpiDesktop::stopProcess(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 bool AtSpiDesktop::waitForApplication(const QString &name, int timeoutMs)

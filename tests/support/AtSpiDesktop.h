@@ -37,7 +37,6 @@ public:
 private:
     bool startProcess(QProcess &process, const QString &program, const QStringList &arguments);
     QString readLine(QProcess &process, int timeoutMs);
-    void stopProcess(QProcess &process);
 
     QString m_error;
     QString m_display;

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The smallest assistive tool: it turns the screen reader on, as Orca does, and with --listen
 registers one AT-SPI event listener. It prints "ready", then "registered NAME" once an
-application of that name has joined the AT-SPI bus and one of its windows is active, and runs until
-it is ended. With --dump it prints instead what a screen reader finds in the application's windows,
+application of that name has joined the AT-SPI bus and one of its windows is active (again for
+each new run of it), and runs until it is ended. With --dump it prints instead what a screen reader finds in the application's windows,
 one object a line ("role|name|text"), then "end", and ends."""
 import sys
 
@@ -55,11 +55,16 @@ def main():
         except Exception:  # the application is still building its tree: ask again at the next tick
             return False
 
+    seen = set()
+
     def look_for_application():
+        # Each run of the application is told once.
         for app in pyatspi.Registry.getDesktop(0):
             if app is not None and app.name == name and is_active(app):
-                print("registered " + name, flush=True)
-                return False
+                pid = app.get_process_id()
+                if pid not in seen:
+                    seen.add(pid)
+                    print("registered " + name, flush=True)
         return True
 
     GLib.timeout_add(50, look_for_application)
