@@ -15,14 +15,15 @@ const QString OrcaModuleInterface = QStringLiteral("org.gnome.Orca.Module");
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 } // namespace
 
-OrcaRemoteControl::OrcaRemoteControl(QDBusConnection bus, const QString &appName)
+OrcaRemoteControl::OrcaRemoteControl(Bus bus, const QString &appName)
     : m_bus(std::move(bus)), m_appName(appName)
 {
 }
 
 OrcaRemoteControl::Api OrcaRemoteControl::api() const
 {
-    const QDBusConnectionInterface *names = m_bus.isConnected() ? m_bus.interface() : nullptr;
+    const QDBusConnection bus = m_bus();
+    const QDBusConnectionInterface *names = bus.isConnected() ? bus.interface() : nullptr;
     if (!names)
         return Api::None;
     if (names->isServiceRegistered(Orca1Service))
@@ -93,7 +94,7 @@ bool OrcaRemoteControl::readSleepList(QStringList &apps) const
     QDBusMessage call = QDBusMessage::createMethodCall(Orca1Service, Orca1SleepPath, PropertiesInterface,
                                                        QStringLiteral("Get"));
     call << Orca1SleepInterface << SleepAppsProperty;
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, CallTimeoutMs);
+    const QDBusMessage reply = m_bus().call(call, QDBus::Block, CallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
     const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
@@ -108,7 +109,7 @@ bool OrcaRemoteControl::writeSleepList(const QStringList &apps)
     QDBusMessage call = QDBusMessage::createMethodCall(Orca1Service, Orca1SleepPath, PropertiesInterface,
                                                        QStringLiteral("Set"));
     call << Orca1SleepInterface << SleepAppsProperty << QVariant::fromValue(QDBusVariant(apps));
-    return m_bus.call(call, QDBus::Block, CallTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    return m_bus().call(call, QDBus::Block, CallTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
 bool OrcaRemoteControl::toggleActive()
@@ -117,7 +118,7 @@ bool OrcaRemoteControl::toggleActive()
                                                        QStringLiteral("ExecuteCommand"));
     // No announcement by Orca: the program says what happened itself.
     call << QStringLiteral("ToggleSleepMode") << false;
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, CallTimeoutMs);
+    const QDBusMessage reply = m_bus().call(call, QDBus::Block, CallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
         && reply.arguments().constFirst().toBool();
 }

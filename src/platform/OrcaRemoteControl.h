@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QString>
 
+#include <functional>
+
 // Orca's D-Bus remote controller on the session bus, where Orca offers one (49 and later; none in
 // Orca 43). Orca 51+ (org.gnome.Orca1.Service) keeps a stored list of applications it sleeps
 // for; Orca 49 and 50 (org.gnome.Orca.Service) only toggle sleep mode for the active
@@ -12,7 +14,9 @@ class OrcaRemoteControl
 public:
     enum class Api { None, ToggleActive, SleepList };
 
-    OrcaRemoteControl(QDBusConnection bus, const QString &appName);
+    // `bus` gives the session bus when it is first needed: the program's start never waits for it.
+    using Bus = std::function<QDBusConnection()>;
+    OrcaRemoteControl(Bus bus, const QString &appName);
 
     Api api() const;
     // SleepList: whether the application is in the list; ToggleActive: whether this object put
@@ -30,7 +34,7 @@ private:
     bool writeSleepList(const QStringList &apps);
     bool toggleActive();
 
-    QDBusConnection m_bus;
+    Bus m_bus;
     QString m_appName;
     bool m_toggled = false;
 };

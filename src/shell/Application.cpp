@@ -272,7 +272,7 @@ bool Application::start()
     m_screenReaders->initialize();
     // Orca knows the program by its name on the accessibility bus, the application name.
     m_orca = std::make_unique<LinuxOrcaSettings>(
-        OrcaRemoteControl(QDBusConnection::sessionBus(), QCoreApplication::applicationName()),
+        OrcaRemoteControl([] { return QDBusConnection::sessionBus(); }, QCoreApplication::applicationName()),
         OrcaAppSettingsFile(OrcaAppSettingsFile::defaultOrcaFolder(), QCoreApplication::applicationName()));
     m_sound = std::make_unique<ProcessSound>();
     m_urlOpener = std::make_unique<DesktopUrlOpener>();

@@ -195,7 +195,10 @@ protected:
         ASSERT_TRUE(orca.registerObject(path, object, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
         ASSERT_TRUE(orca.registerService(service));
     }
-    LinuxOrcaSettings settings() { return LinuxOrcaSettings(OrcaRemoteControl(client, App), file); }
+    LinuxOrcaSettings settings()
+    {
+        return LinuxOrcaSettings(OrcaRemoteControl([this] { return client; }, App), file);
+    }
 
     QProcess bus;
     QString address;
