@@ -1,6 +1,8 @@
 // Building the items of each menu and entering the option menus.
 #include "menu/VoiceMenu.h"
 
+#include <QScopedValueRollback>
+
 #include "base/TextCompare.h"
 #include "menu/UserSettings.h"
 #include "menu/HelpMenu.h"
@@ -155,6 +157,7 @@ void VoiceMenu::buildItems()
         break;
     case MenuId::OrcaUse:
         if (m_ctx.orca) {
+            const QScopedValueRollback<bool> asking(m_asking_orca, true);
             m_idx = m_ctx.orca->isSilenced() ? 1 : 2;
             m_suffix = currentSuffix(m_items[m_idx]);
         }
@@ -251,7 +254,11 @@ void VoiceMenu::enterOrcaUse(int k)
         return;
     }
     const bool silence = k == 1;
-    const Outcome outcome = silence ? m_ctx.orca->silence() : m_ctx.orca->restore();
+    Outcome outcome;
+    {
+        const QScopedValueRollback<bool> asking(m_asking_orca, true);
+        outcome = silence ? m_ctx.orca->silence() : m_ctx.orca->restore();
+    }
     const QString done = silence ? QStringLiteral("Orcaがこのウィンドウを読み上げないように設定しました")
                                  : QStringLiteral("Orcaがこのウィンドウを読み上げるように戻しました");
     switch (outcome) {

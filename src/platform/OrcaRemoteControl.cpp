@@ -94,7 +94,7 @@ bool OrcaRemoteControl::readSleepList(QStringList &apps) const
     QDBusMessage call = QDBusMessage::createMethodCall(Orca1Service, Orca1SleepPath, PropertiesInterface,
                                                        QStringLiteral("Get"));
     call << Orca1SleepInterface << SleepAppsProperty;
-    const QDBusMessage reply = m_bus().call(call, QDBus::Block, CallTimeoutMs);
+    const QDBusMessage reply = m_bus().call(call, QDBus::BlockWithGui, CallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
     const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
@@ -109,7 +109,7 @@ bool OrcaRemoteControl::writeSleepList(const QStringList &apps)
     QDBusMessage call = QDBusMessage::createMethodCall(Orca1Service, Orca1SleepPath, PropertiesInterface,
                                                        QStringLiteral("Set"));
     call << Orca1SleepInterface << SleepAppsProperty << QVariant::fromValue(QDBusVariant(apps));
-    return m_bus().call(call, QDBus::Block, CallTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    return m_bus().call(call, QDBus::BlockWithGui, CallTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
 bool OrcaRemoteControl::toggleActive()
@@ -118,7 +118,7 @@ bool OrcaRemoteControl::toggleActive()
                                                        QStringLiteral("ExecuteCommand"));
     // No announcement by Orca: the program says what happened itself.
     call << QStringLiteral("ToggleSleepMode") << false;
-    const QDBusMessage reply = m_bus().call(call, QDBus::Block, CallTimeoutMs);
+    const QDBusMessage reply = m_bus().call(call, QDBus::BlockWithGui, CallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
         && reply.arguments().constFirst().toBool();
 }

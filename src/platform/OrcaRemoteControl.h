@@ -8,7 +8,9 @@
 // Orca's D-Bus remote controller on the session bus, where Orca offers one (49 and later; none in
 // Orca 43). Orca 51+ (org.gnome.Orca1.Service) keeps a stored list of applications it sleeps
 // for; Orca 49 and 50 (org.gnome.Orca.Service) only toggle sleep mode for the active
-// application until Orca ends. Every call is bounded, so a stuck Orca cannot hold the program.
+// application until Orca ends. Every call is bounded, so a stuck Orca cannot hold the program, and
+// waits in a local event loop: Orca asks the program's accessible tree while it answers (the
+// caller keeps its menu fixed meanwhile).
 class OrcaRemoteControl
 {
 public:

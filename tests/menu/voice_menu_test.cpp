@@ -314,15 +314,21 @@ TEST_F(VoiceMenuTest, OrcaMenuSaysWhatEachCommandDid)
         {2, Outcome::ForeignFile, foreign},
         {2, Outcome::Failed, failed},
     };
+    // Orca is asked over D-Bus while events run: no key may start a command meanwhile.
+    bool fixedDuring = false;
+    h.orca.during = [&] { fixedDuring = m().isMenuFixed(); };
     for (const Case &c : cases) {
         h.orca.calls.clear();
         h.orca.outcome = c.outcome;
+        fixedDuring = false;
         m().jumpConfig();
         enter(10);
         EXPECT_EQ(h.last(), QStringLiteral("Orca併用設定メニューです、現在の設定は「Orcaにこのウィンドウを読ませる」です"));
         EXPECT_TRUE(h.orca.calls.isEmpty());
         enter(c.item);
         EXPECT_EQ(h.last(), c.said) << c.item << ' ' << int(c.outcome);
+        EXPECT_TRUE(fixedDuring);
+        EXPECT_FALSE(m().isMenuFixed());
         EXPECT_EQ(h.orca.calls, QStringList{c.item == 1 ? QStringLiteral("silence") : QStringLiteral("restore")});
     }
     h.orca.silenced = true;

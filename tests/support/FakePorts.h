@@ -5,6 +5,8 @@
 
 #include <QMap>
 
+#include <functional>
+
 #include "board/HttpClient.h"
 #include "board/NetworkProbe.h"
 #include "menu/MainWindowPort.h"
@@ -88,14 +90,19 @@ public:
     Outcome silence() override
     {
         calls << QStringLiteral("silence");
+        if (during)
+            during();
         return outcome;
     }
     Outcome restore() override
     {
         calls << QStringLiteral("restore");
+        if (during)
+            during();
         return outcome;
     }
     bool isSilenced() const override { return silenced; }
+    std::function<void()> during; // runs inside each call, as the events of a waiting call would
     Outcome outcome = Outcome::Done;
     bool silenced = false;
     QStringList calls;
