@@ -19,7 +19,7 @@ constexpr MenuEntry Menus[] = {
     {MenuId::BoardBookmarks, u"板ブックマーク選択"},
     {MenuId::Options, u"オプション設定",
      u",音声設定,読み上げ項目設定,終了方法設定,左右キー反転設定,スクリーンリーダ併用設定,弱視向け設定,プロキシ使用設定,"
-     u"プロキシ設定,作者のホームページ",
+     u"プロキシ設定,作者のホームページ,Orca併用設定",
      MenuId::VoiceOptions},
     {MenuId::HelpTopics, u"ヘルプ"},
     {MenuId::Exit, u"終了"},
@@ -60,6 +60,7 @@ constexpr MenuEntry Menus[] = {
     {MenuId::HelpSubtopics, u"ヘルプサブ"},
     {MenuId::HelpReading, u"ヘルプ読み上げ"},
     {MenuId::KanjiReading, u"漢字読み上げ設定"},
+    {MenuId::OrcaUse, u"Orca併用設定", u",Orcaにこのウィンドウを読ませない,Orcaにこのウィンドウを読ませる"},
 };
 
 constexpr bool inNumberOrder()

@@ -47,9 +47,10 @@ enum class MenuId : int {
     HelpSubtopics = 37,
     HelpReading = 38,
     KanjiReading = 39, // item 5 of the voice options
+    OrcaUse = 40, // item 10 of the options
 };
 
-constexpr int MenuCount = 40;
+constexpr int MenuCount = 41;
 
 constexpr int menuNumber(MenuId menu) { return static_cast<int>(menu); }
 

@@ -578,7 +578,7 @@ bool VoiceMenu::isLeftRightSwapped() const
 
 bool VoiceMenu::isMenuFixed() const
 {
-    return m_ctx.web.isDownloading() || m_opening;
+    return m_ctx.web.isDownloading() || m_opening || m_asking_orca;
 }
 
 void VoiceMenu::help()

@@ -21,6 +21,7 @@ class ConfigStore;
 class HelpMenu;
 class MainWindowPort;
 class MessageBoxPort;
+class OrcaSettings;
 class ScreenReaders;
 class Speech;
 class Sound;
@@ -45,6 +46,7 @@ struct VoiceMenuContext {
     QString homePage;  // address opened by the options menu's last item
     QString soundDir;  // folder holding "ir_begin.wav"
     QString boardListUrl; // board-menu address for this run only; empty: the stored one
+    OrcaSettings *orca = nullptr; // null: Orca's settings cannot be changed from here
 };
 
 // The spoken menu: one menu (MenuId) at a time, its items and the current index.
@@ -154,6 +156,7 @@ private:
     bool exitAction();       // main item 6 / JumpExit
     bool enterOption(int k); // option and group menus; false when not an option menu
     void enterProxyDialog();
+    void enterOrcaUse(int k);
     void jumpFromMain(MenuId menu, bool speakFirst);
     void selectListRow();
     // Content menus: boards, threads, messages, bookmarks, search.
@@ -225,6 +228,7 @@ private:
     bool m_ready = false;
     QString m_skip_prefix;
     bool m_opening = false;
+    bool m_asking_orca = false; // Orca is asked over D-Bus; events run meanwhile
     QString m_last_sentence;
     PartKind m_last_kind = PartKind::Plain;
     int m_storedEngine = 0; // a stored engine to select once every engine is listed

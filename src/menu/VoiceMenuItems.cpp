@@ -1,10 +1,13 @@
 // Building the items of each menu and entering the option menus.
 #include "menu/VoiceMenu.h"
 
+#include <QScopedValueRollback>
+
 #include "base/TextCompare.h"
 #include "menu/UserSettings.h"
 #include "menu/HelpMenu.h"
 #include "menu/MainWindowPort.h"
+#include "platform/OrcaSettings.h"
 #include "platform/SpeechControl.h"
 #include "speech/Speech.h"
 
@@ -154,6 +157,13 @@ void VoiceMenu::buildItems()
     case MenuId::Boards:
         m_items = m_blist->getBoardNames(m_category_idx);
         break;
+    case MenuId::OrcaUse:
+        if (m_ctx.orca) {
+            const QScopedValueRollback<bool> asking(m_asking_orca, true);
+            m_idx = m_ctx.orca->isSilenced() ? 1 : 2;
+            m_suffix = currentSuffix(m_items[m_idx]);
+        }
+        break;
     case MenuId::HelpSubtopics:
         m_text = QStringLiteral("ヘルプ：") + m_ctx.help.getTop(m_help_top);
         m_items = m_ctx.help.getSubs(m_help_top);
@@ -180,6 +190,11 @@ bool VoiceMenu::enterOption(int k)
             enterProxyDialog();
         else if (k == 9)
             openUrl(m_ctx.homePage);
+        else if (k == 10)
+            setMenu(MenuId::OrcaUse);
+        return true;
+    case MenuId::OrcaUse:
+        enterOrcaUse(k);
         return true;
     case MenuId::VoiceOptions:
         // The voice menus 1-4 are a row of menu numbers; the kanji reading menu came later.
@@ -234,6 +249,47 @@ bool VoiceMenu::enterOption(int k)
         break;
     }
     return true;
+}
+
+void VoiceMenu::enterOrcaUse(int k)
+{
+    using Outcome = OrcaSettings::Outcome;
+    if (!m_ctx.orca) {
+        m_text = QStringLiteral("Orcaの設定はここからは変更できません。");
+        return;
+    }
+    const bool silence = k == 1;
+    Outcome outcome;
+    {
+        const QScopedValueRollback<bool> asking(m_asking_orca, true);
+        outcome = silence ? m_ctx.orca->silence() : m_ctx.orca->restore();
+    }
+    const QString done = silence ? QStringLiteral("Orcaがこのウィンドウを読み上げないように設定しました")
+                                 : QStringLiteral("Orcaがこのウィンドウを読み上げるように戻しました");
+    switch (outcome) {
+    case Outcome::Done:
+        m_text = done + QStringLiteral("。");
+        break;
+    case Outcome::DoneNextTime:
+        // Orca reads its per-application file when the window becomes active again.
+        m_text = done + QStringLiteral("、ほかのウィンドウに切り替えて戻ると有効になります。");
+        break;
+    case Outcome::AlreadyDone:
+        m_text = QStringLiteral("すでにOrcaがこのウィンドウを読み上げない設定になっています。");
+        break;
+    case Outcome::NothingToUndo:
+        m_text = QStringLiteral("Talvoroが変更したOrcaの設定はありません。");
+        break;
+    case Outcome::ForeignFile:
+        m_text = QStringLiteral("Talvoroが作ったものではないOrcaの設定ファイルがあるので、変更しませんでした。");
+        break;
+    case Outcome::NoOrca:
+        m_text = QStringLiteral("Orcaが見つからないので、設定しませんでした。");
+        break;
+    case Outcome::Failed:
+        m_text = QStringLiteral("Orcaの設定を変更できませんでした。");
+        break;
+    }
 }
 
 void VoiceMenu::enterProxyDialog()

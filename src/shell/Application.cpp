@@ -26,6 +26,7 @@
 #include "platform/LibspeechdClient.h"
 #include "platform/LogindPowerOff.h"
 #include "platform/Migemo.h"
+#include "platform/LinuxOrcaSettings.h"
 #include "platform/NullScreenReaders.h"
 #include "platform/ProcessSound.h"
 #include "platform/QtSpeechControl.h"
@@ -300,6 +301,10 @@ bool Application::start()
     m_inet = std::make_unique<NetworkProbe>();
     m_screenReaders = std::make_unique<NullScreenReaders>();
     m_screenReaders->initialize();
+    // Orca knows the program by its name on the accessibility bus, the application name.
+    m_orca = std::make_unique<LinuxOrcaSettings>(
+        OrcaRemoteControl([] { return QDBusConnection::sessionBus(); }, QCoreApplication::applicationName()),
+        OrcaAppSettingsFile(OrcaAppSettingsFile::defaultOrcaFolder(), QCoreApplication::applicationName()));
     m_sound = std::make_unique<ProcessSound>();
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
     m_keySynth = std::make_unique<XTestKeySynth>();
@@ -336,7 +341,8 @@ bool Application::start()
                          findDataFile(m_workdir, QStringLiteral("help.txt")),
                          m_config->value(HomePageKey),
                          QFileInfo(findDataFile(m_workdir, QStringLiteral("ir_begin.wav"))).absolutePath(),
-                         m_options.boardListUrl};
+                         m_options.boardListUrl,
+                         m_orca.get()};
     qCDebug(lcStartup) << "placement" << clock.elapsed();
     m_vmenu = std::make_unique<VoiceMenu>(ctx);
     m_loop = std::make_unique<MainLoop>(*m_vmenu, *m_speech, *m_settings, *m_form, *m_keytable, *m_poweroff,

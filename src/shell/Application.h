@@ -23,6 +23,7 @@ class KeyTable;
 class KeySynth;
 class PowerOff;
 class ScreenReaders;
+class OrcaSettings;
 class Sound;
 class UrlOpener;
 class MessageBoxPort;
@@ -112,6 +113,7 @@ private:
     std::unique_ptr<HttpClient> m_web;
     std::unique_ptr<NetworkProbe> m_inet;
     std::unique_ptr<ScreenReaders> m_screenReaders;
+    std::unique_ptr<OrcaSettings> m_orca;
     std::unique_ptr<Sound> m_sound;
     std::unique_ptr<UrlOpener> m_urlOpener;
     std::unique_ptr<KeySynth> m_keySynth;

@@ -24,31 +24,6 @@ namespace {
 const QString PlacementGroup = QStringLiteral("FormLocation/MainForm/");
 const QColor ActiveBorder(180, 180, 180);
 
-// The message box holds "\r\n" as one line break: a position in the text becomes a position
-// in the box, and back.
-int boxPosition(const QString &text, int pos)
-{
-    int box = 0;
-    for (int i = 0; i < pos && i < text.size(); ++i) {
-        if (!(text[i] == QLatin1Char('\n') && i > 0 && text[i - 1] == QLatin1Char('\r')))
-            ++box;
-    }
-    return box;
-}
-
-int textPosition(const QString &text, int box)
-{
-    int i = 0;
-    for (int seen = 0; i < text.size() && seen < box; ++i) {
-        if (!(text[i] == QLatin1Char('\n') && i > 0 && text[i - 1] == QLatin1Char('\r')))
-            ++seen;
-    }
-    // A position just after "\r" stands for the whole "\r\n".
-    if (i > 0 && i < text.size() && text[i - 1] == QLatin1Char('\r') && text[i] == QLatin1Char('\n'))
-        ++i;
-    return i;
-}
-
 int digits(int n)
 {
     return QString::number(n).size();
@@ -69,6 +44,12 @@ QLCDNumber *counter(int digitCount, QWidget *parent)
     lcd->setSegmentStyle(QLCDNumber::Flat);
     lcd->setMinimumWidth(18 * digitCount);
     return lcd;
+}
+
+// A counter is known by its caption and value ("選択 3"), not by a bare number.
+void nameCounter(QLCDNumber *counter, const QString &caption)
+{
+    counter->setAccessibleName(caption + QLatin1Char(' ') + QString::number(counter->intValue()));
 }
 
 void setTextColor(QLabel *label, const QColor &color)
@@ -146,7 +127,8 @@ void MainForm::ensureWidgets()
     right->addWidget(Label_ProgBar);
 
     auto *messageRow = new QHBoxLayout;
-    Label_Face = new QLabel(QStringLiteral("☺"), central);
+    Label_Face = new QLabel(MainLoop::FacePrefix.trimmed(), central);
+    Label_Face->setAccessibleName(QStringLiteral("顔"));
     messageRow->addWidget(Label_Face);
     Text_Msg = new QPlainTextEdit(central);
     Text_Msg->setReadOnly(true);
@@ -155,6 +137,11 @@ void MainForm::ensureWidgets()
     right->addLayout(messageRow);
 
     List_Select = new QListWidget(central);
+    // Names a screen reader or braille display gives the parts; the counters' follow their values.
+    TreeView_Board->setAccessibleName(QStringLiteral("板"));
+    TreeView_Board->setHeaderLabel(QStringLiteral("板")); // hidden, but a screen reader finds it
+    Text_Msg->setAccessibleName(QStringLiteral("メッセージ"));
+    List_Select->setAccessibleName(QStringLiteral("項目"));
     right->addWidget(List_Select, 1);
     outer->addLayout(right, 1);
     setCentralWidget(central);
@@ -402,6 +389,8 @@ void MainForm::updateCounters(int current, int total, bool reading)
     DigitalD_Total->display(qint16(total));
     Label_Sel->setText(reading ? QStringLiteral("読上") : QStringLiteral("選択"));
     Label_Total->setText(reading ? QStringLiteral("DL済") : QStringLiteral("ﾄｰﾀﾙ"));
+    nameCounter(DigitalD_Read, reading ? QStringLiteral("読上") : QStringLiteral("選択"));
+    nameCounter(DigitalD_Total, reading ? QStringLiteral("DL済") : QStringLiteral("トータル"));
 }
 
 void MainForm::setLevels(int vol, int spd, int pitch)
@@ -410,6 +399,9 @@ void MainForm::setLevels(int vol, int spd, int pitch)
     DigitalD_Vol->display(vol);
     DigitalD_Speed->display(spd);
     DigitalD_Pitch->display(pitch);
+    nameCounter(DigitalD_Vol, QStringLiteral("音量"));
+    nameCounter(DigitalD_Speed, QStringLiteral("速度"));
+    nameCounter(DigitalD_Pitch, QStringLiteral("ピッチ"));
 }
 
 void MainForm::setOnlineIndicator(bool online)
@@ -447,53 +439,6 @@ void MainForm::fillTree()
     }
     tree_category = 0;
     tree_board = 0;
-}
-
-void MainForm::setMessageText(const QString &text, int sel_start, int sel_len)
-{
-    ensureWidgets();
-    m_messageText = text;
-    Text_Msg->setPlainText(text);
-    setMessageSelection(sel_start, sel_len);
-}
-
-void MainForm::setMessageSelection(int sel_start, int sel_len)
-{
-    ensureWidgets();
-    const int size = int(Text_Msg->toPlainText().size());
-    QTextCursor cursor = Text_Msg->textCursor();
-    cursor.setPosition(qBound(0, boxPosition(m_messageText, sel_start), size));
-    cursor.setPosition(qBound(0, boxPosition(m_messageText, sel_start + sel_len), size), QTextCursor::KeepAnchor);
-    Text_Msg->setTextCursor(cursor);
-}
-
-void MainForm::setMessageExpanded(bool expanded)
-{
-    ensureWidgets();
-    m_expanded = expanded;
-    if (expanded) {
-        Text_Msg->setMinimumHeight(0);
-        Text_Msg->setMaximumHeight(QWIDGETSIZE_MAX);
-        List_Select->hide();
-    } else {
-        List_Select->show();
-        applyFontSize();
-        if (m_vmenu && m_vmenu->getIndex() > 0 && List_Select->count() >= m_vmenu->getIndex())
-            List_Select->setCurrentRow(m_vmenu->getIndex() - 1);
-    }
-}
-
-void MainForm::scrollMessageBox(bool pageDown)
-{
-    ensureWidgets();
-    QScrollBar *bar = Text_Msg->verticalScrollBar();
-    bar->triggerAction(pageDown ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
-}
-
-void MainForm::setFaceVisible(bool visible)
-{
-    ensureWidgets();
-    Label_Face->setVisible(visible);
 }
 
 MainView::Foreground MainForm::foregroundState() const
@@ -583,20 +528,6 @@ QStringList MainForm::listLines() const
     for (int i = 0; List_Select && i < List_Select->count(); ++i)
         lines << List_Select->item(i)->text();
     return lines;
-}
-
-QString MainForm::messageText() const
-{
-    return Text_Msg ? Text_Msg->toPlainText() : QString();
-}
-
-QPair<int, int> MainForm::messageSelection() const
-{
-    if (!Text_Msg)
-        return {0, 0};
-    const QTextCursor cursor = Text_Msg->textCursor();
-    const int start = textPosition(m_messageText, cursor.selectionStart());
-    return {start, textPosition(m_messageText, cursor.selectionEnd()) - start};
 }
 
 void MainForm::showEvent(QShowEvent *event)

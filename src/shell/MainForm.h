@@ -80,7 +80,7 @@ public:
     void savePlacement() override;
     void terminate() override;
 
-    // For tests: the visible texts.
+    // For tests: the visible texts (the message box's without the face drawn beside it).
     QStringList listLines() const;
     QString messageText() const;
     QPair<int, int> messageSelection() const; // start and length
@@ -124,7 +124,8 @@ private:
     int tree_board = 0;
     bool m_expanded = false;
     int m_progressWidth = -1;
-    QString m_messageText;
+    QString m_messageText; // the box's text, without the face
+    int m_faceLength = 0;  // characters of the face taken off the start of the text given
     TextPrompt m_textPrompt;
     std::function<void()> m_terminate; // as given, with its "\r\n" line breaks
 };

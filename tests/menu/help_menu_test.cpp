@@ -200,7 +200,7 @@ TEST(HelpMenuTest, ShippedHelpFileHasEveryMenuAndDialogEntry)
         "SAPI音声エンジン切替,名前読み上げ設定,メール欄読み上げ設定,日時読み上げ設定,"
         "アスキーアート読み上げ設定,ID読み上げ設定,リモートホスト読み上げ設定,"
         "メッセージ番号読み上げ設定,フォントサイズ設定,色設定,画面サイズ設定,板選択,スレッド選択,"
-        "読み上げ,検索結果,ヘルプサブ,ヘルプ読み上げ");
+        "読み上げ,検索結果,ヘルプサブ,ヘルプ読み上げ,Orca併用設定");
     const QStringList dialogNames = {
         QStringLiteral("初回メッセージ"),
         QStringLiteral("日本語SAPI音声エンジンがない場合"),
@@ -215,7 +215,7 @@ TEST(HelpMenuTest, ShippedHelpFileHasEveryMenuAndDialogEntry)
 
     HelpMenu help;
     ASSERT_TRUE(help.initialize(QStringLiteral(TALVORO_SOURCE_DATA_DIR "/help.txt")));
-    ASSERT_EQ(menuNames.split(QLatin1Char(',')).size(), 39);
+    ASSERT_EQ(menuNames.split(QLatin1Char(',')).size(), 40);
     for (const QString &name : menuNames.split(QLatin1Char(','))) {
         const QString text = help.getMenuHelp(name);
         EXPECT_TRUE(text.startsWith(QStringLiteral("\r\n"))) << name.toStdString();

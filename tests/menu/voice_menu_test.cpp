@@ -294,6 +294,57 @@ TEST_F(VoiceMenuTest, OptionMenusAnnounceAndStore)
     EXPECT_TRUE(m().isLeftRightSwapped());
 }
 
+// The Orca menu tells the current state, and each command says what came of it; nothing is asked
+// of Orca before an item is entered.
+TEST_F(VoiceMenuTest, OrcaMenuSaysWhatEachCommandDid)
+{
+    using Outcome = OrcaSettings::Outcome;
+    const QString quiet = QStringLiteral("Orcaがこのウィンドウを読み上げないように設定しました");
+    const QString back = QStringLiteral("Orcaがこのウィンドウを読み上げるように戻しました");
+    const QString later = QStringLiteral("、ほかのウィンドウに切り替えて戻ると有効になります。");
+    const QString foreign = QStringLiteral("Talvoroが作ったものではないOrcaの設定ファイルがあるので、変更しませんでした。");
+    const QString failed = QStringLiteral("Orcaの設定を変更できませんでした。");
+    struct Case {
+        int item;
+        Outcome outcome;
+        QString said;
+    };
+    const Case cases[] = {
+        {1, Outcome::Done, quiet + QStringLiteral("。")},
+        {1, Outcome::DoneNextTime, quiet + later},
+        {1, Outcome::AlreadyDone, QStringLiteral("すでにOrcaがこのウィンドウを読み上げない設定になっています。")},
+        {1, Outcome::ForeignFile, foreign},
+        {1, Outcome::NoOrca, QStringLiteral("Orcaが見つからないので、設定しませんでした。")},
+        {1, Outcome::Failed, failed},
+        {2, Outcome::Done, back + QStringLiteral("。")},
+        {2, Outcome::DoneNextTime, back + later},
+        {2, Outcome::NothingToUndo, QStringLiteral("Talvoroが変更したOrcaの設定はありません。")},
+        {2, Outcome::ForeignFile, foreign},
+        {2, Outcome::Failed, failed},
+    };
+    // Orca is asked over D-Bus while events run: no key may start a command meanwhile.
+    bool fixedDuring = false;
+    h.orca.during = [&] { fixedDuring = m().isMenuFixed(); };
+    for (const Case &c : cases) {
+        h.orca.calls.clear();
+        h.orca.outcome = c.outcome;
+        fixedDuring = false;
+        m().jumpConfig();
+        enter(10);
+        EXPECT_EQ(h.last(), QStringLiteral("Orca併用設定メニューです、現在の設定は「Orcaにこのウィンドウを読ませる」です"));
+        EXPECT_TRUE(h.orca.calls.isEmpty());
+        enter(c.item);
+        EXPECT_EQ(h.last(), c.said) << c.item << ' ' << int(c.outcome);
+        EXPECT_TRUE(fixedDuring);
+        EXPECT_FALSE(m().isMenuFixed());
+        EXPECT_EQ(h.orca.calls, QStringList{c.item == 1 ? QStringLiteral("silence") : QStringLiteral("restore")});
+    }
+    h.orca.silenced = true;
+    m().jumpConfig();
+    enter(10);
+    EXPECT_EQ(h.last(), QStringLiteral("Orca併用設定メニューです、現在の設定は「Orcaにこのウィンドウを読ませない」です"));
+}
+
 TEST_F(VoiceMenuTest, GroupMenusCarryASummary)
 {
     m().jumpConfig();

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include "base/LineFile.h"
 #include "support/AtSpiDesktop.h"
 
@@ -24,6 +26,37 @@ QString nextLine(QProcess &program, int timeoutMs)
     return program.canReadLine() ? QString::fromUtf8(program.readLine()).trimmed() : QString();
 }
 
+// The program in its window on the desktop, with one board, speaking into the transcript on its
+// standard output; it ends with the object.
+class TranscriptProgram : public QProcess
+{
+public:
+    explicit TranscriptProgram(const AtSpiDesktop &desktop)
+    {
+        LineFile::writeLines(m_work.filePath(QStringLiteral("board.list")),
+            { QStringLiteral("1"), QStringLiteral("趣味"), QStringLiteral("1"), QStringLiteral("1,http://127.0.0.1:1/fish/,釣り") });
+        QProcessEnvironment env = desktop.environment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        setProcessEnvironment(env);
+        start(QStringLiteral(TALVORO_BINARY),
+            { QStringLiteral("--workdir"), m_work.path(), QStringLiteral("--speech"), QStringLiteral("transcript:-:0"),
+                QStringLiteral("--board-list-url"), QStringLiteral("http://127.0.0.1:1/bbsmenu.html") });
+        waitForStarted(WaitMs);
+    }
+    ~TranscriptProgram() override
+    {
+        if (state() != QProcess::NotRunning) {
+            kill();
+            waitForFinished(5000);
+        }
+    }
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_work;
+};
+
 class ScreenReaderKeys : public ::testing::TestWithParam<AtSpiDesktop::Listener>
 {
 };
@@ -32,20 +65,7 @@ TEST_P(ScreenReaderKeys, EveryKeyIsHeardOnce)
 {
     AtSpiDesktop desktop(GetParam());
     ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
-    QTemporaryDir home;
-    QTemporaryDir work;
-    LineFile::writeLines(work.filePath(QStringLiteral("board.list")),
-        { QStringLiteral("1"), QStringLiteral("趣味"), QStringLiteral("1"), QStringLiteral("1,http://127.0.0.1:1/fish/,釣り") });
-
-    QProcess program;
-    QProcessEnvironment env = desktop.environment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(TALVORO_BINARY),
-        { QStringLiteral("--workdir"), work.path(), QStringLiteral("--speech"), QStringLiteral("transcript:-:0"),
-            QStringLiteral("--board-list-url"), QStringLiteral("http://127.0.0.1:1/bbsmenu.html") });
-    ASSERT_TRUE(program.waitForStarted(WaitMs));
+    TranscriptProgram program(desktop);
     ASSERT_EQ(nextLine(program, WaitMs), QStringLiteral("Talvoroを起動しました、保存してある板リストを読み込みました。"))
         << program.readAllStandardError().toStdString();
     ASSERT_TRUE(desktop.waitForApplication(QStringLiteral("talvoro"), WaitMs));
@@ -70,10 +90,49 @@ TEST_P(ScreenReaderKeys, EveryKeyIsHeardOnce)
     // The emergency exit.
     desktop.typeKey(XK_q, { XK_Control_L, XK_Shift_L });
     EXPECT_TRUE(program.waitForFinished(WaitMs));
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished(5000);
+}
+
+// What a braille display shows through the screen reader stays true: the list items as shown, each
+// counter by its caption and value, the message box without the face's characters.
+TEST(ScreenReaderView, NamesAreTrueForBraille)
+{
+    AtSpiDesktop desktop(AtSpiDesktop::Listener::EventListener);
+    ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+    TranscriptProgram program(desktop);
+    ASSERT_FALSE(nextLine(program, WaitMs).isEmpty()) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(desktop.waitForApplication(QStringLiteral("talvoro"), WaitMs));
+    desktop.typeKey(XK_Down);
+    desktop.typeKey(XK_Down);
+    ASSERT_EQ(nextLine(program, WaitMs), QStringLiteral("1,カテゴリー選択(C)"));
+    ASSERT_EQ(nextLine(program, WaitMs), QStringLiteral("2,ブックマーク選択(B)"));
+
+    const QStringList wanted = {
+        QStringLiteral("list item| 2.　ブックマーク選択(B)|"),
+        QStringLiteral("label|選択 2|"),
+        QStringLiteral("label|トータル 6|"),
+        QStringLiteral("label|音量 10|"),
+        QStringLiteral("label|速度 6|"),
+        QStringLiteral("label|ピッチ 5|"),
+        QStringLiteral("text|メッセージ|2,ブックマーク選択(B)"),
+    };
+    // The window follows the key a moment after it is spoken: ask again until it has.
+    QStringList tree;
+    const QDeadlineTimer deadline(WaitMs);
+    do
+        tree = desktop.accessibleTree(QStringLiteral("talvoro"), WaitMs);
+    while (!deadline.hasExpired() && !std::all_of(wanted.begin(), wanted.end(), [&](const QString &w) { return tree.contains(w); }));
+    for (const QString &w : wanted)
+        EXPECT_TRUE(tree.contains(w)) << w.toStdString() << "\n" << tree.join(QLatin1Char('\n')).toStdString();
+    for (const QString &line : tree) {
+        const QString name = line.section(QLatin1Char('|'), 1, 1);
+        bool number = false;
+        name.toInt(&number);
+        EXPECT_FALSE(number) << "a bare number: " << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("‘"))) << "the face as text: " << line.toStdString();
     }
+
+    desktop.typeKey(XK_q, { XK_Control_L, XK_Shift_L });
+    EXPECT_TRUE(program.waitForFinished(WaitMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(AtSpiBus, ScreenReaderKeys,

@@ -1,5 +1,7 @@
 #include "support/AtSpiDesktop.h"
 
+#include "support/StopProcess.h"
+
 #include <QDeadlineTimer>
 
 // Xlib last: its macros (KeyPress, None, …) clash with Qt's names.
@@ -96,17 +98,6 @@ QString AtSpiDesktop::readLine(QProcess &process, int timeoutMs)
     return QString::fromUtf8(process.readLine()).trimmed();
 }
 
-void AtSpiDesktop::stopProcess(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
-
 bool AtSpiDesktop::waitForApplication(const QString &name, int timeoutMs)
 {
     const QString wanted = QStringLiteral("registered ") + name;
@@ -119,6 +110,28 @@ bool AtSpiDesktop::waitForApplication(const QString &name, int timeoutMs)
             break;
     }
     return false;
+}
+
+QStringList AtSpiDesktop::accessibleTree(const QString &name, int timeoutMs)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start(Python, { ToolScript, name, QStringLiteral("--dump") });
+    QStringList lines;
+    if (!tool.waitForStarted(timeoutMs))
+        return lines;
+    bool ended = false;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!ended && !deadline.hasExpired()) {
+        const QString line = readLine(tool, int(qMax<qint64>(1, deadline.remainingTime())));
+        if (line.isEmpty() && tool.state() != QProcess::Running && !tool.canReadLine())
+            break;
+        ended = line == QLatin1String("end");
+        if (!ended && !line.isEmpty())
+            lines << line;
+    }
+    stopProcess(tool);
+    return ended ? lines : QStringList();
 }
 
 void AtSpiDesktop::typeKey(unsigned long keysym, const QList<unsigned long> &modifiers)

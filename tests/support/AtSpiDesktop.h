@@ -28,13 +28,15 @@ public:
     // True once an application of that name has joined the AT-SPI bus and one of its windows is
     // active (keys typed then reach it).
     bool waitForApplication(const QString &name, int timeoutMs);
+    // What a screen reader finds in the application's windows now: one object a line,
+    // "role|name|text" (a line break in a text as "\n"); empty when the tool failed.
+    QStringList accessibleTree(const QString &name, int timeoutMs);
     // Presses and releases a key (an X keysym), with the keysyms of modifiers held around it.
     void typeKey(unsigned long keysym, const QList<unsigned long> &modifiers = {});
 
 private:
     bool startProcess(QProcess &process, const QString &program, const QStringList &arguments);
     QString readLine(QProcess &process, int timeoutMs);
-    void stopProcess(QProcess &process);
 
     QString m_error;
     QString m_display;

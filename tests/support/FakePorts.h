@@ -5,10 +5,13 @@
 
 #include <QMap>
 
+#include <functional>
+
 #include "board/HttpClient.h"
 #include "board/NetworkProbe.h"
 #include "menu/MainWindowPort.h"
 #include "platform/MessageBoxPort.h"
+#include "platform/OrcaSettings.h"
 #include "platform/ScreenReaders.h"
 #include "platform/Sound.h"
 #include "platform/UrlOpener.h"
@@ -79,6 +82,30 @@ public:
     void initialize() override {}
     void blockScreenReaderVoice() override { ++blocks; }
     int blocks = 0;
+};
+
+// Answers with the outcome the test sets and counts the calls.
+class FakeOrcaSettings : public OrcaSettings {
+public:
+    Outcome silence() override
+    {
+        calls << QStringLiteral("silence");
+        if (during)
+            during();
+        return outcome;
+    }
+    Outcome restore() override
+    {
+        calls << QStringLiteral("restore");
+        if (during)
+            during();
+        return outcome;
+    }
+    bool isSilenced() const override { return silenced; }
+    std::function<void()> during; // runs inside each call, as the events of a waiting call would
+    Outcome outcome = Outcome::Done;
+    bool silenced = false;
+    QStringList calls;
 };
 
 class FakeSound : public Sound {

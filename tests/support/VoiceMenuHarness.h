@@ -35,6 +35,7 @@ struct VoiceMenuParts {
     View view;
     FakeMessageBox messages;
     FakeScreenReaders screenReaders;
+    FakeOrcaSettings orca;
     FakeUrlOpener urlOpener;
     FakeSound sound;
     Http web;
@@ -70,7 +71,8 @@ struct VoiceMenuParts {
             .helpPath = path(QStringLiteral("help.txt")),
             .homePage = QStringLiteral("https://home.test/"),
             .soundDir = dir.path(),
-            .boardListUrl = QString() };
+            .boardListUrl = QString(),
+            .orca = &orca };
     }
 };
 
