@@ -4,10 +4,11 @@
 
 Prints three figures, each against a baseline taken in the same run:
   key to first audio sample        vs spd-say of the same text started at the same moment
-  silence between two read parts   vs espeak-ng's pause at 。 inside one text (same rate)
+  silence between two read parts   vs the pause at 。 inside one text, through spd-say and
+                                   espeak-ng alone (same rate)
   start-up to the greeting's sound vs start-up to the greeting's transcript line
 
-Usage: bench/speech_timing.py --talvoro BUILD/src/talvoro [--keys N] [--starts N]
+Usage: bench/speech_timing.py [--talvoro BUILD/src/talvoro] [--starts N] [--read-seconds S]
 Exit status 0 when measured (goals are reported, not enforced), 0 with "skipped: REASON"
 where the sound session cannot run, 1 when a measurement failed.
 """
@@ -218,7 +219,7 @@ class SoundSession:
             return ''
 
     def start(self):
-        for program in ('pulseaudio', 'speech-dispatcher', 'parec', 'spd-say'):
+        for program in ('pulseaudio', 'speech-dispatcher', 'parec', 'spd-say', 'espeak-ng'):
             if not shutil.which(program):
                 raise Skip('%s is not installed (scripts/install-deps installs it)' % program)
         pulse = self._spawn(['pulseaudio', '-n', '--daemonize=no', '--exit-idle-time=-1', '--disable-shm=true',
@@ -491,7 +492,7 @@ def espeak_pause(first, second, rate):
 def measure_startup(talvoro, session, rec, menu, runs):
     """Process start to the greeting's first sound, against process start to the greeting's line
     in the transcript on standard output; the two alternate."""
-    speech, transcript = [], []
+    speech, transcript, at_module = [], [], []
     for n in range(runs):
         if not rec.wait_quiet(400):
             raise Failure('the sink never fell silent')
@@ -503,6 +504,9 @@ def measure_startup(talvoro, session, rec, menu, runs):
         speech.append(onset - program.started)
         rec.wait_quiet(400)  # the greeting is heard out before the program goes
         program.end()
+        handed = [t for t, line in session.server_log() if t >= program.started and line.startswith('Module speak')]
+        if handed:
+            at_module.append(handed[0] - program.started)
 
         read_end, write_end = os.pipe()
         program = Program(talvoro, session, 'start-transcript', 'transcript:-:0', menu, stdout=write_end)
@@ -514,7 +518,7 @@ def measure_startup(talvoro, session, rec, menu, runs):
         if not line:
             raise Failure('no greeting in the transcript of start %d' % (n + 1))
         transcript.append(seen - program.started)
-    return speech, transcript
+    return speech, transcript, at_module
 
 
 def report(label, measured, baseline, baseline_label, goal, unit='ms'):
@@ -532,7 +536,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--talvoro', default=os.path.join(ROOT, 'build-bench', 'src', 'talvoro'))
     parser.add_argument('--starts', type=int, default=5, help='start-ups of each kind')
-    parser.add_argument('--read-seconds', type=float, default=40, help='how long the sample thread is read')
+    parser.add_argument('--read-seconds', type=float, default=60, help='how long the sample thread is read')
     args = parser.parse_args()
     if not os.access(args.talvoro, os.X_OK):
         print('speech_timing: no program at %s' % args.talvoro, file=sys.stderr)
@@ -558,7 +562,7 @@ def main():
         if rec.onset_after(t, START_BOUND) is None:
             raise Skip('speech-dispatcher made no sound in the null sink: ' + session._log('speechd.out'))
 
-        speech_starts, transcript_starts = measure_startup(args.talvoro, session, rec, service.menu, args.starts)
+        speech_starts, transcript_starts, greeting_at_module = measure_startup(args.talvoro, session, rec, service.menu, args.starts)
         texts = key_texts(args.talvoro, session, service.menu)
         program = Program(args.talvoro, session, 'speechd', 'speechd', service.menu)
         try:
@@ -590,6 +594,8 @@ def main():
     print('pause at 、 inside one text (spd-say): %.1f ms median of %d' % (ms(median(commas)), len(commas)))
     print('pause at 。 inside one text (espeak-ng alone, %d words/min): %.1f ms median of %d'
           % (espeak_rate(rate), ms(median(engine)), len(engine)))
+    if median(pauses) < median(engine) / 2:
+        print('  (speech-dispatcher drops a 。 that more text follows, so espeak-ng makes no sentence pause there)')
     if median(engine) > 0:
         print('ratio silence between read parts / pause at 。 (espeak-ng alone) = %.2f (goal <= 1.20)'
               % (median(gaps) / median(engine)))
@@ -599,6 +605,11 @@ def main():
               % tuple([ms(median([b[i] for b in breakdown])) for i in range(3)] + [len(breakdown)]))
     report('start-up to the greeting heard', speech_starts, transcript_starts,
            'start-up to the greeting in the transcript', 1.5)
+    if greeting_at_module:
+        print('  of which: start to the greeting at the module %.1f ms (%.2f x the transcript), '
+              'module to its first sound %.1f ms (medians of %d)'
+              % (ms(median(greeting_at_module)), median(greeting_at_module) / median(transcript_starts),
+                 ms(median(speech_starts) - median(greeting_at_module)), len(greeting_at_module)))
     return 0
 
 
