@@ -408,23 +408,34 @@ def measure_reading(program, session, rec, read_seconds):
     time.sleep(read_seconds)
     program.end()
     rec.wait_quiet(300)
-    log = [(t, line) for t, line in session.server_log() if t >= opened]
-    handed = [t for t, line in log if line.startswith('Module speak')]
-    ends = [t for t, line in log if 'reporting end' in line]
-    # The first two texts are "読み込み中です" and the thread's size, said as it opens; each
-    # later one is handed over when the one before it has been heard.
-    gaps, breakdown = [], []
-    for t in handed[2:]:
+    # A part counts when it followed the end of the text before it: not a text after a stop (a
+    # key, or the thread's size cutting "読み込み中です" as it opens).
+    followed = []
+    ended, stopped, previous_end = False, False, None
+    for t, line in session.server_log():
+        if t < opened:
+            continue
+        if 'reporting end' in line:
+            ended, previous_end = True, t
+        elif line.startswith('Cancel'):
+            stopped = True
+        elif line.startswith('Module speak'):
+            if ended and not stopped:
+                followed.append((t, previous_end))
+            ended, stopped = False, False
+    gaps, breakdown, sounding = [], [], 0
+    for t, end in followed:
         audio_end = rec.last_sound(t - 5, t)
         onset = rec.onset_after(t, 0)
         if audio_end is None or onset is None:
             continue
+        if onset - audio_end < 0.005:
+            sounding += 1  # the text before still sounded when this one reached the module
+            continue
         gaps.append(onset - audio_end)
-        reported = [e for e in ends if audio_end - 0.05 <= e <= t]
-        if reported:
-            # audio end -> the server's END, END -> the next text at the module, module -> its first sound
-            breakdown.append((reported[-1] - audio_end, t - reported[-1], onset - t))
-    return gaps, breakdown
+        # audio end -> the server's END, END -> the next text at the module, module -> its first sound
+        breakdown.append((end - audio_end, t - end, onset - t))
+    return gaps, breakdown, sounding
 
 
 # Sentence pairs in kana only, so that espeak-ng reads every character as Japanese.
@@ -451,6 +462,20 @@ def spd_say_pause(session, rec, first, second, rate):
         ends.append(rec.last_sound(onset, time.monotonic()))
     runs = [(a - onsets[1], b - onsets[1]) for a, b in rec.silences(onsets[1], ends[1], 10)]
     return junction_silence(runs, ends[0] - onsets[0], JUNCTION_TOLERANCE)
+
+
+def module_to_sound(session, rec, text, rate):
+    """From speech-dispatcher handing `text` (said by spd-say) to its module to the first sound."""
+    if not rec.wait_quiet(400):
+        raise Failure('the sink never fell silent')
+    t = time.monotonic()
+    session.spd_say(text, rate)
+    onset = rec.onset_after(t)
+    handed = [at for at, line in session.server_log() if at >= t and line.startswith('Module speak')]
+    if onset is None or not handed:
+        raise Failure('spd-say %r made no sound' % text)
+    rec.wait_quiet(400)
+    return onset - handed[0]
 
 
 def espeak_rate(rate):
@@ -493,6 +518,7 @@ def measure_startup(talvoro, session, rec, menu, runs):
     """Process start to the greeting's first sound, against process start to the greeting's line
     in the transcript on standard output; the two alternate."""
     speech, transcript, at_module = [], [], []
+    greeting = None
     for n in range(runs):
         if not rec.wait_quiet(400):
             raise Failure('the sink never fell silent')
@@ -518,7 +544,8 @@ def measure_startup(talvoro, session, rec, menu, runs):
         if not line:
             raise Failure('no greeting in the transcript of start %d' % (n + 1))
         transcript.append(seen - program.started)
-    return speech, transcript, at_module
+        greeting = line.decode('utf-8', 'replace').strip()
+    return speech, transcript, at_module, greeting
 
 
 def report(label, measured, baseline, baseline_label, goal, unit='ms'):
@@ -562,19 +589,22 @@ def main():
         if rec.onset_after(t, START_BOUND) is None:
             raise Skip('speech-dispatcher made no sound in the null sink: ' + session._log('speechd.out'))
 
-        speech_starts, transcript_starts, greeting_at_module = measure_startup(args.talvoro, session, rec, service.menu, args.starts)
+        speech_starts, transcript_starts, greeting_at_module, greeting = measure_startup(args.talvoro, session, rec, service.menu, args.starts)
         texts = key_texts(args.talvoro, session, service.menu)
         program = Program(args.talvoro, session, 'speechd', 'speechd', service.menu)
         try:
             if rec.onset_after(program.started, START_BOUND) is None:
                 raise Failure('the program said no greeting')
             ours, theirs = measure_keys(program, session, rec, texts, rate)
-            gaps, breakdown = measure_reading(program, session, rec, args.read_seconds)
+            gaps, breakdown, sounding = measure_reading(program, session, rec, args.read_seconds)
         finally:
             program.end()
+        if not gaps:
+            raise Failure('no part of the thread followed the end of the one before')
         pauses = [spd_say_pause(session, rec, a, b, rate) for a, b in SENTENCES]
         commas = [spd_say_pause(session, rec, a[:-1] + '、', b, rate) for a, b in SENTENCES]
         engine = [espeak_pause(a, b, rate) for a, b in SENTENCES]
+        greeting_engine = [module_to_sound(session, rec, greeting, rate) for _ in range(args.starts)]
     except Skip as e:
         print('speech_timing: skipped: %s' % e)
         return 0
@@ -591,6 +621,8 @@ def main():
 
     report('key to first audio sample', ours, theirs, 'spd-say of the same text', 1.0)
     report('silence between read parts', gaps, pauses, 'pause at 。 inside one text (spd-say)', 1.2)
+    if sounding:
+        print('  (%d parts reached the module while the part before still sounded: not counted)' % sounding)
     print('pause at 、 inside one text (spd-say): %.1f ms median of %d' % (ms(median(commas)), len(commas)))
     print('pause at 。 inside one text (espeak-ng alone, %d words/min): %.1f ms median of %d'
           % (espeak_rate(rate), ms(median(engine)), len(engine)))
@@ -610,6 +642,8 @@ def main():
               'module to its first sound %.1f ms (medians of %d)'
               % (ms(median(greeting_at_module)), median(greeting_at_module) / median(transcript_starts),
                  ms(median(speech_starts) - median(greeting_at_module)), len(greeting_at_module)))
+    print('  the greeting said by spd-say: module to its first sound %.1f ms median of %d ("%s")'
+          % (ms(median(greeting_engine)), len(greeting_engine), greeting))
     return 0
 
 
