@@ -122,6 +122,10 @@ void SpeechDispatcherControl::applyEngine()
     m_client->setModule(e.module);
     m_client->setLanguage(Japanese);
     m_client->setVoice(e.voice);
+    // A new connection or module: every level is told again.
+    m_sentPitch.reset();
+    m_sentRate.reset();
+    m_sentVolume.reset();
     applyLevels();
 }
 
@@ -194,10 +198,21 @@ void SpeechDispatcherControl::applyLevels()
     }
     if (!m_open)
         return;
-    m_client->setPitch(m_pitch);
-    m_client->setRate(m_speed);
+    sendLevel(m_sentPitch, m_pitch, &SpeechDispatcherClient::setPitch);
+    sendLevel(m_sentRate, m_speed, &SpeechDispatcherClient::setRate);
     // The mean, rounded towards the louder: level 1 of both stays -80, not silence.
-    m_client->setVolume(int(std::floor((m_volume1 + m_volume2) / 2.0 + 0.5)));
+    sendLevel(m_sentVolume, int(std::floor((m_volume1 + m_volume2) / 2.0 + 0.5)), &SpeechDispatcherClient::setVolume);
+}
+
+void SpeechDispatcherControl::sendLevel(std::optional<int> &sent, int value,
+                                        bool (SpeechDispatcherClient::*set)(int))
+{
+    if (sent == value)
+        return;
+    if ((m_client.get()->*set)(value))
+        sent = value;
+    else
+        sent.reset(); // told again next time
 }
 
 int SpeechDispatcherControl::stallBoundMs(qsizetype textLength)

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/SpeechControl.h"
 #include "platform/SpeechDispatcherClient.h"
@@ -94,6 +95,7 @@ private:
     bool connectClient();
     void applyEngine();
     void applyLevels();
+    void sendLevel(std::optional<int> &sent, int value, bool (SpeechDispatcherClient::*set)(int));
     void finishText();
     void useFallback();
 
@@ -108,6 +110,9 @@ private:
     bool m_listed = false;
     int m_selected = 0;
     int m_pitch = 0, m_speed = 0, m_volume1 = 100, m_volume2 = 100;
+    // The levels the server was last told on this connection and module: each request waits for
+    // the server's answer, and every part of a thread being read sets its pitch.
+    std::optional<int> m_sentPitch, m_sentRate, m_sentVolume;
 
     QTimer m_stall;
     QTimer m_stopBound;

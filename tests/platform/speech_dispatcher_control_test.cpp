@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <thread>
 
 #include "platform/SpeechDispatcherControl.h"
@@ -32,6 +33,7 @@ struct FakeServer {
     int cancels = 0;
     int listings = 0;
     int rate = 0, pitch = 0, volume = 0;
+    int levelRequests = 0; // rate, pitch and volume requests
     QString module, language, voice;
     SpeechDispatcherClient::EventHandler handler;
 };
@@ -64,9 +66,9 @@ public:
         ++s.cancels;
         return !s.cancelFails;
     }
-    bool setRate(int v) override { return s.rate = v, true; }
-    bool setPitch(int v) override { return s.pitch = v, true; }
-    bool setVolume(int v) override { return s.volume = v, true; }
+    bool setRate(int v) override { return ++s.levelRequests, s.rate = v, true; }
+    bool setPitch(int v) override { return ++s.levelRequests, s.pitch = v, true; }
+    bool setVolume(int v) override { return ++s.levelRequests, s.volume = v, true; }
     QStringList modules() override { return s.modules; }
     bool setModule(const QString &m) override { return s.module = m, true; }
     bool setLanguage(const QString &l) override { return s.language = l, true; }
@@ -219,6 +221,33 @@ TEST_F(SpeechDispatcherControlTest, LevelsAreSpeechDispatchersOwn)
     control->setPitch(120);
     EXPECT_EQ(server.rate, -80);
     EXPECT_EQ(server.pitch, 100);
+}
+
+TEST_F(SpeechDispatcherControlTest, OnlyALevelThatChangedIsSentAndEveryLevelAfterAnotherModule)
+{
+    // Every part of a thread sets its pitch before it is spoken; each request waits for the server.
+    auto control = make();
+    struct Case {
+        const char *what;
+        std::function<void()> step;
+        int requests;
+    };
+    const Case cases[] = {
+        {"the same pitch for the next part", [&] { control->setPitch(0); }, 0},
+        {"the same speed and volumes", [&] { control->setSpeed(0); control->setVolume1(100); control->setVolume2(100); }, 0},
+        {"a link's higher pitch", [&] { control->setPitch(40); }, 1},
+        {"back to the plain pitch", [&] { control->setPitch(0); }, 1},
+        {"a lower volume, then the other held at its top", [&] { control->setVolume1(80); control->setVolume2(120); }, 1},
+        {"another module", [&] { control->selectEngine(2); }, 3},
+    };
+    for (const Case &c : cases) {
+        const int before = server.levelRequests;
+        c.step();
+        EXPECT_EQ(server.levelRequests - before, c.requests) << c.what;
+    }
+    EXPECT_EQ(server.module, QStringLiteral("festival"));
+    EXPECT_EQ(server.pitch, 0);
+    EXPECT_EQ(server.volume, 90);
 }
 
 TEST_F(SpeechDispatcherControlTest, EnginesAreModulesThenTheirJapaneseVoicesListedOnlyWhenNamed)
