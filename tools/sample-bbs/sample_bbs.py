@@ -175,10 +175,6 @@ class Handler(BaseHTTPRequestHandler):
     # --- requests ------------------------------------------------------------------------------
 
     def do_GET(self):
-        if self.path.startswith(("http://", "https://")):
-            # Asked as a proxy: the address's own path; its host is the Host header.
-            absolute = urlsplit(self.path)
-            self.path = absolute.path + (f"?{absolute.query}" if absolute.query else "")
         url = urlsplit(self.path)
         query = parse_qs(url.query)
         if url.path.startswith("/_control/"):
@@ -186,6 +182,9 @@ class Handler(BaseHTTPRequestHandler):
             return
         self.server.last_headers = "".join(
             f"{name}: {value}\n" for name, value in self.headers.items()) + f"Request: {self.path}\n"
+        if self.path.startswith(("http://", "https://")):
+            # Asked as a proxy: the address's own path; its host is the Host header.
+            self.path = url.path + (f"?{url.query}" if url.query else "")
         mode, delay = self.server.switches.for_path(self.path)
         if mode == "redirect" and "r" in query:  # the target of the redirection
             mode = "normal"
@@ -215,7 +214,8 @@ class Handler(BaseHTTPRequestHandler):
             response = Response(404, formats.notfound_page())
         elif mode == "empty":
             response = Response(200, b"", response.ctype)
-        elif response.modified is not None:
+        elif response.modified is not None and mode == "normal":
+            # Failure switches answer with the whole file, as before.
             response = self.ranged(response)
         self.send(response, mode, delay)
 
