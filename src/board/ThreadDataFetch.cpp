@@ -230,6 +230,6 @@ void ThreadData::saveHeld()
     const QByteArray line = QByteArray::number(m_held.file.size) + ',' + QByteArray::number(m_held.messages) + ','
         + QByteArray::number(int(m_held.encoding)) + ',' + m_held.file.lastModified + "\r\n";
     // A state that cannot be written is removed: the next fetch is then a whole one.
-    if (!m_work.writeBytes(m_statePath, line))
+    if (!m_work.writeBytes(m_statePath, line, LineFile::Sync::Cached))
         m_work.removeFile(m_statePath);
 }

@@ -53,7 +53,7 @@ public:
     bool addMessages(const QString &board, const QString &key, int count) const;
     // Makes message `number` a deleted one: an earlier part of the file changes.
     bool deleteMessage(const QString &board, const QString &key, int number) const;
-    // Drops a thread the 5ch way (off the list, its file gone from dat/); form "oyster" serves
+    // Drops a thread the 5ch way (its file gone from dat/, the list as it was); form "oyster" serves
     // the file at /BOARD/oyster/NNNN/KEY.dat, "pastlog" and "article" only the read.cgi page
     // in that form.
     bool archiveThread(const QString &board, const QString &key, const QString &form) const;

@@ -285,11 +285,11 @@ class Content:
         return True
 
     def archive(self, folder, key, form):
-        """Drops a thread from the board the 5ch way: off the list, its file gone from dat/."""
+        """Drops a thread the 5ch way: its file leaves dat/ (the thread list is left as it is, as
+        when a list is older than the move; /_control/drop takes it off)."""
         thread = self.find(folder, key)
         if thread is None or form not in ("oyster", "pastlog", "article"):
             return False
-        thread.listed = False
         thread.archive = form
         return True
 
