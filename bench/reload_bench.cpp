@@ -1,18 +1,19 @@
 // Reloading a 1,000-message thread that has 5 new messages, from a server that honours ranges:
 // the bytes transferred against the new messages' bytes (goal <= 2), and the time of the reload
-// against decoding the new bytes plus appending their log lines (goal <= 1.5). Converting a
+// against decoding the new bytes plus appending their log lines (goal <= 1.5); the state of the
+// thread file is written when the thread is left, not at each reload. Converting a
 // 1,000-message read.cgi page into records against decoding its bytes (goal <= 4).
 #include "RatioReporter.h"
 #include "ThreadFixture.h"
 #include "base/ConfigStore.h"
-#include "base/LineFile.h"
+#include "base/WorkFolder.h"
 #include "board/BoardList.h"
 #include "board/PageDecoder.h"
 #include "board/ReadCgiPageConverter.h"
 #include "board/ThreadData.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -123,12 +124,14 @@ void decodeAndAppend(benchmark::State &state)
     const Growth g = growth();
     const QByteArray added = g.bytes.mid(g.sizes.at(0), g.sizes.at(1) - g.sizes.at(0));
     QTemporaryDir dir;
-    const QString log = dir.filePath(QStringLiteral("1106000600.log"));
-    QFile::copy(QStringLiteral("/dev/null"), log);
+    // Where the thread's log is: in its board folder.
+    QDir(dir.path()).mkpath(QStringLiteral("趣味/鉄道"));
+    const QString log = dir.filePath(QStringLiteral("趣味/鉄道/1106000600.log"));
+    const WorkFolder work(dir.path());
     for (auto _ : state) {
         const QString text = PageDecoder::decodePage(added);
-        // About the bytes of the log lines the new messages become.
-        LineFile::appendBytes(log, Cp932::encode(text));
+        // About the bytes of the log lines the new messages become, added as the log is.
+        work.appendBytes(log, Cp932::encode(text));
         benchmark::DoNotOptimize(text.size());
     }
 }

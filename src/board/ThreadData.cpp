@@ -93,6 +93,12 @@ ThreadData::ThreadData(const QString &workdir)
 {
 }
 
+ThreadData::~ThreadData()
+{
+    if (m_heldUnsaved)
+        saveHeld();
+}
+
 bool ThreadData::initialize(BoardList &blist, HttpClient &http, const QString &title, const QString &thread_url,
     const QString &path, int current_max, const SettingsSource &settings, bool offline)
 {
@@ -145,6 +151,9 @@ bool ThreadData::initialize(BoardList &blist, HttpClient &http, const QString &t
 
 void ThreadData::openAddress()
 {
+    // The thread left behind keeps what is known of its file.
+    if (m_heldUnsaved)
+        saveHeld();
     m_machi = m_url.contains(QLatin1String("read.pl"), Qt::CaseInsensitive);
     if (m_machi) {
         const qsizetype at = m_url.indexOf(QLatin1String("&KEY="), 0, Qt::CaseInsensitive);

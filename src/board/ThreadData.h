@@ -29,6 +29,8 @@ public:
 
     // workdir: the working folder the board folders are relative to.
     explicit ThreadData(const QString &workdir);
+    // Writes what is known of the thread file last fetched (see saveHeld).
+    ~ThreadData();
 
     // Opens the thread at thread_url whose board folder is path ("category\board").
     // current_max: the thread list's message count, -1 for a thread that fell off the server
@@ -165,6 +167,7 @@ private:
         JapaneseDecoder::Encoding encoding = JapaneseDecoder::Encoding::ShiftJis;
     };
     HeldFile m_held;
+    bool m_heldUnsaved = false; // messages were appended since the state file was written
     bool m_offline = false;
     bool m_machi = false;
     int m_max = 0;

@@ -185,8 +185,9 @@ bool ThreadData::takeAddedLines(const QByteArray &bytes, const DatDownload::Held
     m_held.file = held;
     m_held.messages = loadedCount();
     m_max = std::max(m_max, loadedCount());
-    if (noteSave(appendLog(from)))
-        saveHeld();
+    // The state is written when the thread is left: until then a reload needs only memory, and
+    // a state left behind by a crash names fewer messages than the log, which means a whole fetch.
+    m_heldUnsaved = noteSave(appendLog(from));
     return true;
 }
 
@@ -220,6 +221,7 @@ bool ThreadData::readHeld()
 
 void ThreadData::saveHeld()
 {
+    m_heldUnsaved = false;
     if (m_statePath.isEmpty())
         return;
     if (m_held.file.size <= 0) {
