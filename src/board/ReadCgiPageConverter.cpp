@@ -4,6 +4,12 @@ namespace
 {
 
 const QString DeletedLine = QStringLiteral("あぼーん<>あぼーん<>あぼーん<>あぼーん<>\n");
+constexpr QStringView PostUserName(u"class=\"postusername\"");
+constexpr QStringView Name(u"class=\"name\"");
+constexpr QStringView Date(u"class=\"date\"");
+constexpr QStringView Uid(u"class=\"uid\"");
+constexpr QStringView PostContent(u"class=\"post-content\"");
+constexpr QStringView MessageText(u"class=\"message\"");
 
 // The digits at the start of text (after spaces), or 0 when there are none or too many.
 int leadingNumber(QStringView text)
@@ -19,11 +25,10 @@ int leadingNumber(QStringView text)
     return i == 0 ? 0 : value;
 }
 
-// The content of the element whose class attribute is exactly `cls`, up to the first closing
-// tag of its own name; empty (null) when there is none.
-QStringView elementText(QStringView chunk, QLatin1StringView cls)
+// The content of the element whose attribute is `attr` (class="…"), up to the first closing tag
+// of its own name; empty (null) when there is none.
+QStringView elementText(QStringView chunk, QStringView attr)
 {
-    const QString attr = QLatin1String("class=\"") + cls + QLatin1Char('"');
     const qsizetype at = chunk.indexOf(attr);
     if (at < 0)
         return {};
@@ -34,10 +39,15 @@ QStringView elementText(QStringView chunk, QLatin1StringView cls)
     qsizetype nameEnd = open + 1;
     while (nameEnd < at && chunk[nameEnd].isLetter())
         ++nameEnd;
-    const QString close = QLatin1String("</") + chunk.sliced(open + 1, nameEnd - open - 1).toString() + QLatin1Char('>');
-    qsizetype end = chunk.indexOf(close, start + 1);
-    if (end < 0)
-        end = chunk.size();
+    const QStringView tag = chunk.sliced(open + 1, nameEnd - open - 1);
+    qsizetype end = chunk.size();
+    for (qsizetype close = chunk.indexOf(u"</", start + 1); close >= 0; close = chunk.indexOf(u"</", close + 2)) {
+        const qsizetype after = close + 2 + tag.size();
+        if (after < chunk.size() && chunk[after] == u'>' && chunk.sliced(close + 2, tag.size()) == tag) {
+            end = close;
+            break;
+        }
+    }
     return chunk.sliced(start + 1, end - start - 1);
 }
 
@@ -131,6 +141,11 @@ QString mailOf(QStringView name)
 // A field of the thread file: no line breaks and no field separator inside.
 void appendField(QString &out, QStringView text)
 {
+    if (!text.contains(u'\n') && !text.contains(u'\r') && !text.contains(u"<>")) {
+        out.append(text);
+        out.append(QLatin1String("<>"));
+        return;
+    }
     for (const QChar c : text) {
         if (c == u'\n' || c == u'\r')
             continue;
@@ -197,16 +212,16 @@ QString postPage(QStringView page, QLatin1StringView marker)
         m.number = numberAt < 0 || numberEnd < 0 ? 0 : leadingNumber(chunk.sliced(numberAt + 1, numberEnd - numberAt - 1));
         if (m.number == 0)
             continue;
-        m.nameHtml = elementText(chunk, QLatin1StringView("postusername"));
+        m.nameHtml = elementText(chunk, PostUserName);
         if (m.nameHtml.isNull())
-            m.nameHtml = elementText(chunk, QLatin1StringView("name"));
-        const QString uid = withoutTag(elementText(chunk, QLatin1StringView("uid")), QLatin1StringView("span"));
-        m.dateAndId = withoutTag(elementText(chunk, QLatin1StringView("date")), QLatin1StringView("span"));
+            m.nameHtml = elementText(chunk, Name);
+        const QString uid = withoutTag(elementText(chunk, Uid), QLatin1StringView("span"));
+        m.dateAndId = withoutTag(elementText(chunk, Date), QLatin1StringView("span"));
         if (!uid.isEmpty())
             m.dateAndId += QLatin1Char(' ') + uid;
-        m.body = elementText(chunk, QLatin1StringView("post-content"));
+        m.body = elementText(chunk, PostContent);
         if (m.body.isNull())
-            m.body = elementText(chunk, QLatin1StringView("message"));
+            m.body = elementText(chunk, MessageText);
         m.body = unwrapped(m.body, { QLatin1StringView("span") });
         appendMessage(out, last, m);
     }
