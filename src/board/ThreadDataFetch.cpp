@@ -7,7 +7,6 @@
 #include "board/HttpClient.h"
 #include "board/PageDecoder.h"
 #include "board/ReadCgiPageConverter.h"
-#include "board/Utf8Text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,15 +47,6 @@ void removeBold(QString &text)
         return;
     out.append(QStringView(c + copied, n - copied));
     text = out;
-}
-
-// The encoding a whole file is read in (as PageDecoder picks it), so that later parts of it are
-// read the same way.
-JapaneseDecoder::Encoding encodingOf(const QByteArray &bytes)
-{
-    if (Utf8Text::isUtf8(bytes, PageDecoder::Utf8TestLength))
-        return JapaneseDecoder::Encoding::Utf8;
-    return JapaneseDecoder::detect(bytes);
 }
 
 // The records of the whole lines of a thread file's text (a cut-off last line is left out).
@@ -104,8 +94,9 @@ bool ThreadData::getDatData()
     case DatDownload::Outcome::Appended:
         return takeAddedLines(got.bytes, got.held);
     case DatDownload::Outcome::Whole: {
-        const JapaneseDecoder::Encoding encoding = encodingOf(got.bytes);
-        QString text = PageDecoder::decodePage(got.bytes);
+        // Later parts of the file are read in the encoding the whole was read in.
+        JapaneseDecoder::Encoding encoding = JapaneseDecoder::Encoding::ShiftJis;
+        QString text = PageDecoder::decodePage(got.bytes, &encoding);
         if (isThreadFile(text))
             return takeWholeFile(std::move(text), got.held, encoding);
         // A page in the file's place (a redirect to the board, an error page): the file is gone.
@@ -129,9 +120,10 @@ bool ThreadData::readPastLog(const QString &fileKey)
                 m_fetch = Fetch::Cancelled;
                 return false;
             }
-            // Past logs are not fetched in parts: nothing is held for them.
+            // Past logs are not fetched in parts: nothing is held for them (nor their encoding).
             if (got.outcome == DatDownload::Outcome::Whole
-                && takeWholeFile(PageDecoder::decodePage(got.bytes), DatDownload::Held {}, encodingOf(got.bytes)))
+                && takeWholeFile(PageDecoder::decodePage(got.bytes), DatDownload::Held {},
+                    JapaneseDecoder::Encoding::ShiftJis))
                 return true;
             continue;
         }
