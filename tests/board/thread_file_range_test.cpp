@@ -164,6 +164,22 @@ TEST_F(ThreadRangeTest, AnswersThatDoNotFitTheBytesHeldNeverSpoilTheLog)
     }
 }
 
+// Added lines are read in the encoding the whole file was read in (here UTF-8, which their
+// few bytes alone would not show).
+TEST_F(ThreadRangeTest, AddedLinesAreReadInTheWholeFilesEncoding)
+{
+    m_server.answer(path(), answer(200, datFile(50).toUtf8()));
+    ASSERT_TRUE(openReal());
+    ASSERT_EQ(m_thread->getMessageLoadedNum(), 50);
+    const qint64 held = datFile(50).toUtf8().size();
+    const QByteArray added = QStringLiteral("ｷﾀ<><>2005/03/17(木) 12:34:56 ID:id51<> 本文 <>\n").toUtf8();
+    m_server.answerRange(path(), answer(206, '\n' + added, { range(held - 1, added.size() + 1, held + added.size()) }));
+    m_thread->download(true);
+    ASSERT_EQ(m_thread->lastFetch(), Fetch::Appended);
+    int last = 51;
+    EXPECT_EQ(m_thread->getOrgHeader(last), QStringLiteral("51 名前:ｷﾀ ：2005/03/17(木) 12:34:56 ID:id51"));
+}
+
 // The next fetch after half a line asks again from the same byte.
 TEST_F(ThreadRangeTest, HalfALineIsAskedForAgain)
 {
