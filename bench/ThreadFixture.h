@@ -43,7 +43,15 @@ public:
     QByteArray getBinary2(const QString &url, const QString &, QString &location_url) override
     {
         location_url = url;
+        m_result = DownloadResult {};
+        m_result.status = DownloadResult::Status::Success;
+        m_result.httpStatus = 200;
         return m_bytes;
+    }
+    // A server that ignores ranges: the whole file every time.
+    QByteArray getPart(const QString &url, qint64, const QByteArray &, QString &location_url) override
+    {
+        return getBinary2(url, QString(), location_url);
     }
 
 private:

@@ -86,6 +86,11 @@ bool LineFile::replaceWithoutFlush(const QByteArray &from, const QByteArray &to)
 
 bool LineFile::appendLines(const QString &path, const QStringList &lines)
 {
+    return appendBytes(path, encodeLines(lines));
+}
+
+bool LineFile::appendBytes(const QString &path, const QByteArray &bytes)
+{
     // Never through a final link: it may lead out of the working folder.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
                           0644);
@@ -95,8 +100,12 @@ bool LineFile::appendLines(const QString &path, const QStringList &lines)
             ::close(fd);
         return false;
     }
-    const QByteArray bytes = encodeLines(lines);
-    return file.write(bytes) == bytes.size() && file.flush();
+    const qint64 before = file.size();
+    if (file.write(bytes) == bytes.size() && file.flush())
+        return true;
+    // A part written is taken back: no half line stays at the end.
+    file.resize(before);
+    return false;
 }
 
 QByteArray LineFile::encodeLines(const QStringList &lines)

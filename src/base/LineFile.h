@@ -25,6 +25,8 @@ public:
     static bool writeText(const QString &path, const QString &text, Sync sync = Sync::Durable);
     // Adds the lines at the end, creating the file when missing; false for a link at path.
     static bool appendLines(const QString &path, const QStringList &lines);
+    // Adds bytes at the end; a failed write leaves the file as it was (as far as it can be cut back).
+    static bool appendBytes(const QString &path, const QByteArray &bytes);
 
     // lines, each followed by CR LF, in code page 932.
     static QByteArray encodeLines(const QStringList &lines);

@@ -75,15 +75,20 @@ bool WorkFolder::writeLines(const QString &file, const QStringList &lines, LineF
 
 bool WorkFolder::appendLines(const QString &file, const QStringList &lines) const
 {
+    return appendBytes(file, LineFile::encodeLines(lines));
+}
+
+bool WorkFolder::appendBytes(const QString &file, const QByteArray &bytes) const
+{
     if (!holds(file))
         return false;
     if (!QFileInfo(file).isSymLink())
-        return LineFile::appendLines(file, lines);
+        return LineFile::appendBytes(file, bytes);
     // A link is replaced by a file of the program's own with what it led to (if anything) and
-    // the new lines, never appended through.
+    // the new bytes, never appended through.
     QFile old(file);
     const QByteArray before = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
-    return LineFile::writeBytes(file, before + LineFile::encodeLines(lines));
+    return LineFile::writeBytes(file, before + bytes);
 }
 
 bool WorkFolder::removeFile(const QString &file) const

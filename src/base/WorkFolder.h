@@ -26,6 +26,7 @@ public:
     bool writeBytes(const QString &file, const QByteArray &bytes, LineFile::Sync sync = LineFile::Sync::Durable) const;
     bool writeLines(const QString &file, const QStringList &lines, LineFile::Sync sync = LineFile::Sync::Durable) const;
     bool appendLines(const QString &file, const QStringList &lines) const;
+    bool appendBytes(const QString &file, const QByteArray &bytes) const;
     // Deletes the file (a link itself, not what it leads to).
     bool removeFile(const QString &file) const;
 

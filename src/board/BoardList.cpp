@@ -506,6 +506,9 @@ bool BoardList::deleteBoardData(int category_idx, int board_idx)
     bool all = true;
     for (const QString &name : logs)
         all = m_work.removeFile(folder.filePath(name)) && all;
+    // What was known of the threads' files goes with their logs.
+    for (const QString &name : folder.entryList({ QStringLiteral("*.state") }, QDir::Files | QDir::CaseSensitive))
+        m_work.removeFile(folder.filePath(name));
     return all;
 }
 

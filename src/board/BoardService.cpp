@@ -114,6 +114,12 @@ QString BoardService::threadFileUrl(const QString &key) const
     return boardUrl() + QStringLiteral("dat/") + key + QStringLiteral(".dat");
 }
 
+QList<BoardService::PastLog> BoardService::pastLogs(const QString &key) const
+{
+    Q_UNUSED(key);
+    return {};
+}
+
 QString BoardService::postUrl() const
 {
     return origin() + QStringLiteral("/test/bbs.cgi");

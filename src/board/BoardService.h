@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -30,6 +31,12 @@ public:
     virtual QString threadPrefix() const;
     // The thread's file; empty for a service that serves threads as pages.
     virtual QString threadFileUrl(const QString &key) const;
+    // Where a thread whose file is no longer served may still be read, in the order to try.
+    struct PastLog {
+        QString url;
+        bool page = false; // a read.cgi page, not a thread file
+    };
+    virtual QList<PastLog> pastLogs(const QString &key) const;
     // Where a post is sent.
     virtual QString postUrl() const;
     virtual bool isMachi() const { return false; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 // What became of the HTTP client's last request: a plain value the caller reads afterwards.
@@ -19,6 +20,8 @@ struct DownloadResult {
     int httpStatus = 0;    // 0 when no status line arrived
     qint64 received = 0;   // body bytes read
     qint64 expected = -1;  // Content-Length; -1 when absent or not a number
+    QByteArray lastModified; // the Last-Modified header as sent; empty when absent
+    QByteArray contentRange; // the Content-Range header as sent; empty when absent
 
     bool ok() const { return status == Status::Success; }
 };

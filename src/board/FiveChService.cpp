@@ -70,3 +70,12 @@ QString FiveChService::currentAddress(const QString &url)
     }
     return url;
 }
+
+QList<BoardService::PastLog> FiveChService::pastLogs(const QString &key) const
+{
+    // The folder is named by the key's first four digits (nine-digit keys too).
+    return { PastLog { boardUrl() + QStringLiteral("oyster/") + key.left(4) + QLatin1Char('/') + key
+                           + QStringLiteral(".dat"),
+                 false },
+        PastLog { threadPrefix() + key + QLatin1Char('/'), true } };
+}

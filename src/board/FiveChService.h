@@ -12,6 +12,10 @@ public:
 
     using BoardService::BoardService;
 
+    // A dropped thread: its file in the board's "oyster" folder, then its read.cgi page (the only
+    // form a thread moved to a past-log server is served in).
+    QList<PastLog> pastLogs(const QString &key) const override;
+
     // host (a port allowed) belongs to 5ch, bbspink or one of 5ch's old domains.
     static bool servesHost(QStringView host);
     // host (a port allowed) is on one of 5ch's old domains.

@@ -200,6 +200,8 @@ void HttpClient::finishResult(QNetworkReply *reply, qint64 bodySize)
     const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_result.httpStatus = code.isValid() ? code.toInt() : 0;
     m_result.received = bodySize;
+    m_result.lastModified = reply->rawHeader("Last-Modified").trimmed();
+    m_result.contentRange = reply->rawHeader("Content-Range").trimmed();
     const QNetworkReply::NetworkError error = reply->error();
     if (m_abortReason != Status::None)
         m_result.status = m_abortReason;
@@ -223,6 +225,26 @@ void HttpClient::abortReply(DownloadResult::Status reason)
 }
 
 QByteArray HttpClient::getBinary2(const QString &url, const QString &referer, QString &location_url)
+{
+    return fetch(url, referer, location_url, {});
+}
+
+QByteArray HttpClient::getPart(const QString &url, qint64 from, const QByteArray &ifModifiedSince,
+    QString &location_url)
+{
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    if (from >= 0) {
+        headers.append(std::pair<QByteArray, QByteArray>("Range", "bytes=" + QByteArray::number(from) + '-'));
+        // Offsets count the file's own bytes: no compression.
+        headers.append(std::pair<QByteArray, QByteArray>("Accept-Encoding", "identity"));
+    }
+    if (!ifModifiedSince.isEmpty())
+        headers.append(std::pair<QByteArray, QByteArray>("If-Modified-Since", ifModifiedSince));
+    return fetch(url, QString(), location_url, headers);
+}
+
+QByteArray HttpClient::fetch(const QString &url, const QString &referer, QString &location_url,
+    const QList<std::pair<QByteArray, QByteArray>> &headers)
 {
     location_url.clear();
     if (m_reply)
@@ -275,6 +297,8 @@ QByteArray HttpClient::getBinary2(const QString &url, const QString &referer, QS
     QNetworkRequest request{QUrl(target, QUrl::TolerantMode)};
     if (!referer.isEmpty())
         request.setRawHeader("Referer", referer.toUtf8());
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
     const QByteArray body = perform(request, nullptr, &location_url);
     location_url += fragment;
     return m_result.ok() ? body : QByteArray();

@@ -3,8 +3,10 @@
 #include "board/DownloadResult.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <memory>
+#include <utility>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -34,6 +36,11 @@ public:
                       int send_tout);
 
     virtual QByteArray getBinary2(const QString &url, const QString &referer, QString &location_url);
+    // A GET of the file's bytes from offset `from` on (from < 0: all of it), answered with 304
+    // when it has not changed since ifModifiedSince (empty: no condition). The body of a 2xx
+    // answer; lastResult() holds the status, Content-Range and Last-Modified.
+    virtual QByteArray getPart(const QString &url, qint64 from, const QByteArray &ifModifiedSince,
+        QString &location_url);
     virtual QString get2(const QString &url, const QString &referer, QString &location_url,
                          QString &nkf_option);
     virtual QString post(const QString &host, const QString &object, const QString &referer,
@@ -61,6 +68,8 @@ public:
     int sendTimeout() const { return m_send_tout; }
 
 protected:
+    QByteArray fetch(const QString &url, const QString &referer, QString &location_url,
+        const QList<std::pair<QByteArray, QByteArray>> &headers);
     // Runs one request; the body as it arrived (m_result says whether it is whole).
     QByteArray perform(QNetworkRequest &request, const QByteArray *postBody, QString *location);
     void applyProxy(const QString &url);

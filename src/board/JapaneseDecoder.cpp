@@ -280,12 +280,15 @@ JapaneseDecoder::Encoding JapaneseDecoder::detect(const QByteArray &bytes)
     return detectIn(beforeNull(bytes));
 }
 
-QString JapaneseDecoder::decode(const QByteArray &bytes)
+QString JapaneseDecoder::decode(const QByteArray &bytes, Encoding *detected)
 {
     QByteArray input = bytes; // shared; copied only when cut
     if (cutAtNull(input) == 0)
         return QString();
-    return decodeAs(input, detectIn(input));
+    const Encoding encoding = detectIn(input);
+    if (detected)
+        *detected = encoding;
+    return decodeAs(input, encoding);
 }
 
 QString JapaneseDecoder::decodeAs(const QByteArray &bytes, Encoding encoding)

@@ -20,7 +20,8 @@ public:
     static Encoding detect(const QByteArray &bytes);
 
     // The detected encoding decoded (Shift_JIS as code page 932); invalid bytes become U+FFFD.
-    static QString decode(const QByteArray &bytes);
+    // detected, when given, is set to the encoding found (left as it was for empty input).
+    static QString decode(const QByteArray &bytes, Encoding *detected = nullptr);
     // The bytes as they are (no cut at a NUL) in the given encoding.
     static QString decodeAs(const QByteArray &bytes, Encoding encoding);
 

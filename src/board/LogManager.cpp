@@ -7,11 +7,13 @@
 #include "board/ThreadList.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace
 {
 
 const QString LogSuffix = QStringLiteral(".log");
+const QString StateSuffix = QStringLiteral(".state");
 
 } // namespace
 
@@ -56,5 +58,9 @@ void LogManager::deleteInBoard(HttpClient &http, BoardList &blist, BookmarkList 
             continue;
         if (!work.removeFile(folder.filePath(name)))
             return; // the rest waits for the next pruning
+        // What was known of the thread's file goes with its log.
+        const QString state = folder.filePath(key + StateSuffix);
+        if (QFileInfo::exists(state))
+            work.removeFile(state);
     }
 }

@@ -85,46 +85,18 @@ int indexPosition(const QString &text)
     return ok && value > 0 ? value : 0;
 }
 
-// A thread file has at least one whole line, and its first line has the five fields of a
-// message. An error or maintenance page has neither and must not replace the log.
-bool isThreadFile(const QString &text)
-{
-    const qsizetype end = text.indexOf(QLatin1Char('\n'));
-    if (end < 0)
-        return false;
-    return QStringView(text).left(end).count(QLatin1String("<>")) == 4;
-}
-
-// Removes every "<b>" and "</b>" in any case, as a global replace of "<\\/?b>" would: the two
-// never overlap, and "b" has no case partner outside ASCII.
-void removeBold(QString &text)
-{
-    const char16_t *c = QStringView(text).utf16();
-    const qsizetype n = text.size();
-    QString out;
-    qsizetype copied = 0;
-    for (qsizetype at = TextScan::indexOfTag(text, u'b'); at >= 0; at = TextScan::indexOfTag(text, u'b', at + 1)) {
-        const qsizetype slash = c[at + 1] == u'/' ? 1 : 0;
-        if (at + slash + 3 > n || (c[at + slash + 1] | 0x20) != u'b' || c[at + slash + 2] != u'>')
-            continue;
-        if (out.isNull())
-            out.reserve(n);
-        out.append(QStringView(c + copied, at - copied));
-        copied = at + slash + 3;
-        at = copied - 1;
-    }
-    if (out.isNull())
-        return;
-    out.append(QStringView(c + copied, n - copied));
-    text = out;
-}
-
 } // namespace
 
 ThreadData::ThreadData(const QString &workdir)
     : m_workdir(workdir)
     , m_work(workdir)
 {
+}
+
+ThreadData::~ThreadData()
+{
+    if (m_heldUnsaved)
+        saveHeld();
 }
 
 bool ThreadData::initialize(BoardList &blist, HttpClient &http, const QString &title, const QString &thread_url,
@@ -152,8 +124,12 @@ bool ThreadData::initialize(BoardList &blist, HttpClient &http, const QString &t
         // thread is not fetched or the fetch brought no thread file.
         const bool fetch = current_max >= 0 && !m_offline;
         openAddress();
+        // Only what was added since the last fetch is asked for, on top of the log.
+        const bool logFirst = fetch && readHeld();
+        if (logFirst)
+            loadLog();
         // A fetch that brought nothing creates no log: a thread never read stays without one.
-        if (!fetch || (!downloadThread() && QFileInfo::exists(m_logPath)))
+        if (!fetch || (!downloadThread() && !logFirst && QFileInfo::exists(m_logPath)))
             loadLog();
         if (current_max < 0) {
             // Fallen off the server: the log is all there is.
@@ -175,6 +151,9 @@ bool ThreadData::initialize(BoardList &blist, HttpClient &http, const QString &t
 
 void ThreadData::openAddress()
 {
+    // The thread left behind keeps what is known of its file.
+    if (m_heldUnsaved)
+        saveHeld();
     m_machi = m_url.contains(QLatin1String("read.pl"), Qt::CaseInsensitive);
     if (m_machi) {
         const qsizetype at = m_url.indexOf(QLatin1String("&KEY="), 0, Qt::CaseInsensitive);
@@ -184,6 +163,8 @@ void ThreadData::openAddress()
     }
     const bool onDisk = !m_boardDir.isEmpty() && SafePath::isThreadKey(m_key);
     m_logPath = onDisk ? m_boardDir + QLatin1Char('/') + m_key + QLatin1String(".log") : QString();
+    m_statePath = onDisk ? m_boardDir + QLatin1Char('/') + m_key + QLatin1String(".state") : QString();
+    m_held = HeldFile {};
     m_indexPath = onDisk ? m_boardDir + QLatin1String("/thread.idx") : QString();
     m_records.clear();
     m_index.clear();
@@ -209,51 +190,6 @@ bool ThreadData::getHtmlData(const QString &url)
 {
     Q_UNUSED(url);
     return false;
-}
-
-bool ThreadData::getDatData()
-{
-    if (!m_http)
-        return false;
-    // http:, "", host, test, read.cgi, board, key
-    const QStringList parts = m_url.split(QLatin1Char('/'));
-    if (parts.size() < 7)
-        return false;
-    // The file is fetched with the thread's own scheme and host.
-    const QString fileUrl = BoardService::forThread(m_url)->threadFileUrl(parts.at(6));
-    QString location;
-    QString nkf;
-    QString text = m_http->get2(fileUrl, QString(), location, nkf);
-    m_fetch = Fetch::Failed;
-    if (text.isEmpty()) {
-        if (m_http->lastResult().status == DownloadResult::Status::Cancelled)
-            m_fetch = Fetch::Cancelled;
-        return false;
-    }
-    removeBold(text);
-    if (!isThreadFile(text))
-        return false;
-
-    QList<MessageRecord> records;
-    // Only lines ended by a line feed count; a cut-off last line waits for the next download.
-    const QStringView all(text);
-    qsizetype start = 0;
-    TextScan::forEach(all, u'\n', [&](qsizetype end) {
-        records.append(convertDatLine(all.sliced(start, end - start)));
-        start = end + 1;
-        return start;
-    });
-    // A thread never shrinks (a deleted message stays as a line): a shorter file is not the
-    // whole of this thread and replaces nothing.
-    if (records.size() < std::max(loadedCount(), logLineCount()))
-        return false;
-    m_records = std::move(records);
-    m_fetch = Fetch::Replaced;
-    if (loadedCount() >= 1) {
-        m_max = std::max(m_max, loadedCount());
-        saveLog();
-    }
-    return true;
 }
 
 void ThreadData::loadLog()
@@ -297,20 +233,21 @@ int ThreadData::logLineCount() const
     return int(file.readAll().count('\n'));
 }
 
-bool ThreadData::saveLog()
+QByteArray ThreadData::encodeLog(int from) const
 {
-    if (m_logPath.isEmpty())
-        return true;
-    m_work.makeFolder(m_boardDir);
     // Encoded field by field into one buffer: the same bytes as the lines joined and encoded.
+    const QList<MessageRecord> &records = m_records;
     qsizetype units = 0;
-    for (const MessageRecord &rec : std::as_const(m_records))
+    for (qsizetype i = from; i < records.size(); ++i) {
+        const MessageRecord &rec = records.at(i);
         units += rec.name.size() + rec.mail.size() + rec.date.size() + rec.body.size() + rec.id.size()
             + rec.host.size() + 9;
+    }
     QByteArray bytes(Cp932::maxBytes(units), Qt::Uninitialized);
     qsizetype used = 0;
     const QLatin1StringView comma(",");
-    for (const MessageRecord &rec : std::as_const(m_records)) {
+    for (qsizetype i = from; i < records.size(); ++i) {
+        const MessageRecord &rec = records.at(i);
         addLogField(bytes, used, rec.name, false);
         addAscii(bytes, used, comma);
         addLogField(bytes, used, rec.mail, false);
@@ -327,7 +264,23 @@ bool ThreadData::saveLog()
         addAscii(bytes, used, QLatin1StringView("\r\n"));
     }
     bytes.truncate(used);
-    return noteSave(m_work.writeBytes(m_logPath, bytes));
+    return bytes;
+}
+
+bool ThreadData::saveLog()
+{
+    if (m_logPath.isEmpty())
+        return true;
+    m_work.makeFolder(m_boardDir);
+    return noteSave(m_work.writeBytes(m_logPath, encodeLog(0)));
+}
+
+bool ThreadData::appendLog(int from)
+{
+    if (m_logPath.isEmpty())
+        return true;
+    // A failed append is taken back by the file; the whole log is then written anew.
+    return m_work.appendBytes(m_logPath, encodeLog(from)) || saveLog();
 }
 
 bool ThreadData::readIndexFile()

@@ -2,6 +2,8 @@
 
 #include "base/Setting.h"
 #include "base/WorkFolder.h"
+#include "board/DatDownload.h"
+#include "board/JapaneseDecoder.h"
 #include "board/MessageRecord.h"
 
 #include <QList>
@@ -27,19 +29,23 @@ public:
 
     // workdir: the working folder the board folders are relative to.
     explicit ThreadData(const QString &workdir);
+    // Writes what is known of the thread file last fetched (see saveHeld).
+    ~ThreadData();
 
     // Opens the thread at thread_url whose board folder is path ("category\board").
     // current_max: the thread list's message count, -1 for a thread that fell off the server
     // (read from its log alone). True once the thread is ready, which it always is.
     bool initialize(BoardList &blist, HttpClient &http, const QString &title, const QString &thread_url,
         const QString &path, int current_max, const SettingsSource &settings, bool offline);
-    // Fetches the whole thread again and rewrites the log; with allread false only when fewer
-    // messages are loaded than known. Always true.
+    // Fetches the thread again (only what was added, when the log holds the file as fetched
+    // last) and updates the log; with allread false only when fewer messages are loaded than
+    // known. Always true.
     bool download(bool allread);
 
     // What the last fetch of initialize or Download did. A failed or cancelled one left the
     // records (and the log) as they were; so did a thread file with fewer messages than the log.
-    enum class Fetch { None, Replaced, Failed, Cancelled };
+    // Appended: only the messages added since the last fetch came, and were added to the log.
+    enum class Fetch { None, Replaced, Appended, Unchanged, Failed, Cancelled };
     Fetch lastFetch() const { return m_fetch; }
 
     QString threadUrl() const { return m_url; }
@@ -105,16 +111,31 @@ private:
     // Fetches the thread; true when its records were replaced.
     bool downloadThread();
     void loadLog();
+    // The log lines of the records from index `from` on.
+    QByteArray encodeLog(int from) const;
     // Rewrites the log from the records; false when it could not be written.
     bool saveLog();
+    // Adds the records from index `from` on to the log (rewriting it when adding fails).
+    bool appendLog(int from);
     // Remembers a failed write for takeSaveFailure; returns saved.
     bool noteSave(bool saved);
     // Lines of the log on disk: the messages it holds.
     int logLineCount() const;
     int loadIndex();
     bool readIndexFile();
-    // True when the fetched thread file replaced the records.
+    // True when the fetch replaced the records or added to them (ThreadDataFetch.cpp).
     bool getDatData();
+    // A dropped thread from the service's past-log addresses; true when one replaced the records.
+    bool readPastLog(const QString &fileKey);
+    // The text of a whole thread file as the records; false when it is none or is shorter than
+    // the log.
+    bool takeWholeFile(QString text, const DatDownload::Held &held, JapaneseDecoder::Encoding encoding);
+    // Lines added to the thread file as further records, appended to the log.
+    bool takeAddedLines(const QByteArray &bytes, const DatDownload::Held &held);
+    // Reads the state file: true when the log holds what the thread file held at the last fetch.
+    bool readHeld();
+    // Writes (or, with nothing held, removes) the state file.
+    void saveHeld();
     // まちＢＢＳ thread pages are not converted yet: fetches nothing and leaves the records.
     bool getHtmlData(const QString &url);
     bool isHeadlineBoard();
@@ -136,6 +157,17 @@ private:
     QString m_key;
     QString m_logPath; // empty when the thread has no log
     QString m_indexPath; // the board's "thread.idx"; empty when the thread has no log
+    QString m_statePath; // "<key>.state": the thread file as last fetched; empty without a log
+
+    // The thread file as last fetched, whose messages are the records (a differential fetch
+    // needs its size); size 0 when unknown.
+    struct HeldFile {
+        DatDownload::Held file;
+        int messages = 0;
+        JapaneseDecoder::Encoding encoding = JapaneseDecoder::Encoding::ShiftJis;
+    };
+    HeldFile m_held;
+    bool m_heldUnsaved = false; // messages were appended since the state file was written
     bool m_offline = false;
     bool m_machi = false;
     int m_max = 0;

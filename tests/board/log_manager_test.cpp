@@ -113,6 +113,8 @@ TEST_F(LogManagerTest, PrunesLogsOfThreadsNoLongerListedUnlessBookmarked)
     } rows[] = {
         { "1000000001.log", true },      // still on the list
         { "1000000002.log", false },     // off the list
+        { "1000000002.state", false },   // goes with its log
+        { "1000000001.state", true },
         { "1000000003.log", true },      // off the list, bookmarked
         { "1000000004.log", false },     // bookmarked on another board only
         { "100000005.log", true },       // nine digits
@@ -186,7 +188,7 @@ TEST_F(LogManagerTest, DeleteBoardDataRemovesEveryLogAndNothingElse)
     EXPECT_FALSE(m_boards.deleteBoardData(1, 1)); // folder without logs
     EXPECT_EQ(tree(), kept);
 
-    for (const char *log : { "1000000001.log", "1000000003.log", "123.log", "abc.log" })
+    for (const char *log : { "1000000001.log", "1000000003.log", "123.log", "abc.log", "1000000001.state" })
         write(board(QString::fromLatin1(log)));
     m_bookmarks.add(QStringLiteral("料理"), QStringLiteral("料理板"), QStringLiteral("保存"), QStringLiteral("1000000003"));
     EXPECT_TRUE(m_boards.deleteBoardData(1, 1));

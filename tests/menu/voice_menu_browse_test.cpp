@@ -343,11 +343,24 @@ TEST_F(BrowseTest, FullDiskSaysSavesFailedAndKeepsTheLogs)
 
     enterItem(QStringLiteral("料理"));
     m().select(1, true);
-    const int before = h.control.spoken.size();
+    int before = h.control.spoken.size();
+    m().enter();
+    ASSERT_EQ(m().getMenu(), MenuId::Reading);
+    // The thread file has not changed since it was fetched: nothing is written, nothing fails.
+    EXPECT_EQ(h.control.spoken.mid(before),
+              (QStringList{QStringLiteral("読み込み中です"), QStringLiteral("メッセージ数は16です。")}));
+    // Fetched whole (nothing known of the file any more), the log is written again and cannot be.
+    while (m().getMenu() == MenuId::Reading)
+        m().goBack();
+    ASSERT_EQ(m().getMenu(), MenuId::Threads);
+    ASSERT_TRUE(QFile::remove(log.chopped(4) + QStringLiteral(".state")));
+    m().select(1, true);
+    before = h.control.spoken.size();
     m().enter();
     ASSERT_EQ(m().getMenu(), MenuId::Reading);
     EXPECT_EQ(h.control.spoken.mid(before),
               (QStringList{QStringLiteral("読み込み中です"), QStringLiteral("保存に失敗しました。メッセージ数は16です。")}));
+    EXPECT_TRUE(QFile::exists(log));
 
     // The stored board bookmark cannot be rewritten either.
     m().jumpItaBookmark();

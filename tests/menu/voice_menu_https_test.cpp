@@ -1,5 +1,6 @@
 // The voice menu started from today's menu over https (the sample service's https server with a
-// certificate only this test trusts): a category, a board and a thread, as the user reaches them.
+// certificate only this test trusts): a category, a board and a thread, as the user reaches them,
+// and a reload that asks only for the new messages.
 #include <gtest/gtest.h>
 
 #include "support/SampleBbs.h"
@@ -46,6 +47,15 @@ TEST(VoiceMenuHttps, FromTodaysMenuToAThread)
     ASSERT_EQ(m.getMenuNo(), 35);
     EXPECT_EQ(h.last(), QStringLiteral("メッセージ数は16です。"));
     EXPECT_EQ(m.threadUrl(machi), bbs.httpsBaseUrl() + QStringLiteral("/test/read.cgi/cook/1103000001"));
+
+    // Five new messages: the reload over https asks for what follows the bytes held.
+    ASSERT_TRUE(bbs.addMessages(QStringLiteral("cook"), QStringLiteral("1103000001"), 5));
+    m.reload(true);
+    const QByteArray reload = bbs.get(bbs.httpsBaseUrl() + QStringLiteral("/_control/last")).body;
+    EXPECT_TRUE(reload.contains("Request: /cook/dat/1103000001.dat\n")) << reload.constData();
+    EXPECT_TRUE(reload.contains("\nRange: bytes=")) << reload.constData();
+    EXPECT_EQ(m.tdata().getMessageLoadedNum(), 21);
+    EXPECT_EQ(m.tdata().lastFetch(), ThreadData::Fetch::Appended);
 }
 
 } // namespace

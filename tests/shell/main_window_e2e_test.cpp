@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -380,6 +381,92 @@ TEST_F(MainWindowE2E, EscGivesUpADownloadAndNothingStoredChanges)
     EXPECT_EQ(bytes(board + QStringLiteral("1106000600.log")), log);
     EXPECT_EQ(bytes(board + QStringLiteral("thread.idx")), readIndex);
     EXPECT_EQ(bytes(board + QStringLiteral("thread.list")), list);
+}
+
+// Today's 5ch (the sample service reached as the proxy for a 5ch host): a thread is read, the
+// service gets five new messages, a reload asks only for them (a Range request) and reads only
+// them; a thread whose file left dat/ is read from its past-log page.
+TEST_F(MainWindowE2E, TodaysBoardReloadsOnlyTheNewMessagesAndReadsADroppedThreadFromItsPastLog)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    {
+        QSettings stored(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("talvoro"), QStringLiteral("talvoro"));
+        stored.setValue(QStringLiteral("Config/Setting15"), QStringLiteral("1"));
+        stored.setValue(QStringLiteral("Config/Setting16"), QStringLiteral("127.0.0.1:%1").arg(bbs.port()));
+    }
+    startApp(QStringLiteral("http://menu.example.5ch.io/today/bbsmenu.html"));
+    ASSERT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
+    key(Qt::Key_C);
+    select(QStringLiteral("生活"));
+    key(Qt::Key_Right);
+    serveQueue();
+    select(QStringLiteral("料理"));
+    key(Qt::Key_Right);
+    serveQueue();
+    ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
+    EXPECT_TRUE(bbs.lastRequest().contains("Request: http://menu.example.5ch.io/cook/subject.txt\n"));
+
+    // The numbers of the messages read from transcript line `from` on, once the reading has ended.
+    const auto readToTheEnd = [this](qsizetype from) {
+        for (int i = 0; i < 4000 && lastSpoken() != QStringLiteral("読み上げ完了"); ++i) {
+            app->mainLoop()->timerReadTick();
+            settle();
+        }
+        QList<int> numbers;
+        // Each message starts with its number, spoken alone.
+        static const QRegularExpression header(QStringLiteral("^([0-9]+)$"));
+        for (const QString &line : transcriptLines(transcript).mid(from)) {
+            const QRegularExpressionMatch m = header.match(line);
+            if (m.hasMatch())
+                numbers << m.captured(1).toInt();
+        }
+        return numbers;
+    };
+    const auto numbersFrom = [](int first, int last) {
+        QList<int> numbers;
+        for (int n = first; n <= last; ++n)
+            numbers << n;
+        return numbers;
+    };
+
+    ASSERT_TRUE(app->voiceMenu()->getItem(1).contains(QStringLiteral("【総合】料理の質問と雑談スレ(未読16)")));
+    select(app->voiceMenu()->getItem(1));
+    qsizetype from = transcriptLines(transcript).size();
+    key(Qt::Key_Return);
+    serveQueue();
+    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
+    EXPECT_EQ(readToTheEnd(from), numbersFrom(1, 16));
+    EXPECT_FALSE(bbs.lastRequest().contains("Range:"));
+
+    ASSERT_TRUE(bbs.addMessages(QStringLiteral("cook"), QStringLiteral("1103000001"), 5));
+    from = transcriptLines(transcript).size();
+    key(Qt::Key_R);
+    serveQueue();
+    EXPECT_EQ(transcriptLines(transcript).value(from), QStringLiteral("リロードします"));
+    EXPECT_EQ(readToTheEnd(from), numbersFrom(17, 21));
+    const QByteArray reload = bbs.lastRequest();
+    EXPECT_TRUE(reload.contains("Request: http://menu.example.5ch.io/cook/dat/1103000001.dat\n")) << reload.constData();
+    EXPECT_TRUE(reload.contains("\nRange: bytes=")) << reload.constData();
+    EXPECT_EQ(app->voiceMenu()->tdata().getMessageLoadedNum(), 21);
+
+    // The second thread's file moves to the past-log server: its page is read instead.
+    ASSERT_TRUE(bbs.archiveThread(QStringLiteral("cook"), QStringLiteral("1103000600"), QStringLiteral("pastlog")));
+    key(Qt::Key_Escape);
+    serveQueue();
+    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Threads);
+    const QRegularExpressionMatch unread
+        = QRegularExpression(QStringLiteral("未読([0-9]+)")).match(app->voiceMenu()->getItem(2));
+    ASSERT_TRUE(unread.hasMatch()) << app->voiceMenu()->getItem(2).toStdString();
+    const int count = unread.captured(1).toInt();
+    select(app->voiceMenu()->getItem(2));
+    from = transcriptLines(transcript).size();
+    key(Qt::Key_Return);
+    serveQueue();
+    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
+    EXPECT_TRUE(transcriptLines(transcript).mid(from).contains(QStringLiteral("メッセージ数は%1です。").arg(count)));
+    EXPECT_EQ(readToTheEnd(from), numbersFrom(1, count));
+    EXPECT_TRUE(bbs.lastRequest().contains("Request: http://menu.example.5ch.io/test/read.cgi/cook/1103000600/\n"));
 }
 
 TEST_F(MainWindowE2E, ReadsAllBookmarkedThreadsAndJumpsByParagraph)

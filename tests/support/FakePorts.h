@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "base/Cp932.h"
 #include "board/HttpClient.h"
 #include "board/NetworkProbe.h"
 #include "menu/MainWindowPort.h"
@@ -136,6 +137,15 @@ public:
         m_result.status = results.value(
             url, pages.contains(url) ? DownloadResult::Status::Success : DownloadResult::Status::Failed);
         return m_result.ok() ? pages.value(url) : QString();
+    }
+    // A server that ignores ranges and conditions: the whole page, as its bytes.
+    QByteArray getPart(const QString &url, qint64, const QByteArray &, QString &location_url) override
+    {
+        QString nkf;
+        const QString page = get2(url, QString(), location_url, nkf);
+        if (m_result.ok())
+            m_result.httpStatus = 200;
+        return Cp932::encode(page);
     }
     void setProgress(qint32 received, qint32 expected, bool downloading)
     {

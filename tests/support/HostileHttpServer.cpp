@@ -78,10 +78,17 @@ void HostileHttpServer::readRequest(Connection &c)
     // "GET /path HTTP/1.1"
     const QList<QByteArray> line = c.request.left(c.request.indexOf("\r\n")).split(' ');
     const QString path = QString::fromLatin1(line.value(1));
+    m_lastRequest = c.request.left(c.request.indexOf("\r\n\r\n"));
     Answer notFound;
     notFound.status = 404;
     notFound.body = "<html>not found</html>";
-    respond(c, m_answers.value(path, notFound));
+    const bool ranged = m_lastRequest.toLower().contains("\r\nrange:") && m_rangeAnswers.contains(path);
+    respond(c, ranged ? m_rangeAnswers.value(path) : m_answers.value(path, notFound));
+}
+
+void HostileHttpServer::answerRange(const QString &path, const Answer &answer)
+{
+    m_rangeAnswers.insert(path, answer);
 }
 
 void HostileHttpServer::respond(Connection &c, const Answer &a)

@@ -44,6 +44,10 @@ public:
 
     // Answers requests for path (with its query); other paths get a 404.
     void answer(const QString &path, const Answer &answer);
+    // Answers requests for path that carry a Range header (the others get answer()'s).
+    void answerRange(const QString &path, const Answer &answer);
+    // The head (request line and headers) of the last request.
+    QByteArray lastRequest() const { return m_lastRequest; }
     // Body bytes written to clients so far.
     qint64 bodyBytesSent() const { return m_bodySent; }
     int requestCount() const { return m_requests; }
@@ -61,6 +65,8 @@ private:
 
     QTcpServer m_server;
     QHash<QString, Answer> m_answers;
+    QHash<QString, Answer> m_rangeAnswers;
+    QByteArray m_lastRequest;
     QList<std::shared_ptr<Connection>> m_connections;
     qint64 m_bodySent = 0;
     int m_requests = 0;

@@ -97,13 +97,19 @@ QString SampleBbs::url(const QString &path) const
 
 bool SampleBbs::setMode(const QString &mode, const QString &path, int delayMs) const
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("mode"), mode);
+    QList<QPair<QString, QString>> args { { QStringLiteral("mode"), mode } };
     if (!path.isEmpty())
-        query.addQueryItem(QStringLiteral("path"), path);
+        args.append({ QStringLiteral("path"), path });
     if (delayMs >= 0)
-        query.addQueryItem(QStringLiteral("delay"), QString::number(delayMs));
-    QUrl control(url(QStringLiteral("/_control/set")));
+        args.append({ QStringLiteral("delay"), QString::number(delayMs) });
+    return control(QStringLiteral("set"), args);
+}
+
+bool SampleBbs::control(const QString &what, const QList<QPair<QString, QString>> &args) const
+{
+    QUrlQuery query;
+    query.setQueryItems(args);
+    QUrl control(url(QStringLiteral("/_control/") + what));
     control.setQuery(query);
     const Reply reply = get(control.toString(QUrl::FullyEncoded));
     return reply.status == 200 && reply.body == "OK";
@@ -111,13 +117,30 @@ bool SampleBbs::setMode(const QString &mode, const QString &path, int delayMs) c
 
 bool SampleBbs::dropThread(const QString &board, const QString &key) const
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("board"), board);
-    query.addQueryItem(QStringLiteral("key"), key);
-    QUrl control(url(QStringLiteral("/_control/drop")));
-    control.setQuery(query);
-    const Reply reply = get(control.toString(QUrl::FullyEncoded));
-    return reply.status == 200 && reply.body == "OK";
+    return control(QStringLiteral("drop"), { { QStringLiteral("board"), board }, { QStringLiteral("key"), key } });
+}
+
+bool SampleBbs::addMessages(const QString &board, const QString &key, int count) const
+{
+    return control(QStringLiteral("post"), { { QStringLiteral("board"), board }, { QStringLiteral("key"), key },
+                                               { QStringLiteral("count"), QString::number(count) } });
+}
+
+bool SampleBbs::deleteMessage(const QString &board, const QString &key, int number) const
+{
+    return control(QStringLiteral("delete"), { { QStringLiteral("board"), board }, { QStringLiteral("key"), key },
+                                                 { QStringLiteral("number"), QString::number(number) } });
+}
+
+bool SampleBbs::archiveThread(const QString &board, const QString &key, const QString &form) const
+{
+    return control(QStringLiteral("archive"), { { QStringLiteral("board"), board }, { QStringLiteral("key"), key },
+                                                  { QStringLiteral("form"), form } });
+}
+
+QByteArray SampleBbs::lastRequest() const
+{
+    return get(QStringLiteral("/_control/last")).body;
 }
 
 SampleBbs::Reply SampleBbs::get(const QString &pathOrUrl, int timeoutMs) const

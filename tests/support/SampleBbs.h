@@ -49,6 +49,16 @@ public:
     bool setMode(const QString &mode, const QString &path = QString(), int delayMs = -1) const;
     // Takes a thread off its board's thread list (its thread file stays).
     bool dropThread(const QString &board, const QString &key) const;
+    // Adds `count` new messages to a thread (its file grows, its Last-Modified moves on).
+    bool addMessages(const QString &board, const QString &key, int count) const;
+    // Makes message `number` a deleted one: an earlier part of the file changes.
+    bool deleteMessage(const QString &board, const QString &key, int number) const;
+    // Drops a thread the 5ch way (its file gone from dat/, the list as it was); form "oyster" serves
+    // the file at /BOARD/oyster/NNNN/KEY.dat, "pastlog" and "article" only the read.cgi page
+    // in that form.
+    bool archiveThread(const QString &board, const QString &key, const QString &form) const;
+    // The headers (and a "Request: <path>" line) of the last request that was no control request.
+    QByteArray lastRequest() const;
 
     // A plain GET of a path (or a full address), redirects followed, no proxy.
     Reply get(const QString &pathOrUrl, int timeoutMs = 10000) const;
@@ -56,6 +66,8 @@ public:
     static QString scriptPath();
 
 private:
+    bool control(const QString &what, const QList<QPair<QString, QString>> &args) const;
+
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
     int m_https_port = 0;

@@ -37,6 +37,10 @@ class Thread:
         self.title = title
         self.listed = True    # in subject.txt
         self.served = True    # its thread file is answered
+        # A dropped 5ch-style thread: "" (not dropped), "oyster" (its file moved to the board's
+        # oyster folder), "pastlog" or "article" (only its read.cgi page, in that form).
+        self.archive = ""
+        self.version = 0      # raised at every change: the file's Last-Modified follows it
         self._messages = messages
         self._factory = factory
         self._count = count
@@ -254,6 +258,40 @@ class Content:
                                             Generator(folder + key, folder).thread(3 + i)))
             self.boards[folder] = board
             return board
+
+    def find(self, folder, key):
+        board = self.board(folder)
+        return board.thread(key) if board else None
+
+    def add_messages(self, folder, key, count):
+        """Appends `count` generated messages to a thread. False: no such thread."""
+        thread = self.find(folder, key)
+        if thread is None or count < 1:
+            return False
+        messages = thread.messages
+        g = Generator(f"{key}+{len(messages)}", folder)
+        for _ in range(count):
+            messages.append(g.message(None, len(messages) + 1))
+        thread.version += 1
+        return True
+
+    def delete_message(self, folder, key, number):
+        """Message `number` becomes a deleted one (an earlier message changes). False: none such."""
+        thread = self.find(folder, key)
+        if thread is None or not 1 <= number <= len(thread.messages):
+            return False
+        thread.messages[number - 1] = Message(deleted=True)
+        thread.version += 1
+        return True
+
+    def archive(self, folder, key, form):
+        """Drops a thread the 5ch way: its file leaves dat/ (the thread list is left as it is, as
+        when a list is older than the move; /_control/drop takes it off)."""
+        thread = self.find(folder, key)
+        if thread is None or form not in ("oyster", "pastlog", "article"):
+            return False
+        thread.archive = form
+        return True
 
     def drop(self, folder, key):
         """Takes a thread off its board's thread list; its thread file stays. False: no such thread."""

@@ -179,6 +179,57 @@ def read_cgi(board, thread, host):
     return _page(escape(thread.title), "".join(out))
 
 
+def _body_html(m, board, key, host):
+    """A body as today's read.cgi pages show it: reply anchors as in the thread file, addresses
+    as links through a jump page."""
+    def link(match):
+        url = match.group(1)
+        target = "h" + url if url.startswith("ttp") else url
+        return f'<a href="http://jump.example/?{target}" rel="nofollow" target="_blank">{url}</a>'
+    return URL_PATTERN.sub(link, _body_2ch(m, board, key, host))
+
+
+def _post_parts(n, m, board, key, host):
+    """(number, name, date, uid, body) spans of one message of today's read.cgi pages."""
+    if m.deleted:
+        return (f'<span class="postid">{n}</span><span class="postusername"><b>あぼーん</b></span>',
+                '<span class="date">NG NG</span><span class="uid">NG NG</span>', " あぼーん ")
+    name = f'<a href="mailto:{m.mail}">{m.name}</a>' if m.mail else m.name
+    uid = f'<span class="uid">ID:{m.ident}</span>' if m.ident else ""
+    return (f'<span class="postid">{n}</span><span class="postusername"><b>{name}</b></span>',
+            f'<span class="date">{m.date}</span>{uid}', _body_html(m, board, key, host))
+
+
+def _modern_page(title, posts, tail, base=""):
+    return ('<!DOCTYPE html>\n<html lang="ja"><head><meta charset="Shift_JIS">'
+            f'{base}<title>{title}</title></head>\n<body><div class="container">'
+            f'<h1 class="title">{title}</h1>\n<div class="thread">{"".join(posts)}</div>\n{tail}'
+            '<div class="footer push">read.cgi ver 08.1j (2026/01/01)</div></div></body></html>\n')
+
+
+def read_cgi_article(board, thread, host):
+    """Today's read.cgi page: one <article> per message."""
+    posts = []
+    for n, m in enumerate(thread.messages, 1):
+        head, meta, body = _post_parts(n, m, board, thread.key, host)
+        posts.append(f'<article id="{n}" data-date="NG" data-id="{n}" class="clear post">'
+                     f'<details class="post-header"><summary>{head}</summary>{meta}</details>'
+                     f'<section class="post-content">{body}</section></article>\n')
+    return _modern_page(escape(thread.title), posts, "")
+
+
+def read_cgi_pastlog(board, thread, host):
+    """The page of a thread on the past-log server: <div class="post"> pieces, and the notice."""
+    posts = []
+    for n, m in enumerate(thread.messages, 1):
+        head, meta, body = _post_parts(n, m, board, thread.key, host)
+        posts.append(f'<div class="post" id="{n}" data-id="{n}"><details class="post-header">'
+                     f'<summary>{head}</summary>{meta}</details>'
+                     f'<section class="post-content">{body}</section></div>\n')
+    notice = ('<div class="stoplight stopred stopdone">■ このスレッドは過去ログ倉庫に格納されています</div>\n')
+    return _modern_page(escape(thread.title), posts, notice, f'<base href="http://{host}/{board.dir}/">')
+
+
 def _body_machi(m, board, key, host):
     def anchor(match):
         n = match.group(1)

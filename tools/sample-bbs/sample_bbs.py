@@ -19,6 +19,7 @@ import struct
 import sys
 import threading
 import time
+from email.utils import formatdate, parsedate_to_datetime
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
@@ -40,6 +41,7 @@ SLOW_PIECES = 30
 SLOW_DELAY_MS = 100
 HOST_PATTERN = re.compile(r"[A-Za-z0-9.\-]{1,253}(:[0-9]{1,5})?")
 MOVED_HOST = "localhost"  # another name of this server: where "moved" sends a board
+FILE_TIME = 1136073600  # Last-Modified of a thread file never changed (2006-01-01); +1 s per change
 
 
 class Switches:
@@ -61,12 +63,14 @@ class Switches:
 
 
 class Response:
-    def __init__(self, status=200, body="", ctype="text/html", thread_request=False):
+    def __init__(self, status=200, body="", ctype="text/html", thread_request=False, modified=None):
         self.status = status
         # Characters outside code page 932 go out as numeric references, as servers write them.
         self.body = body.encode("cp932", errors="xmlcharrefreplace") if isinstance(body, str) else body
         self.ctype = ctype
         self.thread_request = thread_request  # a thread file or thread page
+        self.modified = modified  # a thread file: its Last-Modified (seconds); Range applies
+        self.headers = []
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -101,19 +105,30 @@ class Handler(BaseHTTPRequestHandler):
         m = re.fullmatch(r"/([A-Za-z0-9_]+)/dat/([0-9]+)\.dat", path)
         if m:
             board, thread = self.thread(m.group(1), m.group(2), machi=False)
-            if thread:
-                return Response(body=formats.dat(board, thread, host), ctype="text/plain",
-                                thread_request=True)
+            if thread and not thread.archive:
+                return self.thread_file(board, thread, host)
+        m = re.fullmatch(r"/([A-Za-z0-9_]+)/oyster/([0-9]{4})/([0-9]+)\.dat", path)
+        if m:
+            board, thread = self.thread(m.group(1), m.group(3), machi=False)
+            if thread and thread.archive == "oyster" and m.group(3).startswith(m.group(2)):
+                return self.thread_file(board, thread, host)
         m = re.fullmatch(r"/test/read\.cgi/([A-Za-z0-9_]+)/([0-9]+)(/.*)?", path)
         if m:
             board, thread = self.thread(m.group(1), m.group(2), machi=False)
             if thread:
-                return Response(body=formats.read_cgi(board, thread, host), thread_request=True)
+                page = {"pastlog": formats.read_cgi_pastlog, "article": formats.read_cgi_article}.get(
+                    thread.archive, formats.read_cgi)
+                return Response(body=page(board, thread, host), thread_request=True)
         if path == "/bbs/read.pl":
             board, thread = self.thread(query.get("BBS", [""])[0], query.get("KEY", [""])[0], machi=True)
             if thread:
                 return Response(body=formats.machi_page(board, thread, host), thread_request=True)
         return Response(404, formats.notfound_page())
+
+    @staticmethod
+    def thread_file(board, thread, host):
+        return Response(body=formats.dat(board, thread, host), ctype="text/plain", thread_request=True,
+                        modified=FILE_TIME + thread.version)
 
     def thread(self, folder, key, machi):
         board = self.server.content.board(folder)
@@ -137,6 +152,20 @@ class Handler(BaseHTTPRequestHandler):
         if path == "/_control/last":
             # The headers of the last request that was not a control request.
             return Response(body=self.server.last_headers, ctype="text/plain")
+        if path == "/_control/post":
+            count = arg("count") or "1"
+            if count.isdigit() and self.server.content.add_messages(arg("board"), arg("key"), int(count)):
+                return Response(body="OK", ctype="text/plain")
+            return Response(404, "NG\n", "text/plain")
+        if path == "/_control/delete":
+            number = arg("number")
+            if number.isdigit() and self.server.content.delete_message(arg("board"), arg("key"), int(number)):
+                return Response(body="OK", ctype="text/plain")
+            return Response(404, "NG\n", "text/plain")
+        if path == "/_control/archive":
+            if self.server.content.archive(arg("board"), arg("key"), arg("form")):
+                return Response(body="OK", ctype="text/plain")
+            return Response(404, "NG\n", "text/plain")
         if path == "/_control/drop":
             if self.server.content.drop(arg("board"), arg("key")):
                 return Response(body="OK", ctype="text/plain")
@@ -153,6 +182,9 @@ class Handler(BaseHTTPRequestHandler):
             return
         self.server.last_headers = "".join(
             f"{name}: {value}\n" for name, value in self.headers.items()) + f"Request: {self.path}\n"
+        if self.path.startswith(("http://", "https://")):
+            # Asked as a proxy: the address's own path; its host is the Host header.
+            self.path = url.path + (f"?{url.query}" if url.query else "")
         mode, delay = self.server.switches.for_path(self.path)
         if mode == "redirect" and "r" in query:  # the target of the redirection
             mode = "normal"
@@ -182,7 +214,35 @@ class Handler(BaseHTTPRequestHandler):
             response = Response(404, formats.notfound_page())
         elif mode == "empty":
             response = Response(200, b"", response.ctype)
+        elif response.modified is not None and mode == "normal":
+            # Failure switches answer with the whole file, as before.
+            response = self.ranged(response)
         self.send(response, mode, delay)
+
+    def ranged(self, response):
+        """A thread file as a server that honours If-Modified-Since and "Range: bytes=N-" sends it."""
+        stamp = formatdate(response.modified, usegmt=True)
+        since = self.headers.get("If-Modified-Since")
+        if since:
+            try:
+                if parsedate_to_datetime(since).timestamp() >= response.modified:
+                    answer = Response(304, b"", response.ctype)
+                    answer.headers.append(("Last-Modified", stamp))
+                    return answer
+            except (TypeError, ValueError):
+                pass  # an unreadable date asks for the file
+        response.headers += [("Last-Modified", stamp), ("Accept-Ranges", "bytes")]
+        m = re.fullmatch(r"bytes=([0-9]+)-", (self.headers.get("Range") or "").strip())
+        if not m:
+            return response
+        start, size = int(m.group(1)), len(response.body)
+        if start >= size:
+            answer = Response(416, b"", response.ctype)
+            answer.headers.append(("Content-Range", f"bytes */{size}"))
+            return answer
+        part = Response(206, response.body[start:], response.ctype)
+        part.headers = response.headers + [("Content-Range", f"bytes {start}-{size - 1}/{size}")]
+        return part
 
     def do_POST(self):
         # Posting forms (/test/bbs.cgi, /test/subbbs.cgi, /bbs/write.cgi) are not served yet.
@@ -238,6 +298,8 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self.send_header("Content-Length", str(len(body)))
         self.send_header("Connection", "close")
+        for name, value in response.headers:
+            self.send_header(name, value)
         self.end_headers()
         try:
             if mode == "slow":
