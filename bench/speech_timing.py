@@ -395,8 +395,8 @@ def measure_keys(program, session, rec, texts, rate):
 
 
 def measure_reading(program, session, rec, read_seconds):
-    """Opens the sample thread, lets it be read, and measures the silence before each part:
-    from the last sound before the server handed the part to its module to the part's first sound."""
+    """Opens the sample thread, lets it be read, and measures the silence before each part that
+    followed the end of the one before: from the last sound before that END to the next sound."""
     for key in TO_THREAD:
         if not rec.wait_quiet(600):
             raise Failure('the sink never fell silent')
@@ -423,19 +423,17 @@ def measure_reading(program, session, rec, read_seconds):
             if ended and not stopped:
                 followed.append((t, previous_end))
             ended, stopped = False, False
-    gaps, breakdown, sounding = [], [], 0
+    gaps, breakdown = [], []
     for t, end in followed:
-        audio_end = rec.last_sound(t - 5, t)
-        onset = rec.onset_after(t, 0)
+        # Around the server's END: a short next part may sound before its "Module speak" is logged.
+        audio_end = rec.last_sound(end - 5, end)
+        onset = rec.onset_after(end, 0)
         if audio_end is None or onset is None:
-            continue
-        if onset - audio_end < 0.005:
-            sounding += 1  # the text before still sounded when this one reached the module
             continue
         gaps.append(onset - audio_end)
         # audio end -> the server's END, END -> the next text at the module, module -> its first sound
         breakdown.append((end - audio_end, t - end, onset - t))
-    return gaps, breakdown, sounding
+    return gaps, breakdown
 
 
 # Sentence pairs in kana only, so that espeak-ng reads every character as Japanese.
@@ -596,7 +594,7 @@ def main():
             if rec.onset_after(program.started, START_BOUND) is None:
                 raise Failure('the program said no greeting')
             ours, theirs = measure_keys(program, session, rec, texts, rate)
-            gaps, breakdown, sounding = measure_reading(program, session, rec, args.read_seconds)
+            gaps, breakdown = measure_reading(program, session, rec, args.read_seconds)
         finally:
             program.end()
         if not gaps:
@@ -621,8 +619,6 @@ def main():
 
     report('key to first audio sample', ours, theirs, 'spd-say of the same text', 1.0)
     report('silence between read parts', gaps, pauses, 'pause at 。 inside one text (spd-say)', 1.2)
-    if sounding:
-        print('  (%d parts reached the module while the part before still sounded: not counted)' % sounding)
     print('pause at 、 inside one text (spd-say): %.1f ms median of %d' % (ms(median(commas)), len(commas)))
     print('pause at 。 inside one text (espeak-ng alone, %d words/min): %.1f ms median of %d'
           % (espeak_rate(rate), ms(median(engine)), len(engine)))
