@@ -143,7 +143,8 @@ def measure_keys(program, session, rec, texts, rate):
 
 def measure_reading(program, session, rec, read_seconds):
     """Opens the sample thread, lets it be read, and measures the silence before each part that
-    followed the end of the one before: from the last sound before that END to the next sound."""
+    followed the end of the one before: from the last sound before that end (the mark of its last
+    sound, or its END) to the next sound."""
     for key in TO_THREAD:
         if not rec.wait_quiet(600):
             raise Failure('the sink never fell silent')
@@ -162,10 +163,13 @@ def measure_reading(program, session, rec, read_seconds):
     for t, line in session.server_log():
         if t < opened:
             continue
-        if 'reporting end' in line:
-            ended, previous_end = True, t
+        # A text ends at the mark of its last sound (or at its end); the program cancels the
+        # silence after that mark as it hands the next part over: that is no stop.
+        if 'reporting end' in line or 'reporting index mark |talvoro-last-sound|' in line:
+            if not ended:
+                ended, previous_end = True, t
         elif line.startswith('Cancel'):
-            stopped = True
+            stopped = stopped or not ended
         elif line.startswith('Module speak'):
             if ended and not stopped:
                 followed.append((t, previous_end))
@@ -375,7 +379,7 @@ def main():
         print('ratio silence between read parts / pause at 。 (espeak-ng alone) = %.2f (goal <= 1.20)'
               % (median(gaps) / median(engine)))
     if breakdown:
-        print('  of which: sound end to END %.1f ms, END to the next text at the module %.1f ms, '
+        print('  of which: sound end to its end mark or END %.1f ms, that to the next text at the module %.1f ms, '
               'module to its first sound %.1f ms (medians of %d)'
               % tuple([ms(median([b[i] for b in breakdown])) for i in range(3)] + [len(breakdown)]))
     report('start-up to the greeting heard', speech_starts, transcript_starts,

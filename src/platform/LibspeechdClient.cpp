@@ -35,6 +35,14 @@ Registry &registry()
 }
 
 // Runs on libspeechd's reader thread.
+void deliverEvent(int slot, size_t messageId, SpeechDispatcherClient::Event event)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    if (r.handlers[slot])
+        r.handlers[slot](event, messageId);
+}
+
 void deliver(int slot, size_t messageId, SPDNotificationType type)
 {
     SpeechDispatcherClient::Event event;
@@ -51,10 +59,7 @@ void deliver(int slot, size_t messageId, SPDNotificationType type)
     default:
         return;
     }
-    Registry &r = registry();
-    QMutexLocker lock(&r.mutex);
-    if (r.handlers[slot])
-        r.handlers[slot](event, messageId);
+    deliverEvent(slot, messageId, event);
 }
 
 template <int Slot>
@@ -63,13 +68,31 @@ void onEvent(size_t messageId, size_t, SPDNotificationType type)
     deliver(Slot, messageId, type);
 }
 
+// Each text ends in this index mark: it is reached with the text's last sound.
+constexpr char LastSoundMark[] = "talvoro-last-sound";
+
+template <int Slot>
+void onMark(size_t messageId, size_t, SPDNotificationType type, char *mark)
+{
+    if (type == SPD_EVENT_INDEX_MARK && mark && qstrcmp(mark, LastSoundMark) == 0)
+        deliverEvent(Slot, messageId, SpeechDispatcherClient::Event::LastSound);
+}
+
 template <int... Slots>
 constexpr std::array<SPDCallback, sizeof...(Slots)> callbacks(std::integer_sequence<int, Slots...>)
 {
     return {&onEvent<Slots>...};
 }
 
+template <int... Slots>
+constexpr std::array<SPDCallbackIM, sizeof...(Slots)> markCallbacks(std::integer_sequence<int, Slots...>)
+{
+    return {&onMark<Slots>...};
+}
+
 constexpr auto SlotCallbacks = callbacks(std::make_integer_sequence<int, SlotCount>());
+constexpr auto SlotMarkCallbacks = markCallbacks(std::make_integer_sequence<int, SlotCount>());
+
 
 // The longest one request may take before the server is taken as not answering (libspeechd
 // itself waits without a limit). A server busy listing voices for someone answers within seconds.
@@ -188,11 +211,13 @@ bool LibspeechdClient::open(const EventHandler &handler, QString &error)
         r.handlers[m_slot] = handler;
     }
     const SPDCallback callback = SlotCallbacks[m_slot];
+    const SPDCallbackIM markCallback = SlotMarkCallbacks[m_slot];
     const bool notified = request(
-        [callback](SPDConnection *spd) {
+        [callback, markCallback](SPDConnection *spd) {
             spd->callback_begin = callback;
             spd->callback_end = callback;
             spd->callback_cancel = callback;
+            spd->callback_im = markCallback;
             return spd_set_notification_on(spd, SPD_BEGIN) == 0 && spd_set_notification_on(spd, SPD_END) == 0
                 && spd_set_notification_on(spd, SPD_CANCEL) == 0;
         },
@@ -202,6 +227,15 @@ bool LibspeechdClient::open(const EventHandler &handler, QString &error)
         close();
         return false;
     }
+    // Texts go as SSML ending in a mark of their last sound, so that the next text need not wait
+    // for the silence after this one. Without it, texts go plain and End alone ends them.
+    m_marks = request(
+        [](SPDConnection *spd) {
+            return spd_set_notification_on(spd, SPD_INDEX_MARKS) == 0 && spd_set_data_mode(spd, SPD_DATA_SSML) == 0;
+        },
+        false);
+    if (!m_marks)
+        qCInfo(lcLibspeechd) << "speech-dispatcher takes no SSML marks; texts end with their End event";
     return true;
 }
 
@@ -232,9 +266,31 @@ qint64 LibspeechdClient::say(const QString &text)
     // A NUL would end the text early; the server takes it as plain UTF-8 otherwise.
     QString clean = text;
     clean.replace(QChar(0), QLatin1Char(' '));
-    const QByteArray utf8 = clean.toUtf8();
+    const QByteArray utf8 = m_marks ? ssmlWithLastSoundMark(clean) : clean.toUtf8();
     const int id = request([utf8](SPDConnection *spd) { return spd_say(spd, SPD_MESSAGE, utf8.constData()); }, -1);
     return id < 0 ? -1 : id;
+}
+
+QByteArray LibspeechdClient::ssmlWithLastSoundMark(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 64);
+    out += QLatin1String("<speak>");
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '&')
+            out += QLatin1String("&amp;");
+        else if (u == '<')
+            out += QLatin1String("&lt;");
+        else if (u == '>')
+            out += QLatin1String("&gt;");
+        else if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF)
+            out += QLatin1Char(' ');
+        else
+            out += c;
+    }
+    out += QLatin1String("<mark name=\"") + QLatin1String(LastSoundMark) + QLatin1String("\"/></speak>");
+    return out.toUtf8();
 }
 
 bool LibspeechdClient::cancel()

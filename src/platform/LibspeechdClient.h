@@ -34,6 +34,10 @@ public:
     bool setVoice(const QString &voice) override;
     QList<Voice> voices() override;
 
+    // A text as SSML: markup escaped, characters XML cannot hold as spaces, the mark of its last
+    // sound at the end.
+    static QByteArray ssmlWithLastSoundMark(const QString &text);
+
 private:
     // Runs call(connection) on the request thread; failed when there is no connection or the
     // server did not answer in time.
@@ -46,5 +50,6 @@ private:
     QString m_module; // the output module set last
     std::unique_ptr<RequestThread> m_requests;
     int m_slot = -1; // of the event table
+    bool m_marks = false; // texts go as SSML with the mark of their last sound
     EventHandler m_handler;
 };

@@ -11,7 +11,9 @@
 // client library delivers events on (libspeechd: its reader thread).
 class SpeechDispatcherClient {
 public:
-    enum class Event { Begin, End, Cancel };
+    // LastSound: the text's last sound has been played; the server still plays the silence the
+    // module puts after a text before it reports End (some 300 ms with espeak-ng).
+    enum class Event { Begin, LastSound, End, Cancel };
     using EventHandler = std::function<void(Event event, quint64 messageId)>;
 
     struct Voice {

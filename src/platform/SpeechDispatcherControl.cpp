@@ -103,7 +103,8 @@ bool SpeechDispatcherControl::isJapanese(const QString &language)
 
 void SpeechDispatcherControl::selectEngine(int engine)
 {
-    if (engine < 1 || engine > m_engines.size())
+    // The one in use already: at start-up the program picks the engine the constructor chose.
+    if (engine < 1 || engine > m_engines.size() || engine == m_selected)
         return;
     if (m_selected != 0 && m_engines[m_selected - 1].module != m_engines[engine - 1].module)
         stop();
@@ -232,6 +233,11 @@ void SpeechDispatcherControl::speak(const QString &text)
     // A stop owed for an earlier text becomes this text's end.
     m_owed = -1;
     m_stopBound.stop();
+    // The text before has been heard to its last sound: the silence the module still plays after
+    // it would only delay this one.
+    if (m_tail >= 0 && m_open)
+        m_client->cancel();
+    m_tail = -1;
 
     qint64 id = m_open ? m_client->say(text) : -1;
     if (id < 0) {
@@ -289,7 +295,16 @@ void SpeechDispatcherControl::onClientEvent(SpeechDispatcherClient::Event event,
         Q_EMIT audioStart();
         return;
     }
-    if (id == m_current) {
+    if (event == SpeechDispatcherClient::Event::LastSound) {
+        if (id == m_current && m_begun) {
+            m_tail = id; // before audioStop: its handler may hand the next text over at once
+            finishText();
+        }
+        return;
+    }
+    if (id == m_tail) {
+        m_tail = -1;
+    } else if (id == m_current) {
         finishText();
     } else if (id == m_owed) {
         stopTick();
@@ -334,7 +349,7 @@ void SpeechDispatcherControl::useFallback()
         return;
     m_stall.stop();
     m_stopBound.stop();
-    m_current = m_owed = -1;
+    m_current = m_owed = m_tail = -1;
     m_fallback = m_makeFallback();
     connect(m_fallback.get(), &SpeechControl::audioStart, this, &SpeechControl::audioStart);
     connect(m_fallback.get(), &SpeechControl::audioStop, this, &SpeechControl::audioStop);

@@ -18,9 +18,10 @@
 // mode name = voice, language 1041. Every range is speech-dispatcher's own -100..100; the two
 // volumes are applied as their mean.
 //
-// Events: audioStart on the BEGIN of the message it sent last, audioStop on that message's END
-// or CANCEL, matched by message id: the end of a stopped text is never taken for the next
-// one's. stop() cancels this connection's messages only; when the stopped text was audible,
+// Events: audioStart on the BEGIN of the message it sent last, audioStop when its last sound has
+// been played (the client's mark at its end; else its END) or on its CANCEL, matched by message
+// id: the end of a stopped text is never taken for the next one's. The next text cancels the
+// silence the module still plays after a text's last sound. stop() cancels this connection's messages only; when the stopped text was audible,
 // its CANCEL raises the one audioStop, unless another text is handed over first (then that
 // text's end is the one). A text that neither begins nor ends within a generous bound (from
 // its length at the slowest speed) means the server stopped answering.
@@ -118,6 +119,7 @@ private:
     QTimer m_stopBound;
     qint64 m_current = -1; // id of the text handed over last, until its end
     qint64 m_owed = -1; // id of a stopped audible text whose audioStop is owed
+    qint64 m_tail = -1; // id of a text heard to its last sound, whose End has not come yet
     bool m_begun = false; // the current text's BEGIN arrived
     bool m_audible = false; // audioStart raised and no audioStop since
 };

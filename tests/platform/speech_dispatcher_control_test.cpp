@@ -111,7 +111,8 @@ protected:
 TEST_F(SpeechDispatcherControlTest, EventsCountOnlyForTheTextHandedOverLast)
 {
     // Each row: what happens, in order; then how many starts and stops the program hears.
-    // "sN" speak the N-th text, "x" stop, "bN"/"eN"/"cN" BEGIN/END/CANCEL of the N-th text.
+    // "sN" speak the N-th text, "x" stop, "bN"/"eN"/"cN" BEGIN/END/CANCEL of the N-th text,
+    // "lN" its last sound (the mark at its end).
     struct Case {
         const char *steps;
         int starts, stops, status;
@@ -127,6 +128,11 @@ TEST_F(SpeechDispatcherControlTest, EventsCountOnlyForTheTextHandedOverLast)
         {"s1 b1 x s2 e1 b2 e1 e2", 2, 1, 0}, // an END of the stopped text, even twice
         {"s1 b1 x s2 x c1 c2", 1, 1, 0}, // stopped again before its start: one stop all the same
         {"s1 b1 e7 c9 b8", 1, 0, 1}, // events of other messages
+        {"s1 b1 l1", 1, 1, 0}, // the last sound ends it, before the silence after it
+        {"s1 b1 l1 e1", 1, 1, 0}, // its END is no second stop
+        {"s1 l1 e1", 0, 1, 0}, // a mark before any start is no end
+        {"s1 b1 l1 s2 c1 b2", 2, 1, 1}, // the cut silence's CANCEL is not the next text's end
+        {"s1 b1 l1 s2 b2 l1 e1 l2", 2, 2, 0},
     };
     for (const Case &c : cases) {
         server = FakeServer();
@@ -149,6 +155,9 @@ TEST_F(SpeechDispatcherControlTest, EventsCountOnlyForTheTextHandedOverLast)
             case 'c':
                 control->onClientEvent(Event::Cancel, id(n));
                 break;
+            case 'l':
+                control->onClientEvent(Event::LastSound, id(n));
+                break;
             }
         }
         control->stopTick(); // a stop bound running out later changes nothing
@@ -169,6 +178,24 @@ TEST_F(SpeechDispatcherControlTest, StopCancelsOwnMessagesOnlyWhenSomethingIsOur
     EXPECT_EQ(server.cancels, 1);
     control->speak(QString()); // nothing to say
     EXPECT_EQ(server.said, QStringList{QStringLiteral("あ")});
+}
+
+TEST_F(SpeechDispatcherControlTest, TheNextTextCutsOnlyTheSilenceAfterALastSound)
+{
+    auto control = make();
+    control->speak(QStringLiteral("あ"));
+    control->onClientEvent(Event::Begin, id(1));
+    control->onClientEvent(Event::End, id(1));
+    control->speak(QStringLiteral("い")); // ended in full: nothing to cut
+    EXPECT_EQ(server.cancels, 0);
+    control->onClientEvent(Event::Begin, id(2));
+    control->onClientEvent(Event::LastSound, id(2));
+    control->speak(QStringLiteral("う"));
+    EXPECT_EQ(server.cancels, 1);
+    control->onClientEvent(Event::End, id(2));
+    control->speak(QStringLiteral("え")); // "う" never began: nothing of it is cut
+    EXPECT_EQ(server.cancels, 1);
+    EXPECT_EQ(server.said, (QStringList{QStringLiteral("あ"), QStringLiteral("い"), QStringLiteral("う"), QStringLiteral("え")}));
 }
 
 TEST_F(SpeechDispatcherControlTest, AStoppedTextWhoseCancelNeverComesEndsAfterTheBound)
@@ -238,6 +265,7 @@ TEST_F(SpeechDispatcherControlTest, OnlyALevelThatChangedIsSentAndEveryLevelAfte
         {"a link's higher pitch", [&] { control->setPitch(40); }, 1},
         {"back to the plain pitch", [&] { control->setPitch(0); }, 1},
         {"a lower volume, then the other held at its top", [&] { control->setVolume1(80); control->setVolume2(120); }, 1},
+        {"the engine in use, chosen again at start-up", [&] { control->selectEngine(1); }, 0},
         {"another module", [&] { control->selectEngine(2); }, 3},
     };
     for (const Case &c : cases) {

@@ -325,15 +325,20 @@ TEST_F(SpeechDispatcherLive, PartsAtTheSlowestLevelEndWhenTheirAudioEndsAndFollo
     ASSERT_EQ(m_startTimes.size(), parts.size());
     ASSERT_EQ(m_stopTimes.size(), parts.size());
 
-    qint64 previousEnd = -1;
+    // The last part's silence is not cut: its END comes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_log.of(quint64(m_ids.last())).size() >= 3; }, SpeechBoundMs));
+
+    qint64 previousLastSound = -1;
     for (int i = 0; i < parts.size(); ++i) {
         const QList<EventLog::Entry> events = m_log.of(quint64(m_ids[i]));
-        ASSERT_EQ(events.size(), 2) << "part " << i;
+        ASSERT_EQ(events.size(), 3) << "part " << i;
         EXPECT_EQ(events[0].event, Event::Begin) << "part " << i;
-        EXPECT_EQ(events[1].event, Event::End) << "part " << i; // never cut: no CANCEL
-        const qint64 begin = events[0].us, end = events[1].us;
-        EXPECT_GT(begin, previousEnd) << "part " << i << " began before the one before it ended";
-        EXPECT_GE(m_stopTimes[i], end) << "part " << i;
+        // Heard to its last sound; only the silence after it is cancelled by the next part.
+        EXPECT_EQ(events[1].event, Event::LastSound) << "part " << i;
+        EXPECT_EQ(events[2].event, i + 1 < parts.size() ? Event::Cancel : Event::End) << "part " << i;
+        const qint64 begin = events[0].us, lastSound = events[1].us, end = events[2].us;
+        EXPECT_GT(begin, previousLastSound) << "part " << i << " began before the one before it was heard";
+        EXPECT_GE(m_stopTimes[i], lastSound) << "part " << i;
         EXPECT_GE(m_startTimes[i], begin) << "part " << i;
         if (i > 0) {
             EXPECT_GT(m_startTimes[i], m_stopTimes[i - 1]) << "part " << i;
@@ -343,11 +348,11 @@ TEST_F(SpeechDispatcherLive, PartsAtTheSlowestLevelEndWhenTheirAudioEndsAndFollo
         EXPECT_FALSE(loud.isEmpty()) << "part " << i << " made no sound";
         const qint64 nextBegin = i + 1 < parts.size() ? m_log.of(quint64(m_ids[i + 1])).value(0).us : end + 1000000;
         EXPECT_TRUE(recorder.loudBetween(m_stopTimes[i] + 50000, nextBegin).isEmpty()) << "part " << i;
-        std::printf("part %d: %.1f ms from BEGIN to END, last sound %.1f ms before END, END to audioStop %.2f ms, "
+        std::printf("part %d: %.1f ms from BEGIN to its last sound, last sound heard %.1f ms after the mark, "
                     "audioStop to the next BEGIN %.1f ms\n",
-                    i, (end - begin) / 1000.0, loud.isEmpty() ? -1.0 : (end - loud.last()) / 1000.0,
-                    (m_stopTimes[i] - end) / 1000.0, (nextBegin - m_stopTimes[i]) / 1000.0);
-        previousEnd = end;
+                    i, (lastSound - begin) / 1000.0, loud.isEmpty() ? -1.0 : (loud.last() - lastSound) / 1000.0,
+                    (nextBegin - m_stopTimes[i]) / 1000.0);
+        previousLastSound = lastSound;
     }
     EXPECT_EQ(m_fallbacks, 0);
 }
@@ -386,7 +391,7 @@ TEST_F(SpeechDispatcherLive, EngineListHoldsJapaneseVoicesOnly)
     m_control->selectEngine(m_control->engineCount());
     m_control->speak(QStringLiteral("にほんご"));
     ASSERT_TRUE(nextStop());
-    EXPECT_TRUE(m_log.has(quint64(m_ids.last()), Event::End));
+    EXPECT_TRUE(m_log.has(quint64(m_ids.last()), Event::LastSound));
 }
 
 } // namespace
