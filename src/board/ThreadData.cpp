@@ -405,7 +405,7 @@ bool ThreadData::followHeadlineLink(QString &link) const
     if (loadedCount() < 2)
         return false;
     static const Regex address(
-        QStringLiteral("(http:\\/\\/[-_.!~*'a-zA-Z0-9;/?:@&=+$,%#]+)"), Regex::IgnoreCase);
+        QStringLiteral("(https?:\\/\\/[-_.!~*'a-zA-Z0-9;/?:@&=+$,%#]+)"), Regex::IgnoreCase);
     const QList<Regex::Match> found = address.execute(getOrgBody(2).remove(QLatin1String("\r\n")));
     if (found.isEmpty())
         return false;

@@ -647,6 +647,19 @@ TEST_F(HeadlineTest, LinkInMessageTwoIsFollowedToItsOwnLogAndReadPosition)
             datUrl(QStringLiteral("news"), QStringLiteral("1234567890")) }));
 }
 
+TEST_F(HeadlineTest, HttpsLinksAreFollowedWithTheirScheme)
+{
+    // Today's headlines link to https addresses.
+    const QString target = QStringLiteral("https://news.example/test/read.cgi/news/1234567890");
+    serve(QStringLiteral("headline"), QStringLiteral("1111000001"), QStringLiteral("続き ") + target + QStringLiteral("/"));
+    m_http.pages[QStringLiteral("https://news.example/news/dat/1234567890.dat")] = datFile(3);
+
+    EXPECT_TRUE(open(threadUrl(QStringLiteral("headline"), QStringLiteral("1111000001")), 2, false, HeadFolder));
+
+    EXPECT_EQ(m_thread->threadUrl(), target);
+    EXPECT_EQ(m_thread->getMessageLoadedNum(), 3);
+}
+
 TEST_F(HeadlineTest, ThreadIsReadItselfWhenThereIsNothingToFollow)
 {
     struct Case {
@@ -659,7 +672,7 @@ TEST_F(HeadlineTest, ThreadIsReadItselfWhenThereIsNothingToFollow)
     const QString link = threadUrl(QStringLiteral("news"), QStringLiteral("1234567890"));
     const QList<Case> cases {
         { "no link in message 2", QStringLiteral("headline"), HeadFolder,
-            QStringLiteral("リンクなし https://x"), 2 },
+            QStringLiteral("リンクなし ftp://x"), 2 },
         { "only one message", QStringLiteral("headline"), HeadFolder, link, 1 },
         { "not a headline board", QStringLiteral("news"), QStringLiteral("ニュース\\ニュース速報"), link, 2 },
         { "board not in the list", QStringLiteral("other"), QStringLiteral("ニュース\\other"), link, 2 },
