@@ -228,6 +228,7 @@ private:
     bool m_ready = false;
     QString m_skip_prefix;
     bool m_opening = false;
+    bool m_movedBoardUnsaved = false; // the last thread list moved the board, and board.list kept the old address
     bool m_asking_orca = false; // Orca is asked over D-Bus; events run meanwhile
     QString m_last_sentence;
     PartKind m_last_kind = PartKind::Plain;

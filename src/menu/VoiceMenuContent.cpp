@@ -131,8 +131,9 @@ bool VoiceMenu::loadThreadList()
 {
     const bool loaded = m_tlist->initialize(
         m_ctx.web, m_blist->getBoardUrl(m_category_idx, m_board_idx), m_board_path, *m_bmlist, m_offline);
-    if (loaded && !m_tlist->movedBoardUrl().isEmpty())
-        m_blist->setBoardUrl(m_category_idx, m_board_idx, m_tlist->movedBoardUrl());
+    // A moved board's new address is kept in memory even when board.list cannot take it.
+    m_movedBoardUnsaved = loaded && !m_tlist->movedBoardUrl().isEmpty()
+        && !m_blist->setBoardUrl(m_category_idx, m_board_idx, m_tlist->movedBoardUrl());
     return loaded;
 }
 
@@ -155,7 +156,7 @@ void VoiceMenu::openBoard()
         return;
     }
     setMenu(MenuId::Threads);
-    if (!m_tlist->listStored())
+    if (!m_tlist->listStored() || m_movedBoardUnsaved)
         m_text = SaveFailed + m_text;
 }
 

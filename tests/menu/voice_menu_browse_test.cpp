@@ -130,6 +130,20 @@ TEST_F(BrowseTest, MovedBoardKeepsItsNewAddressAndItsLogs)
     EXPECT_TRUE(saved.filter(QStringLiteral(",料理")).value(0).contains(moved)) << saved.join(u'|').toStdString();
 }
 
+// The new address of a moved board that cannot be stored: the board opens at its new address
+// all the same, and the user is told the saving failed.
+TEST_F(BrowseTest, MovedBoardAddressThatCannotBeStoredIsSaid)
+{
+    const QString list = h.dir.filePath(QStringLiteral("board.list"));
+    ASSERT_TRUE(QFile::remove(list) && QDir().mkdir(list)); // no file can take its place
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("moved"), QStringLiteral("/cook/subject.txt")));
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    ASSERT_EQ(m().getMenuNo(), 34);
+    bool machi = true;
+    EXPECT_EQ(m().getBoardUrl(machi), QStringLiteral("http://localhost:%1/cook/").arg(s_bbs->port()));
+    EXPECT_TRUE(m().getText().startsWith(QStringLiteral("保存に失敗しました。"))) << m().getText().toStdString();
+}
+
 // A thread whose download fails: with a log the user reads it, told of the failure first; with
 // none the thread list stays and nothing is created.
 TEST_F(BrowseTest, FailedThreadDownloadIsSaidAndTheLogIsRead)
