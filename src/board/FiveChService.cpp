@@ -77,5 +77,6 @@ QList<BoardService::PastLog> FiveChService::pastLogs(const QString &key) const
     return { PastLog { boardUrl() + QStringLiteral("oyster/") + key.left(4) + QLatin1Char('/') + key
                            + QStringLiteral(".dat"),
                  false },
-        PastLog { threadPrefix() + key + QLatin1Char('/'), true } };
+        // "?v=pc": the whole page, not the shortened one some servers send readers they take for phones.
+        PastLog { threadPrefix() + key + QStringLiteral("/?v=pc"), true } };
 }

@@ -281,8 +281,8 @@ TEST_F(ThreadRangeSampleTest, DroppedFiveChThreadIsReadFromItsPastLog)
     };
     const Case cases[] = {
         { "1103001200", "oyster", "http://egg.example.5ch.io/cook/oyster/1103/1103001200.dat" },
-        { "1103001800", "pastlog", "http://egg.example.5ch.io/test/read.cgi/cook/1103001800/" },
-        { "1103002400", "article", "http://egg.example.5ch.io/test/read.cgi/cook/1103002400/" },
+        { "1103001800", "pastlog", "http://egg.example.5ch.io/test/read.cgi/cook/1103001800/?v=pc" },
+        { "1103002400", "article", "http://egg.example.5ch.io/test/read.cgi/cook/1103002400/?v=pc" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.form);

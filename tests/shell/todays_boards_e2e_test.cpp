@@ -115,7 +115,7 @@ TEST_F(TodaysBoardsE2E, TodaysBoardReloadsOnlyTheNewMessagesAndReadsADroppedThre
     ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
     EXPECT_TRUE(transcriptLines(transcript).mid(from).contains(QStringLiteral("メッセージ数は%1です。").arg(count)));
     EXPECT_EQ(readToTheEnd(from), numbersFrom(1, count));
-    EXPECT_TRUE(bbs.lastRequest().contains("Request: http://menu.example.5ch.io/test/read.cgi/cook/1103000600/\n"));
+    EXPECT_TRUE(bbs.lastRequest().contains("Request: http://menu.example.5ch.io/test/read.cgi/cook/1103000600/?v=pc\n"));
 }
 
 // The same over https (the sample service's https server, with a certificate only this test
