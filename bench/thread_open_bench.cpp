@@ -1,6 +1,6 @@
-// Opening a 1,000-message thread of about 500 KB from the downloaded bytes (decoding, converting
-// every line, rewriting the log, reading the log and the read index) against decoding the same
-// bytes alone. Goal: opening within 4x of decoding; the ratio is printed at the end.
+// Opening a 1,000-message thread of about 500 KB for the first time from the downloaded bytes
+// (decoding, converting every line, writing the log, its state and the read index) against
+// decoding the same bytes alone. Goal: opening within 4x of decoding; the ratio is printed at the end.
 #include "RatioReporter.h"
 #include "ThreadFixture.h"
 #include "base/ConfigStore.h"
@@ -12,6 +12,7 @@
 #include "board/ThreadData.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -40,7 +41,14 @@ void openThread(benchmark::State &state)
         state.SkipWithError("the thread did not open with 1000 messages");
         return;
     }
+    // Each opening is a first one: the thread's files from the opening before are gone (a stored
+    // thread is reopened with a request for what was added: reload_bench).
+    const QString board = dir.filePath(QStringLiteral("趣味/鉄道/"));
     for (auto _ : state) {
+        state.PauseTiming();
+        for (const char *file : {"1106000600.log", "1106000600.state", "thread.idx"})
+            QFile::remove(board + QLatin1String(file));
+        state.ResumeTiming();
         thread.initialize(boards, http, QStringLiteral("t"), ThreadUrl, Folder, MessageCount, settings, false);
         benchmark::DoNotOptimize(thread.getMessageLoadedNum());
     }
