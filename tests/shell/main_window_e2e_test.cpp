@@ -18,6 +18,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "base/Cp932.h"
 #include "base/LineFile.h"
 #include "menu/VoiceMenu.h"
 #include "platform/SpeechControl.h"
@@ -155,6 +156,81 @@ protected:
             }
         }
         ADD_FAILURE() << "no item " << text.toStdString();
+    }
+
+    // The numbers of the messages read from transcript line `from` on, once the reading has ended.
+    QList<int> readToTheEnd(qsizetype from)
+    {
+        for (int i = 0; i < 4000 && lastSpoken() != QStringLiteral("読み上げ完了"); ++i) {
+            app->mainLoop()->timerReadTick();
+            settle();
+        }
+        QList<int> numbers;
+        // Each message starts with its number, spoken alone.
+        static const QRegularExpression header(QStringLiteral("^([0-9]+)$"));
+        for (const QString &line : transcriptLines(transcript).mid(from)) {
+            const QRegularExpressionMatch m = header.match(line);
+            if (m.hasMatch())
+                numbers << m.captured(1).toInt();
+        }
+        return numbers;
+    }
+
+    static QList<int> numbersFrom(int first, int last)
+    {
+        QList<int> numbers;
+        for (int n = first; n <= last; ++n)
+            numbers << n;
+        return numbers;
+    }
+
+    // The program on today's board menu of the sample service (reached as the proxy).
+    void startOnTodaysMenu()
+    {
+        startApp(QStringLiteral("http://menu.example.5ch.io/today/bbsmenu.html"));
+        ASSERT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
+    }
+
+    // From the main menu into a board's thread menu, by keys.
+    void enterBoard(const QString &category, const QString &board)
+    {
+        key(Qt::Key_C);
+        select(category);
+        key(Qt::Key_Right);
+        serveQueue();
+        select(board);
+        key(Qt::Key_Right);
+        serveQueue();
+    }
+
+    // Opens thread `item` of the thread menu by keys; the numbers of the messages read to its end.
+    QList<int> readThread(int item)
+    {
+        select(app->voiceMenu()->getItem(item));
+        const qsizetype from = transcriptLines(transcript).size();
+        key(Qt::Key_Return);
+        serveQueue();
+        return readToTheEnd(from);
+    }
+
+    // The service gets `count` new messages in the thread being read; a reload with "R", then the
+    // numbers of the messages read after it.
+    QList<int> reloadAfterNewMessages(const SampleBbs &bbs, const QString &board, const QString &thread, int count)
+    {
+        EXPECT_TRUE(bbs.addMessages(board, thread, count));
+        const qsizetype from = transcriptLines(transcript).size();
+        key(Qt::Key_R);
+        serveQueue();
+        EXPECT_EQ(transcriptLines(transcript).value(from), QStringLiteral("リロードします"));
+        return readToTheEnd(from);
+    }
+
+    // The sample service as the proxy for every host (the boards keep their own addresses).
+    static void useAsProxy(const SampleBbs &bbs)
+    {
+        QSettings stored(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("talvoro"), QStringLiteral("talvoro"));
+        stored.setValue(QStringLiteral("Config/Setting15"), QStringLiteral("1"));
+        stored.setValue(QStringLiteral("Config/Setting16"), QStringLiteral("127.0.0.1:%1").arg(bbs.port()));
     }
 };
 
@@ -390,61 +466,17 @@ TEST_F(MainWindowE2E, TodaysBoardReloadsOnlyTheNewMessagesAndReadsADroppedThread
 {
     SampleBbs bbs;
     ASSERT_TRUE(bbs.isRunning());
-    {
-        QSettings stored(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("talvoro"), QStringLiteral("talvoro"));
-        stored.setValue(QStringLiteral("Config/Setting15"), QStringLiteral("1"));
-        stored.setValue(QStringLiteral("Config/Setting16"), QStringLiteral("127.0.0.1:%1").arg(bbs.port()));
-    }
-    startApp(QStringLiteral("http://menu.example.5ch.io/today/bbsmenu.html"));
-    ASSERT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
-    key(Qt::Key_C);
-    select(QStringLiteral("生活"));
-    key(Qt::Key_Right);
-    serveQueue();
-    select(QStringLiteral("料理"));
-    key(Qt::Key_Right);
-    serveQueue();
+    useAsProxy(bbs);
+    startOnTodaysMenu();
+    enterBoard(QStringLiteral("生活"), QStringLiteral("料理"));
     ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
     EXPECT_TRUE(bbs.lastRequest().contains("Request: http://menu.example.5ch.io/cook/subject.txt\n"));
-
-    // The numbers of the messages read from transcript line `from` on, once the reading has ended.
-    const auto readToTheEnd = [this](qsizetype from) {
-        for (int i = 0; i < 4000 && lastSpoken() != QStringLiteral("読み上げ完了"); ++i) {
-            app->mainLoop()->timerReadTick();
-            settle();
-        }
-        QList<int> numbers;
-        // Each message starts with its number, spoken alone.
-        static const QRegularExpression header(QStringLiteral("^([0-9]+)$"));
-        for (const QString &line : transcriptLines(transcript).mid(from)) {
-            const QRegularExpressionMatch m = header.match(line);
-            if (m.hasMatch())
-                numbers << m.captured(1).toInt();
-        }
-        return numbers;
-    };
-    const auto numbersFrom = [](int first, int last) {
-        QList<int> numbers;
-        for (int n = first; n <= last; ++n)
-            numbers << n;
-        return numbers;
-    };
-
     ASSERT_TRUE(app->voiceMenu()->getItem(1).contains(QStringLiteral("【総合】料理の質問と雑談スレ(未読16)")));
-    select(app->voiceMenu()->getItem(1));
-    qsizetype from = transcriptLines(transcript).size();
-    key(Qt::Key_Return);
-    serveQueue();
+    EXPECT_EQ(readThread(1), numbersFrom(1, 16));
     ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
-    EXPECT_EQ(readToTheEnd(from), numbersFrom(1, 16));
     EXPECT_FALSE(bbs.lastRequest().contains("Range:"));
 
-    ASSERT_TRUE(bbs.addMessages(QStringLiteral("cook"), QStringLiteral("1103000001"), 5));
-    from = transcriptLines(transcript).size();
-    key(Qt::Key_R);
-    serveQueue();
-    EXPECT_EQ(transcriptLines(transcript).value(from), QStringLiteral("リロードします"));
-    EXPECT_EQ(readToTheEnd(from), numbersFrom(17, 21));
+    EXPECT_EQ(reloadAfterNewMessages(bbs, QStringLiteral("cook"), QStringLiteral("1103000001"), 5), numbersFrom(17, 21));
     const QByteArray reload = bbs.lastRequest();
     EXPECT_TRUE(reload.contains("Request: http://menu.example.5ch.io/cook/dat/1103000001.dat\n")) << reload.constData();
     EXPECT_TRUE(reload.contains("\nRange: bytes=")) << reload.constData();
@@ -460,13 +492,48 @@ TEST_F(MainWindowE2E, TodaysBoardReloadsOnlyTheNewMessagesAndReadsADroppedThread
     ASSERT_TRUE(unread.hasMatch()) << app->voiceMenu()->getItem(2).toStdString();
     const int count = unread.captured(1).toInt();
     select(app->voiceMenu()->getItem(2));
-    from = transcriptLines(transcript).size();
+    qsizetype from = transcriptLines(transcript).size();
     key(Qt::Key_Return);
     serveQueue();
     ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
     EXPECT_TRUE(transcriptLines(transcript).mid(from).contains(QStringLiteral("メッセージ数は%1です。").arg(count)));
     EXPECT_EQ(readToTheEnd(from), numbersFrom(1, count));
     EXPECT_TRUE(bbs.lastRequest().contains("Request: http://menu.example.5ch.io/test/read.cgi/cook/1103000600/\n"));
+}
+
+// A したらば board the user added by its address (the sample service as the proxy for
+// jbbs.shitaraba.net): its thread is read with its deleted messages, the service gets five new
+// messages, and a reload asks rawmode.cgi for those alone and reads only them.
+TEST_F(MainWindowE2E, ShitarabaBoardAddedByItsAddressReloadsOnlyTheNewMessages)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    useAsProxy(bbs);
+    QFile boards(work.filePath(QStringLiteral("userboards.txt")));
+    ASSERT_TRUE(boards.open(QIODevice::WriteOnly));
+    boards.write(Cp932::encode(QStringLiteral("# 追加した板\r\nPC\thttp://jbbs.shitaraba.net/computer/12345/\r\n")));
+    boards.close();
+    startOnTodaysMenu();
+    enterBoard(QStringLiteral("追加した板"), QStringLiteral("PC"));
+    ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
+    EXPECT_TRUE(bbs.lastRequest().contains("Request: http://jbbs.shitaraba.net/computer/12345/subject.txt\n"));
+    // The list's repeated last line is no thread of its own.
+    ASSERT_EQ(app->voiceMenu()->getItemNum(), 3);
+    ASSERT_TRUE(app->voiceMenu()->getItem(1).contains(QStringLiteral("したらばの例スレ(未読8)")))
+        << app->voiceMenu()->getItem(1).toStdString();
+
+    const qsizetype from = transcriptLines(transcript).size();
+    EXPECT_EQ(readThread(1), numbersFrom(1, 8));
+    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
+    int deleted = 5;
+    EXPECT_EQ(app->voiceMenu()->tdata().getOrgHeader(deleted), QStringLiteral("5 名前:あぼーん ：あぼーん"));
+    EXPECT_TRUE(transcriptLines(transcript).mid(from).contains(QStringLiteral("あぼーん")));
+
+    EXPECT_EQ(reloadAfterNewMessages(bbs, QStringLiteral("computer/12345"), QStringLiteral("1700000001"), 5), numbersFrom(9, 13));
+    const QByteArray reload = bbs.lastRequest();
+    EXPECT_TRUE(reload.contains("Request: http://jbbs.shitaraba.net/bbs/rawmode.cgi/computer/12345/1700000001/9-\n"))
+        << reload.constData();
+    EXPECT_EQ(app->voiceMenu()->tdata().getMessageLoadedNum(), 13);
 }
 
 TEST_F(MainWindowE2E, ReadsAllBookmarkedThreadsAndJumpsByParagraph)
