@@ -135,7 +135,8 @@ bool ThreadData::getNumberedData(const BoardService &service)
         return false;
     removeBold(text);
     SevenFieldParser::Result got = SevenFieldParser(service.numberedLastField()).parse(text, from);
-    if (!got.ok)
+    // A thread never shrinks: a whole answer shorter than the log on disk replaces nothing.
+    if (!got.ok || (from == 1 && got.records.size() < logLineCount()))
         return false;
     if (got.records.isEmpty()) {
         m_fetch = Fetch::Unchanged;

@@ -170,6 +170,17 @@ TEST_F(ShitarabaThreadTest, ABadAnswerLeavesTheLogAsItWas)
     }
 }
 
+TEST_F(ShitarabaThreadTest, AWholeAnswerShorterThanTheLogReplacesNothing)
+{
+    // Lines of a log this program cannot read: none is loaded, so the whole thread is asked for.
+    writeLines(log(), { QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("w") });
+    const QByteArray before = readBytes(log());
+    m_raw.answers[Raw] = { eucJp(rawLine(1) + rawLine(2)) };
+    ASSERT_TRUE(openThread());
+    EXPECT_EQ(m_thread->lastFetch(), ThreadData::Fetch::Failed);
+    EXPECT_EQ(readBytes(log()), before);
+}
+
 TEST_F(ShitarabaThreadTest, AnArchivedThreadIsReadFromItsArchivePage)
 {
     m_raw.answers[Raw] = { QByteArray(), "STORAGE IN" };
