@@ -94,7 +94,7 @@ class Handler(BaseHTTPRequestHandler):
         host = self.host()
         jbbs = shitaraba.route(self.server.shitaraba, path)
         if jbbs:
-            response = Response(body=jbbs.body, ctype=jbbs.ctype, thread_request=True, charset="EUC-JP")
+            response = Response(body=jbbs.body, ctype=jbbs.ctype, thread_request=jbbs.thread, charset="EUC-JP")
             if jbbs.error:
                 response.headers.append(("ERROR", jbbs.error))
             return response

@@ -23,9 +23,10 @@ SUBJECT = re.compile(r"/([a-z0-9_-]+)/([0-9]+)/subject\.txt")
 
 
 class Answer:
-    def __init__(self, body, ctype="text/plain", error=None):
+    def __init__(self, body, ctype="text/plain", error=None, thread=True):
         self.body = body.encode("euc_jp", errors="xmlcharrefreplace") if isinstance(body, str) else body
         self.ctype = ctype
+        self.thread = thread  # a thread's lines or page (the "maintenance" switch replaces it)
         self.error = error  # the ERROR header したらば tells errors in
 
 
@@ -96,7 +97,7 @@ def route(boards, path):
     if m:
         if f"{m.group(1)}/{m.group(2)}" != BOARD:
             return None
-        return Answer(subject(boards))
+        return Answer(subject(boards), thread=False)
     m = RAWMODE.fullmatch(path)
     if m:
         thread = boards.thread(f"{m.group(1)}/{m.group(2)}", m.group(3))
