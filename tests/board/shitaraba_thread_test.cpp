@@ -6,7 +6,6 @@
 #include "board/ShitarabaService.h"
 #include "board/ThreadList.h"
 #include "board/ThreadTestSupport.h"
-#include "support/SampleBbsSuite.h"
 
 namespace
 {
@@ -200,43 +199,27 @@ TEST_F(ShitarabaThreadTest, AnArchivedThreadIsReadFromItsArchivePage)
 }
 
 // The sample service asked as the proxy for jbbs.shitaraba.net: errors come in the ERROR header.
-class ShitarabaSampleTest : public SampleBbsSuite
+class ShitarabaSampleTest : public ThreadSampleSuite
 {
 protected:
-    void SetUp() override
+    ThreadData::Fetch openKey(ThreadData &thread, const QString &key)
     {
-        SampleBbsSuite::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_http.initialize(QStringLiteral("agent"), QStringLiteral("127.0.0.1:%1").arg(s_bbs->port()), 10000, 10000,
-            10000);
-    }
-    ThreadData::Fetch open(ThreadData &thread, const QString &key)
-    {
-        thread.initialize(m_boards, m_http, QStringLiteral("t"),
-            QStringLiteral("http://jbbs.shitaraba.net/bbs/read.cgi/computer/12345/") + key,
-            QStringLiteral("追加した板\\PC"), 10, m_settings, false);
+        open(thread, m_proxied, QStringLiteral("http://jbbs.shitaraba.net/bbs/read.cgi/computer/12345/") + key,
+            QStringLiteral("追加した板\\PC"));
         return thread.lastFetch();
     }
-
-    QTemporaryDir m_dir;
-    QSettings m_qsettings { m_dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat };
-    ConfigStore m_config { m_qsettings };
-    BoardList m_boards { m_config, m_dir.path() };
-    MapSettings m_settings;
-    HttpClient m_http { m_dir.path() };
 };
 
 TEST_F(ShitarabaSampleTest, AnArchivedThreadIsReadAndAnUnknownOneFails)
 {
     ThreadData archived(m_dir.path());
-    EXPECT_EQ(open(archived, QStringLiteral("1700000003")), ThreadData::Fetch::Replaced);
+    EXPECT_EQ(openKey(archived, QStringLiteral("1700000003")), ThreadData::Fetch::Replaced);
     EXPECT_EQ(archived.getMessageLoadedNum(), 6);
     EXPECT_TRUE(s_bbs->lastRequest().contains("/bbs/read_archive.cgi/computer/12345/1700000003/"));
 
     // "ERROR: KEY NOT FOUND" with an empty body: no thread, not a thread without new messages.
     ThreadData unknown(m_dir.path());
-    EXPECT_EQ(open(unknown, QStringLiteral("1700009999")), ThreadData::Fetch::Failed);
+    EXPECT_EQ(openKey(unknown, QStringLiteral("1700009999")), ThreadData::Fetch::Failed);
     EXPECT_EQ(unknown.getMessageLoadedNum(), 0);
 }
 
