@@ -184,11 +184,13 @@ protected:
         return numbers;
     }
 
-    // The program on today's board menu of the sample service (reached as the proxy).
-    void startOnTodaysMenu()
+    // The program on today's board menu of the sample service (reached as the proxy); notice: what
+    // the greeting tells before the board list.
+    void startOnTodaysMenu(const QString &notice = QString())
     {
         startApp(QStringLiteral("http://menu.example.5ch.io/today/bbsmenu.html"));
-        ASSERT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
+        ASSERT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました") + (notice.isEmpty() ? QString() : QStringLiteral("、") + notice)
+                + QStringLiteral("、板リストをダウンロードしました。"));
     }
 
     // From the main menu into a board's thread menu, by keys.
@@ -511,9 +513,11 @@ TEST_F(MainWindowE2E, ShitarabaBoardAddedByItsAddressReloadsOnlyTheNewMessages)
     useAsProxy(bbs);
     QFile boards(work.filePath(QStringLiteral("userboards.txt")));
     ASSERT_TRUE(boards.open(QIODevice::WriteOnly));
-    boards.write(Cp932::encode(QStringLiteral("# 追加した板\r\nPC\thttp://jbbs.shitaraba.net/computer/12345/\r\n")));
+    boards.write(Cp932::encode(QStringLiteral(
+        "# 追加した板\r\nPC\thttp://jbbs.shitaraba.net/computer/12345/\r\nファイル\tfile:///etc/\r\n")));
     boards.close();
-    startOnTodaysMenu();
+    // The line that names no board is skipped, and said once.
+    startOnTodaysMenu(QStringLiteral("userboards.txtの、板として読めない1行を飛ばしました。"));
     enterBoard(QStringLiteral("追加した板"), QStringLiteral("PC"));
     ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
     EXPECT_TRUE(bbs.lastRequest().contains("Request: http://jbbs.shitaraba.net/computer/12345/subject.txt\n"));
