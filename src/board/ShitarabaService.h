@@ -24,6 +24,7 @@ public:
     QString threadPrefix() const override;
     QString threadFileUrl(const QString &key) const override;
     QList<PastLog> pastLogs(const QString &key) const override;
+    // write.cgi of the board; a reply adds the thread's key and "/" (a new thread: "new/").
     QString postUrl() const override;
 
     QString numberedThreadUrl(const QString &key, int from) const override;
