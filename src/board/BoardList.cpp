@@ -129,7 +129,7 @@ void BoardList::readConfig()
     m_fallback_url = valueOrDefault(m_config, KeyFallbackUrl, DefaultFallbackUrl);
 }
 
-int BoardList::initialize(HttpClient &http, QString &error_msg, bool &offline)
+int BoardList::initializeMenu(HttpClient &http, QString &error_msg, bool &offline)
 {
     readConfig();
     m_list_stored = true;
@@ -374,6 +374,7 @@ void BoardList::setList(const QString &text, const QStringList &categories, cons
     m_text = text;
     m_categories = categories;
     m_boards = boards;
+    m_user_boards = 0;
     // An address of a service's old domain is kept as today's.
     for (Board &board : m_boards) {
         if (BoardService::isCurrentAddress(urlOf(board)))
@@ -402,7 +403,8 @@ void BoardList::setList(const QString &text, const QStringList &categories, cons
 bool BoardList::setBoardUrl(int category_idx, int idx, const QString &url)
 {
     const int pos = boardPos(category_idx, idx);
-    if (pos < 0 || url.isEmpty() || TextScan::hasAnyOf(url, u',', u'\r', u'\n'))
+    // The user's own boards live in their file, not in "board.list".
+    if (pos < 0 || pos >= m_boards.size() - m_user_boards || url.isEmpty() || TextScan::hasAnyOf(url, u',', u'\r', u'\n'))
         return false;
     Board &board = m_boards[pos];
     board.urlAt = m_text.size();
@@ -470,15 +472,18 @@ bool BoardList::saveBoardList() const
     // Encoded piece by piece straight into the file's bytes.
     QByteArray bytes;
     bytes.reserve(2 * (m_text.size() + 16 * (m_categories.size() + m_boards.size())));
-    appendNumber(bytes, m_categories.size());
+    // The user's category, the last one, is left out.
+    const QStringList categories = m_categories.first(m_categories.size() - (m_user_boards > 0 ? 1 : 0));
+    const QList<Board> boards = m_boards.first(m_boards.size() - m_user_boards);
+    appendNumber(bytes, categories.size());
     bytes += "\r\n";
-    for (const QString &category : m_categories) {
+    for (const QString &category : categories) {
         Cp932::append(bytes, category);
         bytes += "\r\n";
     }
-    appendNumber(bytes, m_boards.size());
+    appendNumber(bytes, boards.size());
     bytes += "\r\n";
-    for (const Board &board : m_boards) {
+    for (const Board &board : boards) {
         appendNumber(bytes, board.category);
         bytes += ',';
         Cp932::append(bytes, urlOf(board));

@@ -28,6 +28,8 @@ public:
     // unless listStored() says otherwise).
     // A menu page that is cut off or lists no board leaves a stored list with boards in use:
     // the result is then 0 and error_msg says why the page was not used.
+    // The boards of the user's board file (UserBoardFile) follow as a category of their own;
+    // lines of it that name no board are told of in error_msg.
     int initialize(HttpClient &http, QString &error_msg, bool &offline);
     // False when the list downloaded by initialize could not be written to "board.list".
     bool listStored() const { return m_list_stored; }
@@ -78,6 +80,11 @@ private:
     };
     struct Piece; // the tags found in one piece of a board-menu page
     void readConfig();
+    // initialize without the user's boards.
+    int initializeMenu(HttpClient &http, QString &error_msg, bool &offline);
+    // Adds the boards of the user's board file as the last category (BoardListUser.cpp); the
+    // sentence that tells of skipped lines, or empty.
+    QString addUserBoards();
     bool parseMenu2000s(const QString &page);
     bool parseTodayMenu(const QString &page, const QString &menu_url);
     bool parsePiece(const QString &page, const Piece &piece, QStringList &categories, QList<int> &counts,
@@ -107,4 +114,5 @@ private:
     QList<int> m_board_counts;  // per category
     QList<int> m_first_board;   // per category: index of its first board in m_boards
     QList<Board> m_boards;      // page order, grouped by category
+    int m_user_boards = 0;      // the last boards, the user's own category: never stored in "board.list"
 };

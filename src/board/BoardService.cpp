@@ -2,6 +2,7 @@
 
 #include "board/FiveChService.h"
 #include "board/MachiService.h"
+#include "board/ShitarabaService.h"
 
 #include <QStringList>
 
@@ -48,6 +49,8 @@ std::unique_ptr<BoardService> BoardService::forBoard(const QString &board_url, b
     const QString board = parts.value(3);
     if (machi_category)
         return std::make_unique<MachiService>(scheme, host, board);
+    if (ShitarabaService::servesHost(host))
+        return std::make_unique<ShitarabaService>(scheme, host, ShitarabaService::boardOf(board_url));
     if (FiveChService::servesHost(host))
         return std::make_unique<FiveChService>(scheme, host, board);
     return std::make_unique<BoardService>(scheme, host, board);
@@ -64,6 +67,8 @@ std::unique_ptr<BoardService> BoardService::forThread(const QString &thread_url)
         const QString board = at < 0 ? QString() : thread_url.mid(at + 4, end < 0 ? -1 : end - at - 4);
         return std::make_unique<MachiService>(scheme, host, board);
     }
+    if (ShitarabaService::servesHost(host))
+        return std::make_unique<ShitarabaService>(scheme, host, ShitarabaService::boardOfThread(thread_url));
     // http:, "", host, test, read.cgi, board, key
     const QString board = parts.value(5);
     if (FiveChService::servesHost(host))
@@ -118,6 +123,20 @@ QList<BoardService::PastLog> BoardService::pastLogs(const QString &key) const
 {
     Q_UNUSED(key);
     return {};
+}
+
+QString BoardService::numberedThreadUrl(const QString &key, int from) const
+{
+    Q_UNUSED(key);
+    Q_UNUSED(from);
+    return QString();
+}
+
+BoardService::NumberedAnswer BoardService::numberedAnswer(const DownloadResult &result, const QByteArray &body) const
+{
+    Q_UNUSED(result);
+    Q_UNUSED(body);
+    return NumberedAnswer::Messages;
 }
 
 QString BoardService::postUrl() const

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "board/JapaneseDecoder.h"
+#include "board/SevenFieldParser.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <memory>
+
+struct DownloadResult;
 
 // How one service serves a board: the addresses of its thread list, threads and posting form.
 // This class is the 2ch-style service (the 2000s protocol, still spoken by 2ch-compatible
@@ -40,6 +46,20 @@ public:
     // Where a post is sent.
     virtual QString postUrl() const;
     virtual bool isMachi() const { return false; }
+
+    // Services that serve a thread as numbered seven-field lines, from any message on: the
+    // address of the messages from number `from` on (1: all of them); empty for a service that
+    // serves thread files.
+    virtual QString numberedThreadUrl(const QString &key, int from) const;
+    virtual SevenFieldParser::LastField numberedLastField() const { return SevenFieldParser::LastField::Id; }
+    virtual JapaneseDecoder::Encoding numberedEncoding() const { return JapaneseDecoder::Encoding::ShiftJis; }
+    // What a 2xx answer to numberedThreadUrl holds.
+    enum class NumberedAnswer {
+        Messages, // lines of messages (or none: nothing new)
+        Archived, // the thread moved to the service's archive (pastLogs)
+        Missing,  // an error: no such board or thread
+    };
+    virtual NumberedAnswer numberedAnswer(const DownloadResult &result, const QByteArray &body) const;
 
     // The board's new address when a subject.txt request for it ended at final_url on another
     // host or scheme (a moved board); empty when it did not move.

@@ -22,6 +22,7 @@ struct DownloadResult {
     qint64 expected = -1;  // Content-Length; -1 when absent or not a number
     QByteArray lastModified; // the Last-Modified header as sent; empty when absent
     QByteArray contentRange; // the Content-Range header as sent; empty when absent
+    QByteArray serviceError; // the ERROR header (したらば tells errors in it); empty when absent
 
     bool ok() const { return status == Status::Success; }
 };

@@ -202,6 +202,7 @@ void HttpClient::finishResult(QNetworkReply *reply, qint64 bodySize)
     m_result.received = bodySize;
     m_result.lastModified = reply->rawHeader("Last-Modified").trimmed();
     m_result.contentRange = reply->rawHeader("Content-Range").trimmed();
+    m_result.serviceError = reply->rawHeader("ERROR").trimmed();
     const QNetworkReply::NetworkError error = reply->error();
     if (m_abortReason != Status::None)
         m_result.status = m_abortReason;

@@ -228,7 +228,7 @@ QString postPage(QStringView page, QLatin1StringView marker)
     return out;
 }
 
-// The old page: "<dt>N ：name：date ID:x<dd> body <br><br>".
+// The old page: "<dt>N ：name：date ID:x<dd> body <br><br>" (the tags may be closed).
 QString listPage(QStringView page)
 {
     static const QLatin1StringView Dt("<dt>");
@@ -259,6 +259,12 @@ QString listPage(QStringView page)
         QStringView body = chunk.sliced(dd + Dd.size());
         while (!body.isEmpty() && body.back().isSpace())
             body.chop(1);
+        // したらば's archive closes each "<dd>".
+        if (body.endsWith(QLatin1String("</dd>"), Qt::CaseInsensitive)) {
+            body.chop(5);
+            while (!body.isEmpty() && body.back().isSpace())
+                body.chop(1);
+        }
         if (body.endsWith(Paragraph, Qt::CaseInsensitive))
             body.chop(Paragraph.size());
         m.body = body;

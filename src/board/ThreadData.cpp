@@ -124,8 +124,9 @@ bool ThreadData::initialize(BoardList &blist, HttpClient &http, const QString &t
         // thread is not fetched or the fetch brought no thread file.
         const bool fetch = current_max >= 0 && !m_offline;
         openAddress();
-        // Only what was added since the last fetch is asked for, on top of the log.
-        const bool logFirst = fetch && readHeld();
+        // Only what was added since the last fetch is asked for, on top of the log. Numbered
+        // lines need no state: the log's messages are the first ones served.
+        const bool logFirst = fetch && (m_numbered ? QFileInfo::exists(m_logPath) : readHeld());
         if (logFirst)
             loadLog();
         // A fetch that brought nothing creates no log: a thread never read stays without one.
@@ -161,6 +162,7 @@ void ThreadData::openAddress()
     } else {
         m_key = m_url.mid(m_url.lastIndexOf(QLatin1Char('/')) + 1);
     }
+    m_numbered = !m_machi && !BoardService::forThread(m_url)->numberedThreadUrl(m_key, 1).isEmpty();
     const bool onDisk = !m_boardDir.isEmpty() && SafePath::isThreadKey(m_key);
     m_logPath = onDisk ? m_boardDir + QLatin1Char('/') + m_key + QLatin1String(".log") : QString();
     m_statePath = onDisk ? m_boardDir + QLatin1Char('/') + m_key + QLatin1String(".state") : QString();
@@ -183,7 +185,9 @@ bool ThreadData::download(bool allread)
 
 bool ThreadData::downloadThread()
 {
-    return m_machi ? getHtmlData(m_url) : getDatData();
+    if (m_machi)
+        return getHtmlData(m_url);
+    return m_numbered ? getNumberedData(*BoardService::forThread(m_url)) : getDatData();
 }
 
 bool ThreadData::getHtmlData(const QString &url)

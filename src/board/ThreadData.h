@@ -10,6 +10,7 @@
 #include <QString>
 
 class BoardList;
+class BoardService;
 class HttpClient;
 class SettingsSource;
 
@@ -125,6 +126,9 @@ private:
     bool readIndexFile();
     // True when the fetch replaced the records or added to them (ThreadDataFetch.cpp).
     bool getDatData();
+    // A thread served as numbered lines: the messages after those loaded, or all of them; true
+    // when the records were replaced or added to (ThreadDataFetch.cpp).
+    bool getNumberedData(const BoardService &service);
     // A dropped thread from the service's past-log addresses; true when one replaced the records.
     bool readPastLog(const QString &fileKey);
     // The text of a whole thread file as the records; false when it is none or is shorter than
@@ -170,6 +174,7 @@ private:
     bool m_heldUnsaved = false; // messages were appended since the state file was written
     bool m_offline = false;
     bool m_machi = false;
+    bool m_numbered = false; // the service serves the thread as numbered lines from any number on
     int m_max = 0;
     int m_current = 0;
     Fetch m_fetch = Fetch::None;

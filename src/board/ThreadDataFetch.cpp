@@ -7,6 +7,7 @@
 #include "board/HttpClient.h"
 #include "board/PageDecoder.h"
 #include "board/ReadCgiPageConverter.h"
+#include "board/SevenFieldParser.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -106,6 +107,46 @@ bool ThreadData::getDatData()
         return readPastLog(parts.at(6));
     }
     return false;
+}
+
+bool ThreadData::getNumberedData(const BoardService &service)
+{
+    if (!m_http)
+        return false;
+    // The messages loaded are the first ones served: only those after them are asked for.
+    const int from = loadedCount() + 1;
+    QString location;
+    const QByteArray body = m_http->getPart(service.numberedThreadUrl(m_key, from), -1, QByteArray(), location);
+    const DownloadResult &answer = m_http->lastResult();
+    m_fetch = answer.status == DownloadResult::Status::Cancelled ? Fetch::Cancelled : Fetch::Failed;
+    if (!answer.ok())
+        return false;
+    switch (service.numberedAnswer(answer, body)) {
+    case BoardService::NumberedAnswer::Archived:
+        return readPastLog(m_key);
+    case BoardService::NumberedAnswer::Missing:
+        return false;
+    case BoardService::NumberedAnswer::Messages:
+        break;
+    }
+    QString text = JapaneseDecoder::decodeAs(body, service.numberedEncoding());
+    // Bytes that are no characters of the encoding: a broken answer, which must not reach the log.
+    if (text.contains(QChar::ReplacementCharacter))
+        return false;
+    removeBold(text);
+    SevenFieldParser::Result got = SevenFieldParser(service.numberedLastField()).parse(text, from);
+    // A thread never shrinks: a whole answer shorter than the log on disk replaces nothing.
+    if (!got.ok || (from == 1 && got.records.size() < logLineCount()))
+        return false;
+    if (got.records.isEmpty()) {
+        m_fetch = Fetch::Unchanged;
+        return true;
+    }
+    m_records.append(std::move(got.records));
+    m_fetch = from == 1 ? Fetch::Replaced : Fetch::Appended;
+    m_max = std::max(m_max, loadedCount());
+    noteSave(from == 1 ? saveLog() : appendLog(from - 1));
+    return true;
 }
 
 bool ThreadData::readPastLog(const QString &fileKey)

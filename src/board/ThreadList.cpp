@@ -247,6 +247,9 @@ QList<ThreadEntry> ThreadList::parseSubjectText(const QString &text)
             : listTitle(trimSpaces(served));
         threads.append(ThreadEntry { key.toString(), std::move(title), shortDigits(parts.count(piece)) });
     }
+    // したらば and まちＢＢＳ end the list with its first thread again.
+    if (threads.size() > 1 && threads.last().key == threads.first().key)
+        threads.removeLast();
     return threads;
 }
 

@@ -9,6 +9,7 @@
 #include "board/BoardList.h"
 #include "board/ThreadData.h"
 #include "support/FakePorts.h"
+#include "support/SampleBbsSuite.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -140,4 +141,47 @@ protected:
     FakeHttp m_http;
     MapSettings m_settings;
     std::unique_ptr<ThreadData> m_thread;
+};
+
+// Thread data against the bundled sample service: m_http asks it directly, m_proxied asks it as
+// the proxy for any host (5ch, したらば).
+class ThreadSampleSuite : public SampleBbsSuite
+{
+protected:
+    void SetUp() override
+    {
+        SampleBbsSuite::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_work = m_dir.filePath(QStringLiteral("work"));
+        ASSERT_TRUE(QDir().mkpath(m_work));
+        m_http.initialize(QStringLiteral("agent"), QString(), 10000, 10000, 10000);
+        m_proxied.initialize(QStringLiteral("agent"), QStringLiteral("127.0.0.1:%1").arg(s_bbs->port()), 10000, 10000,
+            10000);
+    }
+    bool open(ThreadData &thread, HttpClient &http, const QString &url, const QString &folder)
+    {
+        return thread.initialize(m_boards, http, QStringLiteral("t"), url, folder, 10, m_settings, false);
+    }
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QStringList texts(const ThreadData &thread)
+    {
+        QStringList out;
+        for (int n = 1; n <= thread.getMessageLoadedNum(); ++n)
+            out << thread.getAllReadMessage(n);
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_work;
+    QSettings m_qsettings { m_dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat };
+    ConfigStore m_config { m_qsettings };
+    BoardList m_boards { m_config, m_dir.path() };
+    MapSettings m_settings;
+    HttpClient m_http { m_dir.path() };
+    HttpClient m_proxied { m_dir.path() };
 };

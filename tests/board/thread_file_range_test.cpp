@@ -195,46 +195,7 @@ TEST_F(ThreadRangeTest, HalfALineIsAskedForAgain)
 
 // The bundled sample service as a 2ch-compatible server, and (asked as a proxy for a 5ch host)
 // as 5ch.
-class ThreadRangeSampleTest : public SampleBbsSuite
-{
-protected:
-    void SetUp() override
-    {
-        SampleBbsSuite::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_work = m_dir.filePath(QStringLiteral("work"));
-        ASSERT_TRUE(QDir().mkpath(m_work));
-        m_http.initialize(QStringLiteral("agent"), QString(), 10000, 10000, 10000);
-        m_proxied.initialize(QStringLiteral("agent"), QStringLiteral("127.0.0.1:%1").arg(s_bbs->port()), 10000, 10000,
-            10000);
-    }
-    bool open(ThreadData &thread, HttpClient &http, const QString &url, const QString &folder)
-    {
-        return thread.initialize(m_boards, http, QStringLiteral("t"), url, folder, 10, m_settings, false);
-    }
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static QStringList texts(const ThreadData &thread)
-    {
-        QStringList out;
-        for (int n = 1; n <= thread.getMessageLoadedNum(); ++n)
-            out << thread.getAllReadMessage(n);
-        return out;
-    }
-
-    QTemporaryDir m_dir;
-    QString m_work;
-    QSettings m_qsettings { m_dir.filePath(QStringLiteral("talvoro.conf")), QSettings::IniFormat };
-    ConfigStore m_config { m_qsettings };
-    BoardList m_boards { m_config, m_dir.path() };
-    MapSettings m_settings;
-    HttpClient m_http { m_dir.path() };
-    HttpClient m_proxied { m_dir.path() };
-};
+using ThreadRangeSampleTest = ThreadSampleSuite;
 
 TEST_F(ThreadRangeSampleTest, ReloadAsksForTheNewMessagesOnlyAndAChangedFileWhole)
 {

@@ -2,14 +2,14 @@
 #include <QRegularExpression>
 
 #include "MainWindowE2E.h"
+#include "base/Cp932.h"
 #include "support/TestCertificate.h"
 
 namespace {
 
 class TodaysBoardsE2E : public MainWindowE2E {
 protected:
-    // Lets the thread be read to its end; the numbers of the messages heard from transcript line
-    // `from` on (each message starts with its number, spoken alone).
+    // The numbers of the messages read from transcript line `from` on, once the reading has ended.
     QList<int> readToTheEnd(qsizetype from)
     {
         for (int i = 0; i < 4000 && lastSpoken() != QStringLiteral("読み上げ完了"); ++i) {
@@ -17,6 +17,7 @@ protected:
             settle();
         }
         QList<int> numbers;
+        // Each message starts with its number, spoken alone.
         static const QRegularExpression header(QStringLiteral("^([0-9]+)$"));
         for (const QString &line : transcriptLines(transcript).mid(from)) {
             const QRegularExpressionMatch m = header.match(line);
@@ -36,39 +37,60 @@ protected:
 
     qsizetype spokenCount() const { return transcriptLines(transcript).size(); }
 
-    // From the greeting to the 料理 board's thread menu, by keys.
-    void toTheCookingBoard()
+    // The program on this board menu; notice: what the greeting tells before the board list.
+    void startOnMenu(const QString &url, const QString &notice = QString())
     {
-        key(Qt::Key_C);
-        select(QStringLiteral("生活"));
-        key(Qt::Key_Right);
-        serveQueue();
-        select(QStringLiteral("料理"));
-        key(Qt::Key_Right);
-        serveQueue();
-        ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
+        startApp(url);
+        ASSERT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました") + (notice.isEmpty() ? QString() : QStringLiteral("、") + notice)
+                + QStringLiteral("、板リストをダウンロードしました。"));
     }
 
-    // Opens the thread of this item and reads it to the end; the numbers heard.
+    // The program on today's board menu of the sample service (reached as the proxy).
+    void startOnTodaysMenu(const QString &notice = QString())
+    {
+        startOnMenu(QStringLiteral("http://menu.example.5ch.io/today/bbsmenu.html"), notice);
+    }
+
+    // From the main menu into a board's thread menu, by keys.
+    void enterBoard(const QString &category, const QString &board)
+    {
+        key(Qt::Key_C);
+        select(category);
+        key(Qt::Key_Right);
+        serveQueue();
+        select(board);
+        key(Qt::Key_Right);
+        serveQueue();
+    }
+
+    // Opens thread `item` of the thread menu by keys; the numbers of the messages read to its end.
     QList<int> readThread(int item)
     {
         select(app->voiceMenu()->getItem(item));
         const qsizetype from = spokenCount();
         key(Qt::Key_Return);
         serveQueue();
-        EXPECT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
         return readToTheEnd(from);
     }
 
-    // Five new messages on the service, then R: the numbers heard after "リロードします".
-    QList<int> reloadAfterFiveNew(const SampleBbs &bbs)
+    // The service gets `count` new messages in the thread being read; a reload with "R", then the
+    // numbers of the messages read after it.
+    QList<int> reloadAfterNewMessages(const SampleBbs &bbs, const QString &board, const QString &thread, int count)
     {
-        EXPECT_TRUE(bbs.addMessages(QStringLiteral("cook"), QStringLiteral("1103000001"), 5));
+        EXPECT_TRUE(bbs.addMessages(board, thread, count));
         const qsizetype from = spokenCount();
         key(Qt::Key_R);
         serveQueue();
         EXPECT_EQ(transcriptLines(transcript).value(from), QStringLiteral("リロードします"));
         return readToTheEnd(from);
+    }
+
+    // The sample service as the proxy for every host (the boards keep their own addresses).
+    static void useAsProxy(const SampleBbs &bbs)
+    {
+        QSettings stored(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("talvoro"), QStringLiteral("talvoro"));
+        stored.setValue(QStringLiteral("Config/Setting15"), QStringLiteral("1"));
+        stored.setValue(QStringLiteral("Config/Setting16"), QStringLiteral("127.0.0.1:%1").arg(bbs.port()));
     }
 };
 
@@ -79,21 +101,17 @@ TEST_F(TodaysBoardsE2E, TodaysBoardReloadsOnlyTheNewMessagesAndReadsADroppedThre
 {
     SampleBbs bbs;
     ASSERT_TRUE(bbs.isRunning());
-    {
-        QSettings stored(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("talvoro"), QStringLiteral("talvoro"));
-        stored.setValue(QStringLiteral("Config/Setting15"), QStringLiteral("1"));
-        stored.setValue(QStringLiteral("Config/Setting16"), QStringLiteral("127.0.0.1:%1").arg(bbs.port()));
-    }
-    startApp(QStringLiteral("http://menu.example.5ch.io/today/bbsmenu.html"));
-    ASSERT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
-    toTheCookingBoard();
+    useAsProxy(bbs);
+    startOnTodaysMenu();
+    enterBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
     EXPECT_TRUE(bbs.lastRequest().contains("Request: http://menu.example.5ch.io/cook/subject.txt\n"));
 
     ASSERT_TRUE(app->voiceMenu()->getItem(1).contains(QStringLiteral("【総合】料理の質問と雑談スレ(未読16)")));
     EXPECT_EQ(readThread(1), numbersFrom(1, 16));
     EXPECT_FALSE(bbs.lastRequest().contains("Range:"));
 
-    EXPECT_EQ(reloadAfterFiveNew(bbs), numbersFrom(17, 21));
+    EXPECT_EQ(reloadAfterNewMessages(bbs, QStringLiteral("cook"), QStringLiteral("1103000001"), 5), numbersFrom(17, 21));
     const QByteArray reload = bbs.lastRequest();
     EXPECT_TRUE(reload.contains("Request: http://menu.example.5ch.io/cook/dat/1103000001.dat\n")) << reload.constData();
     EXPECT_TRUE(reload.contains("\nRange: bytes=")) << reload.constData();
@@ -130,17 +148,54 @@ TEST_F(TodaysBoardsE2E, HttpsBoardFromTodaysMenuToAReload)
     const TestCertificate::Trust trust(cert.certificate());
     const auto lastRequest = [&] { return bbs.get(bbs.httpsBaseUrl() + QStringLiteral("/_control/last")).body; };
 
-    startApp(bbs.httpsBaseUrl() + QStringLiteral("/today/bbsmenu.html"));
-    ASSERT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
-    toTheCookingBoard();
+    startOnMenu(bbs.httpsBaseUrl() + QStringLiteral("/today/bbsmenu.html"));
+    enterBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
     bool machi = true;
     EXPECT_EQ(app->voiceMenu()->getBoardUrl(machi), bbs.httpsBaseUrl() + QStringLiteral("/cook/"));
     EXPECT_EQ(readThread(1), numbersFrom(1, 16));
 
-    EXPECT_EQ(reloadAfterFiveNew(bbs), numbersFrom(17, 21));
+    EXPECT_EQ(reloadAfterNewMessages(bbs, QStringLiteral("cook"), QStringLiteral("1103000001"), 5), numbersFrom(17, 21));
     const QByteArray reload = lastRequest();
     EXPECT_TRUE(reload.contains("Request: /cook/dat/1103000001.dat\n")) << reload.constData();
     EXPECT_TRUE(reload.contains("\nRange: bytes=")) << reload.constData();
+}
+
+// A したらば board the user added by its address (the sample service as the proxy for
+// jbbs.shitaraba.net): its thread is read with its deleted messages, the service gets five new
+// messages, and a reload asks rawmode.cgi for those alone and reads only them.
+TEST_F(TodaysBoardsE2E, ShitarabaBoardAddedByItsAddressReloadsOnlyTheNewMessages)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    useAsProxy(bbs);
+    QFile boards(work.filePath(QStringLiteral("userboards.txt")));
+    ASSERT_TRUE(boards.open(QIODevice::WriteOnly));
+    boards.write(Cp932::encode(QStringLiteral(
+        "# 追加した板\r\nPC\thttp://jbbs.shitaraba.net/computer/12345/\r\nファイル\tfile:///etc/\r\n")));
+    boards.close();
+    // The line that names no board is skipped, and said once.
+    startOnTodaysMenu(QStringLiteral("userboards.txtの、板として読めない1行を飛ばしました。"));
+    enterBoard(QStringLiteral("追加した板"), QStringLiteral("PC"));
+    ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
+    EXPECT_TRUE(bbs.lastRequest().contains("Request: http://jbbs.shitaraba.net/computer/12345/subject.txt\n"));
+    // The list's repeated last line is no thread of its own.
+    ASSERT_EQ(app->voiceMenu()->getItemNum(), 3);
+    ASSERT_TRUE(app->voiceMenu()->getItem(1).contains(QStringLiteral("したらばの例スレ(未読8)")))
+        << app->voiceMenu()->getItem(1).toStdString();
+
+    const qsizetype from = transcriptLines(transcript).size();
+    EXPECT_EQ(readThread(1), numbersFrom(1, 8));
+    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
+    int deleted = 5;
+    EXPECT_EQ(app->voiceMenu()->tdata().getOrgHeader(deleted), QStringLiteral("5 名前:あぼーん ：あぼーん"));
+    EXPECT_TRUE(transcriptLines(transcript).mid(from).contains(QStringLiteral("あぼーん")));
+
+    EXPECT_EQ(reloadAfterNewMessages(bbs, QStringLiteral("computer/12345"), QStringLiteral("1700000001"), 5), numbersFrom(9, 13));
+    const QByteArray reload = bbs.lastRequest();
+    EXPECT_TRUE(reload.contains("Request: http://jbbs.shitaraba.net/bbs/rawmode.cgi/computer/12345/1700000001/9-\n"))
+        << reload.constData();
+    EXPECT_EQ(app->voiceMenu()->tdata().getMessageLoadedNum(), 13);
 }
 
 } // namespace

@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import content  # noqa: E402
 import formats  # noqa: E402
+import shitaraba  # noqa: E402
 
 BIND_ADDRESS = "127.0.0.1"
 MODES = {
@@ -63,8 +64,10 @@ class Switches:
 
 
 class Response:
-    def __init__(self, status=200, body="", ctype="text/html", thread_request=False, modified=None):
+    def __init__(self, status=200, body="", ctype="text/html", thread_request=False, modified=None,
+                 charset="Shift_JIS"):
         self.status = status
+        self.charset = charset
         # Characters outside code page 932 go out as numeric references, as servers write them.
         self.body = body.encode("cp932", errors="xmlcharrefreplace") if isinstance(body, str) else body
         self.ctype = ctype
@@ -89,6 +92,12 @@ class Handler(BaseHTTPRequestHandler):
     def route(self, path, query, menu_variant):
         data = self.server.content
         host = self.host()
+        jbbs = shitaraba.route(self.server.shitaraba, path)
+        if jbbs:
+            response = Response(body=jbbs.body, ctype=jbbs.ctype, thread_request=jbbs.thread, charset="EUC-JP")
+            if jbbs.error:
+                response.headers.append(("ERROR", jbbs.error))
+            return response
         if path == "/bbsmenu.html":
             return Response(body=formats.board_menu(data, host, menu_variant))
         if path == "/today/bbsmenu.html":
@@ -154,7 +163,8 @@ class Handler(BaseHTTPRequestHandler):
             return Response(body=self.server.last_headers, ctype="text/plain")
         if path == "/_control/post":
             count = arg("count") or "1"
-            if count.isdigit() and self.server.content.add_messages(arg("board"), arg("key"), int(count)):
+            store = self.server.shitaraba if "/" in arg("board") else self.server.content
+            if count.isdigit() and store.add_messages(arg("board"), arg("key"), int(count)):
                 return Response(body="OK", ctype="text/plain")
             return Response(404, "NG\n", "text/plain")
         if path == "/_control/delete":
@@ -289,7 +299,7 @@ class Handler(BaseHTTPRequestHandler):
         body = response.body
         self.close_connection = True
         self.send_response(response.status)
-        charset = "; charset=Shift_JIS" if response.ctype.startswith("text/") else ""
+        charset = f"; charset={response.charset}" if response.ctype.startswith("text/") else ""
         self.send_header("Content-Type", response.ctype + charset)
         if mode == "short":
             self.send_header("Content-Length", str(len(body) + 1024))
@@ -349,6 +359,7 @@ class Server(ThreadingHTTPServer):
     def __init__(self, port, switches, quiet, data=None, tls=None):
         """data: the content, shared with the other server; tls: an ssl.SSLContext for https."""
         self.content = data if data is not None else content.Content()
+        self.shitaraba = shitaraba.Boards()
         self.scheme = "https" if tls else "http"
         self.switches = switches
         self.last_headers = ""
