@@ -160,7 +160,9 @@ def kana_base(k):
 def kana_entry(ch):
     kata = unicodedata.normalize("NFKC", ch) if "ｦ" <= ch <= "ﾝ" else to_katakana(ch)
     cls = HIRAGANA if "ぁ" <= ch <= "ゖ" else KATAKANA
-    sound = KANA_SOUND.get(kata, kata)
+    big = {"ァ": "ア", "ィ": "イ", "ゥ": "ウ", "ェ": "エ", "ォ": "オ", "ッ": "ツ", "ャ": "ヤ", "ュ": "ユ",
+           "ョ": "ヨ", "ヮ": "ワ"}.get(kata, kata)  # "ｺﾓｼﾞﾉ" tells the small form
+    sound = KANA_SOUND.get(big, big)
     case = SMALL if ch in SMALL_KANA else 0
     return kana_base(kata), sound, case, cls
 
