@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "TextBoxHarness.h"
 #include "base/Cp932.h"
 
 namespace
@@ -10,13 +11,7 @@ namespace
 
 const ShosaiYomi &shipped()
 {
-    static ShosaiYomi yomi;
-    static bool loaded = false;
-    if (!loaded) {
-        yomi.load(QStringLiteral(TALVORO_SOURCE_DATA));
-        loaded = true;
-    }
-    return yomi;
+    return shippedYomi();
 }
 
 QByteArray lines(std::initializer_list<const char *> utf8)
