@@ -58,11 +58,18 @@ char32_t codePointAt(QStringView s, qsizetype i, int *units)
     return c.unicode();
 }
 
+// A decimal number from 0 to max.
 bool parseSmall(QStringView field, int max, int *out)
 {
-    bool ok = false;
-    const int v = field.toInt(&ok, 10);
-    if (!ok || v < 0 || v > max)
+    if (field.isEmpty() || field.size() > 3)
+        return false;
+    int v = 0;
+    for (const QChar c : field) {
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    if (v > max)
         return false;
     *out = v;
     return true;
@@ -95,11 +102,15 @@ ShosaiYomi::ShosaiYomi()
 void ShosaiYomi::reset()
 {
     m_entries.clear();
+    m_entries.reserve(MaxEntries);
+    for (QString &text : m_texts)
+        text.clear();
     m_index->fill(0);
-    const QString lineBreak = QStringLiteral("ｶｲｷﾞｮｰ");
+    const QStringView lineBreak = u"ｶｲｷﾞｮｰ";
+    const QStringView tab = u"ﾀﾌﾞ";
     addEntry(U'\r', {lineBreak, {}, lineBreak, 15, 0, true});
     addEntry(U'\n', {lineBreak, {}, lineBreak, 15, 0, true});
-    addEntry(U'\t', {QStringLiteral("ﾀﾌﾞ"), {}, QStringLiteral("ﾀﾌﾞ"), 15, 0, true});
+    addEntry(U'\t', {tab, {}, tab, 15, 0, true});
 }
 
 void ShosaiYomi::load(const QString &folder)
@@ -121,34 +132,36 @@ void ShosaiYomi::loadBytes(const QByteArray &kigouB, const QByteArray &kigouA, c
                            bool haveB, bool haveA, bool haveTankan)
 {
     reset();
-    if (!haveB || !loadFile(kigouB, FileKind::Single))
+    if (!haveB || !loadFile(kigouB, FileKind::Single, m_texts[0]))
         return;
-    if (!haveA || !loadFile(kigouA, FileKind::Double))
+    if (!haveA || !loadFile(kigouA, FileKind::Double, m_texts[1]))
         return;
     applyExceptions();
     if (haveTankan)
-        loadFile(tankan, FileKind::Kanji);
+        loadFile(tankan, FileKind::Kanji, m_texts[2]);
 }
 
-bool ShosaiYomi::loadFile(const QByteArray &bytes, FileKind kind)
+bool ShosaiYomi::loadFile(const QByteArray &bytes, FileKind kind, QString &text)
 {
-    const QString text = Cp932::decode(bytes);
+    text = Cp932::decode(bytes);
     const QChar separator = kind == FileKind::Kanji ? QLatin1Char(' ') : QLatin1Char('\t');
     const qsizetype fieldCount = kind == FileKind::Kanji ? 4 : 5;
     bool room = true;
+    const bool invalidBytes = text.contains(QChar::ReplacementCharacter);
     LineFile::forEachLine(QStringView(text), [&](QStringView line) {
-        if (line.contains(QChar::ReplacementCharacter))
+        if (invalidBytes && line.contains(QChar::ReplacementCharacter))
             return true; // bytes that are not code page 932
         QStringView fields[5];
         qsizetype n = 0;
         qsizetype start = 0;
-        for (qsizetype i = 0; i <= line.size(); ++i) {
-            if (i < line.size() && line[i] != separator)
-                continue;
+        for (;;) {
+            const qsizetype at = line.indexOf(separator, start);
             if (n == fieldCount)
                 return true; // too many fields
-            fields[n++] = line.sliced(start, i - start);
-            start = i + 1;
+            fields[n++] = line.sliced(start, (at < 0 ? line.size() : at) - start);
+            if (at < 0)
+                break;
+            start = at + 1;
         }
         if (n != fieldCount || fields[0].size() != 1)
             return true;
@@ -157,16 +170,16 @@ bool ShosaiYomi::loadFile(const QByteArray &bytes, FileKind kind)
             return true;
         Entry entry;
         if (kind == FileKind::Kanji) {
-            entry.main = fields[2].toString();
-            entry.plain = fields[3].toString();
+            entry.main = fields[2];
+            entry.plain = fields[3];
             entry.charClass = 1;
         } else {
             int letterCase = 0;
             int cls = 0;
             if (!parseSmall(fields[3], 255, &letterCase) || !parseSmall(fields[4], 15, &cls))
                 return true;
-            entry.phonetic = fields[1].toString();
-            entry.main = fields[2].toString();
+            entry.phonetic = fields[1];
+            entry.main = fields[2];
             entry.plain = entry.main;
             entry.letterCase = quint8(letterCase);
             entry.charClass = quint8(cls);
@@ -225,7 +238,7 @@ QString ShosaiYomi::shosaiYomi(QStringView str, bool phonetic, bool normal, bool
         int units = 1;
         const char32_t c = codePointAt(str, i, &units);
         i += units;
-        QString r;
+        QStringView r;
         if (const Entry *e = entryOf(c)) {
             cls = e->charClass;
             letterCase = e->letterCase;
@@ -304,7 +317,7 @@ QString ShosaiYomi::namerakaYomi(QStringView str, const QString &kutenRead, cons
         const bool nameIt = e && cls != 1 && cls != 2 && cls != 3 && cls != 4 && cls != 7 && cls != 15
             && ((kuten && cls == 11) || (kakko && cls == 10) || (kigou && cls != 10 && cls != 11));
         if (nameIt) {
-            p = e->main; // the reading of a character read alone in a longer text
+            p = e->main.toString(); // the reading of a character read alone in a longer text
             out += p;
             out += kSeparator;
             named = true;

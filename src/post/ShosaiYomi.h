@@ -16,10 +16,11 @@ class ShosaiYomi
 public:
     static constexpr int MaxEntries = 8000;
 
+    // The readings point into the decoded dictionary texts, which the tables keep.
     struct Entry {
-        QString main;     // the default reading
-        QString phonetic; // may be empty
-        QString plain;    // kana inside a longer text, and normal mode
+        QStringView main;     // the default reading
+        QStringView phonetic; // may be empty
+        QStringView plain;    // kana inside a longer text, and normal mode
         quint8 charClass = 0;
         quint8 letterCase = 0; // 1 capital, 2 small
         bool half = false;     // a single-byte character of code page 932
@@ -51,10 +52,11 @@ private:
     enum class FileKind { Single, Double, Kanji };
     void reset();
     // false when the table is full
-    bool loadFile(const QByteArray &bytes, FileKind kind);
+    bool loadFile(const QByteArray &bytes, FileKind kind, QString &text);
     bool addEntry(char32_t c, Entry entry);
     void applyExceptions();
 
+    QString m_texts[3];     // the decoded files, in load order
     QList<Entry> m_entries; // entry n is m_entries[n - 1]
     std::unique_ptr<std::array<quint16, 0x10000>> m_index; // by UTF-16 code (BMP only), entry number or 0
 };
