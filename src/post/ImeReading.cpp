@@ -1,6 +1,7 @@
 #include "post/ImeReading.h"
 
 #include "base/SettingsSource.h"
+#include "platform/MecabTagger.h"
 #include "post/ShosaiYomi.h"
 #include "post/SpeakTextBox.h"
 #include "post/TextBoxPort.h"
@@ -34,6 +35,14 @@ ImeReading::ImeReading(SpeakTextBox &box, const ShosaiYomi &yomi, const Settings
     , m_voice(voice)
     , m_clauseReading(std::move(clauseReading))
 {
+}
+
+QString ImeReading::mecabReading(const MecabTagger &tagger, const QString &text)
+{
+    QString reading;
+    for (const MecabWord &w : tagger.parse(text))
+        reading += w.pronunciation.isEmpty() ? w.surface : w.pronunciation;
+    return reading;
 }
 
 void ImeReading::attach()

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class MecabTagger;
 class SettingsSource;
 class ShosaiYomi;
 class SpeakTextBox;
@@ -31,6 +32,9 @@ public:
 
     ImeReading(SpeakTextBox &box, const ShosaiYomi &yomi, const SettingsSource &settings, TextBoxVoice &voice,
                ClauseReading clauseReading);
+
+    // A clause's reading: MeCab's pronunciation of each word (the word itself when it has none).
+    static QString mecabReading(const MecabTagger &tagger, const QString &text);
 
     // The box was attached: a new box starts without a composition.
     void attach();

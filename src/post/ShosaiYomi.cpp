@@ -115,11 +115,17 @@ void ShosaiYomi::reset()
 
 void ShosaiYomi::load(const QString &folder)
 {
+    load(folder + QStringLiteral("/kigou95_b.txt"), folder + QStringLiteral("/kigou95_a.txt"),
+         folder + QStringLiteral("/tankan95.txt"));
+}
+
+void ShosaiYomi::load(const QString &kigouB, const QString &kigouA, const QString &tankan)
+{
     QByteArray bytes[3];
     bool have[3] = {false, false, false};
-    const char *const names[3] = {"kigou95_b.txt", "kigou95_a.txt", "tankan95.txt"};
+    const QString *const paths[3] = {&kigouB, &kigouA, &tankan};
     for (int i = 0; i < 3; ++i) {
-        QFile file(folder + QLatin1Char('/') + QLatin1String(names[i]));
+        QFile file(*paths[i]);
         if (!file.open(QIODevice::ReadOnly))
             break; // a missing file ends the loading
         bytes[i] = file.readAll();

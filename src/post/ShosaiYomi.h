@@ -31,6 +31,8 @@ public:
     // Builds the tables from folder's "kigou95_b.txt", "kigou95_a.txt" and "tankan95.txt".
     // A missing file ends the loading there; bad lines are skipped.
     void load(const QString &folder);
+    // The same from the three files' paths.
+    void load(const QString &kigouB, const QString &kigouA, const QString &tankan);
     // The same from the files' bytes (for tests and fuzzing); an empty array counts as missing.
     void loadBytes(const QByteArray &kigouB, const QByteArray &kigouA, const QByteArray &tankan,
                    bool haveB = true, bool haveA = true, bool haveTankan = true);

@@ -17,12 +17,7 @@ TextBoxHarness::TextBoxHarness()
     : speak(shippedYomi(), settings, [this](Setting s, const QString &v) { settings.values[s] = v; }, voice,
             clipboard)
     , ime(speak, shippedYomi(), settings, voice,
-          [this](const QString &text) {
-              QString reading;
-              for (const MecabWord &w : tagger.parse(text))
-                  reading += w.pronunciation.isEmpty() ? w.surface : w.pronunciation;
-              return reading;
-          })
+          [this](const QString &text) { return ImeReading::mecabReading(tagger, text); })
     , filter(speak, &ime)
 {
     tagger.open();
