@@ -51,18 +51,33 @@ QString TextBoxInfo::mid(qsizetype pos, qsizetype n) const
 {
     if (m_line)
         return m_line->text().mid(pos, n);
+    // Read from the blocks' texts: a QTextCursor would lay out the whole line.
+    const QTextDocument *doc = m_plain->document();
     const qsizetype len = length();
     pos = std::clamp<qsizetype>(pos, 0, len);
-    n = std::clamp<qsizetype>(n, 0, len - pos);
-    if (n == 0)
-        return {};
-    QTextCursor cursor(m_plain->document());
-    cursor.setPosition(int(pos));
-    cursor.setPosition(int(pos + n), QTextCursor::KeepAnchor);
-    QString s = cursor.selectedText();
-    s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    s.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return s;
+    const qsizetype end = pos + std::clamp<qsizetype>(n, 0, len - pos);
+    QString out;
+    if (end - pos <= 2) {
+        for (qsizetype i = pos; i < end; ++i) {
+            const QChar c = doc->characterAt(int(i));
+            out += c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? QChar(u'\n') : c;
+        }
+        return out;
+    }
+    for (QTextBlock block = doc->findBlock(int(pos)); block.isValid() && block.position() < end;
+         block = block.next()) {
+        const qsizetype start = block.position();
+        const QString text = block.text();
+        const qsizetype from = std::max(pos, start) - start;
+        const qsizetype to = std::min(end, start + text.size()) - start;
+        if (to > from)
+            out += QStringView(text).sliced(from, to - from);
+        const qsizetype separator = start + text.size();
+        if (separator >= pos && separator < end)
+            out += QLatin1Char('\n');
+    }
+    out.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return out;
 }
 
 qsizetype TextBoxInfo::selStart() const
