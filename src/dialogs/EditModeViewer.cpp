@@ -33,14 +33,15 @@ EditModeViewer::EditModeViewer(const DialogContext &ctx, QWidget *parent)
     Text_View->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text_View->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const int size = m_ctx.settings.intValue(Setting::FontSize);
-    if (size >= 8 && size <= 72)
-        f.setPointSize(size);
+    const int fontSize = m_ctx.settings.intValue(Setting::FontSize);
+    if (fontSize >= 8 && fontSize <= 72)
+        f.setPointSize(fontSize);
     Text_View->setFont(f);
     prepareBox(Text_View);
 
     resize(600, 400);
     WindowPlacement(m_ctx.config, objectName()).restore(*this);
+    fitBox(size());
 
     m_timerHelp.setInterval(HelpDelayMs);
     m_timerHelp.setSingleShot(true);
@@ -57,10 +58,14 @@ void EditModeViewer::initialize(int curPos)
     m_curPos = curPos;
 }
 
+void EditModeViewer::fitBox(const QSize &inner)
+{
+    Text_View->setGeometry(Margin, 0, qMax(0, inner.width() - 2 * Margin), qMax(0, inner.height() - Margin));
+}
+
 void EditModeViewer::resizeEvent(QResizeEvent *event)
 {
-    const QSize inner = event->size();
-    Text_View->setGeometry(Margin, 0, qMax(0, inner.width() - 2 * Margin), qMax(0, inner.height() - Margin));
+    fitBox(event->size());
     ModalDialog::resizeEvent(event);
 }
 

@@ -36,6 +36,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The box fills the window within its margins.
+    void fitBox(const QSize &inner);
+
     QPlainTextEdit *Text_View;
     QTimer m_timerHelp;
     int m_curPos = 0;
