@@ -55,13 +55,6 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    QString lastSaid() const
-    {
-        QFile file(transcript);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(-1);
-    }
     QString lastSaidAfterSettle()
     {
         settle();
