@@ -55,19 +55,39 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    QString lastSaidAfterSettle()
+    QStringList saidLines()
     {
         settle();
         QFile file(transcript);
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return lines.isEmpty() ? QString() : lines.last();
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Whether `text` is said (or a text starting with it) after the first `from` lines; the
+    // window's own announcements may follow it when it is active again.
+    bool saidSince(qsizetype from, const QString &text)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const QStringList lines = saidLines();
+                for (qsizetype i = from; i < lines.size(); ++i) {
+                    if (lines[i].startsWith(text))
+                        return true;
+                }
+                return false;
+            },
+            10000);
     }
 
     // Presses `key` in the main window (then serves the command queue, as 250 ms later); `steps`
     // run in the dialog it opens, once that is active.
     void keyWithDialog(Qt::Key key, const std::function<void(QDialog *)> &steps)
+    {
+        withDialog([&] { QTest::keyClick(app->mainForm(), key); }, steps);
+    }
+
+    // Runs `open`; `steps` run in the dialog it opens, once that is active.
+    void withDialog(const std::function<void()> &open, const std::function<void(QDialog *)> &steps)
     {
         bool ran = false;
         const auto arm = [&] {
@@ -79,15 +99,20 @@ protected:
                 // Offscreen there is no window manager to activate the dialog as a desktop does.
                 QApplication::setActiveWindow(dialog);
                 EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+                // The main timer sees the dialog in front (a moment with no window in front, as
+                // the activation passed, would otherwise leave speech in the background).
+                app->mainLoop()->timerReadTick();
                 steps(dialog);
                 if (dialog->isVisible()) {
                     ADD_FAILURE() << "dialog left open";
                     dialog->reject();
                 }
+                // A closed modal dialog gives the activation back to its owner.
+                QApplication::setActiveWindow(app->mainForm());
             });
         };
         arm();
-        QTest::keyClick(app->mainForm(), key);
+        open();
         settle();
         if (!ran) {
             arm();
@@ -114,6 +139,7 @@ TEST_F(DialogsE2E, SearchingTheCategoryMenuByKeys)
 {
     VoiceMenu *menu = app->voiceMenu();
     menu->jumpCategory();
+    qsizetype n = saidLines().size();
     keyWithDialog(Qt::Key_F, [](QDialog *d) {
         auto *find = qobject_cast<FindDialog *>(d);
         ASSERT_TRUE(find);
@@ -121,17 +147,19 @@ TEST_F(DialogsE2E, SearchingTheCategoryMenuByKeys)
         EXPECT_TRUE(find->isActiveWindow());
         QTest::keyClick(find->keyBox(), Qt::Key_Escape);
     });
-    EXPECT_EQ(lastSaidAfterSettle(), QStringLiteral("キャンセル"));
+    EXPECT_TRUE(saidSince(n, QStringLiteral("キャンセル")));
     EXPECT_EQ(menu->getMenu(), MenuId::Categories);
 
+    n = saidLines().size();
     keyWithDialog(Qt::Key_F, findKey(QStringLiteral("趣味")));
-    EXPECT_EQ(lastSaidAfterSettle(), QStringLiteral("2件です"));
+    EXPECT_TRUE(saidSince(n, QStringLiteral("2件です")));
     EXPECT_EQ(menu->getMenu(), MenuId::SearchResults);
     EXPECT_EQ(app->mainForm()->listLines().size(), 2);
 
     menu->goBack();
+    n = saidLines().size();
     keyWithDialog(Qt::Key_F, findKey(QStringLiteral("存在しない")));
-    EXPECT_EQ(lastSaidAfterSettle(), QStringLiteral("見つかりません"));
+    EXPECT_TRUE(saidSince(n, QStringLiteral("見つかりません")));
 
     keyWithDialog(Qt::Key_F, findKey(QStringLiteral("釣り")));
     EXPECT_EQ(menu->getMenu(), MenuId::Boards); // one hit: the board is selected where it is
@@ -163,13 +191,15 @@ TEST_F(DialogsE2E, ProxyDialogsThreeOutcomes)
     for (const Case &c : cases) {
         menu->jumpConfig();
         menu->select(8, true);
-        keyWithDialog(Qt::Key_Return, [&](QDialog *d) {
+        const qsizetype n = saidLines().size();
+        // Entered straight away rather than through the command queue, whose timer runs here.
+        withDialog([&] { menu->enter(); }, [&](QDialog *d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("プロキシ設定ダイアログ"));
             auto *box = d->findChild<QLineEdit *>(QStringLiteral("Text_Msg"));
             ASSERT_TRUE(box);
             c.typing(box);
         });
-        EXPECT_EQ(lastSaidAfterSettle().left(QString::fromUtf16(c.said).size()), QString::fromUtf16(c.said));
+        EXPECT_TRUE(saidSince(n, QString::fromUtf16(c.said))) << saidLines().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(app->settings()->value(Setting::ProxyAddress), QString::fromLatin1(c.stored));
     }
 }
