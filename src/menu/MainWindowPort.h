@@ -26,7 +26,10 @@ public:
     virtual QString lineEditDialog(const QString &caption, const QString &comment, const QString &preset) = 0;
     // The find dialog: the text typed, or "__escape_cancel__" when cancelled.
     virtual QString findDialog() = 0;
-    virtual void setClipboardText(const QString &text) = 0;
+    // The edit-mode viewer on this text, the caret at curPos; returns when it has closed.
+    virtual void editModeViewer(const QString &text, int curPos) = 0;
+    // False when there is no clipboard to take the text (then nothing was copied).
+    virtual bool setClipboardText(const QString &text) = 0;
     // C/Migemo as probed at start: whether it answered, and a romaji query (UTF-8 pattern).
     virtual bool migemoLoaded() const = 0;
     virtual QString migemoQuery(const QString &text) = 0;

@@ -1,4 +1,4 @@
-// Commands on the current item: bookmarks, deletion, moving bookmarks, the clipboard.
+// Commands on the current item: bookmarks, deletion, moving bookmarks, the clipboard, the viewer.
 #include "menu/VoiceMenu.h"
 
 #include <QDir>
@@ -185,8 +185,21 @@ void VoiceMenu::clipTitleUrl()
 {
     if (!m_ready || !(m_menu == MenuId::Reading || (m_menu == MenuId::Threads && m_idx > 0)))
         return;
-    m_ctx.view.setClipboardText(m_tlist->getThreadName(m_thread_idx) + QStringLiteral("\r\n")
-                                + m_tlist->threadUrl(m_thread_idx));
+    // Without a clipboard nothing was copied, and nothing is said.
+    if (!m_ctx.view.setClipboardText(m_tlist->getThreadName(m_thread_idx) + QStringLiteral("\r\n")
+                                     + m_tlist->threadUrl(m_thread_idx)))
+        return;
     m_text = QStringLiteral("スレッド名とURLをクリップボードにコピーしました");
     speak(m_text);
+}
+
+void VoiceMenu::openEditModeViewer()
+{
+    if (!m_ready || m_menu != MenuId::Reading || m_mdata.getMessageMaxNum() < 1)
+        return;
+    m_reading = false;
+    m_reading_on = false;
+    m_ctx.view.openDialog();
+    m_ctx.view.editModeViewer(m_mdata.getOrgMessagesText(), m_mdata.getCurrentLinePos());
+    m_ctx.view.closeDialog();
 }

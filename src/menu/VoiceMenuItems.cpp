@@ -7,6 +7,7 @@
 #include "menu/UserSettings.h"
 #include "menu/HelpMenu.h"
 #include "menu/MainWindowPort.h"
+#include "menu/ProxyAddress.h"
 #include "platform/OrcaSettings.h"
 #include "platform/SpeechControl.h"
 #include "speech/Speech.h"
@@ -298,19 +299,14 @@ void VoiceMenu::enterProxyDialog()
     const QString result = m_ctx.view.lineEditDialog(
         QStringLiteral("プロキシ設定ダイアログ"),
         QStringLiteral("プロキシアドレスとポートを半角コロンで区切って記入してください"),
-        m_ctx.settings.value(Setting::ProxyAddress)).trimmed();
+        m_ctx.settings.value(Setting::ProxyAddress));
     m_ctx.view.closeDialog();
 
     if (result.isEmpty()) {
         m_text = QStringLiteral("キャンセルしました");
         return;
     }
-    const qsizetype colon = result.indexOf(QLatin1Char(':'));
-    const QString port = colon >= 0 ? result.mid(colon + 1) : QString();
-    bool numeric = !port.isEmpty();
-    for (QChar c : port)
-        numeric = numeric && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    if (!numeric) {
+    if (!ProxyAddress::isValid(result)) {
         m_text = QStringLiteral("アドレスとポートの記述が不正なので登録に失敗しました");
         return;
     }

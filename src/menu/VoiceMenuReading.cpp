@@ -252,4 +252,3 @@ void VoiceMenu::cancelDownload()
 
 void VoiceMenu::writeMessage() {}
 void VoiceMenu::createThread() {}
-void VoiceMenu::openEditModeViewer() {}

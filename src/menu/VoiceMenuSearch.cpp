@@ -7,8 +7,10 @@
 
 QString VoiceMenu::searchPattern() const
 {
-    // Romaji (only single-byte characters) goes through C/Migemo when it answered at start.
-    if (m_ctx.view.migemoLoaded() && Cp932::byteLength(m_find_text) == m_find_text.size()) {
+    // Romaji (only single-byte characters) goes through C/Migemo when it answered at start; a
+    // key with a NUL does not (C/Migemo would read it only up to there).
+    if (m_ctx.view.migemoLoaded() && Cp932::byteLength(m_find_text) == m_find_text.size()
+        && !m_find_text.contains(QChar(0))) {
         QString pattern = m_ctx.view.migemoQuery(m_find_text);
         // The answer may end in a line break; a pattern's own last character stays.
         while (!pattern.isEmpty() && pattern.back().isSpace())

@@ -324,6 +324,8 @@ bool Application::start()
     if (!settingsError.isEmpty())
         m_messages->showMessage(settingsError, MessageBoxPort::Icon::None);
     m_form->restorePlacement();
+    m_form->setDialogContext(DialogContext{*m_speech, *m_help, *m_screenReaders, *m_sound, *m_settings, *m_config,
+                                           findDataFile(m_workdir, QStringLiteral("ir_end.wav")), {}});
 
     if (!m_config->contains(HomePageKey))
         m_config->setValue(HomePageKey, DefaultHomePage);

@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QListWidget>
@@ -15,13 +14,16 @@
 #include <QVBoxLayout>
 
 #include "base/ConfigStore.h"
+#include "dialogs/EditModeViewer.h"
+#include "dialogs/FindDialog.h"
+#include "dialogs/LineEditDialog.h"
 #include "menu/UserSettings.h"
 #include "menu/VoiceMenu.h"
 #include "shell/KeyHook.h"
 #include "shell/MainLoop.h"
+#include "shell/WindowPlacement.h"
 
 namespace {
-const QString PlacementGroup = QStringLiteral("FormLocation/MainForm/");
 const QColor ActiveBorder(180, 180, 180);
 
 int digits(int n)
@@ -163,22 +165,7 @@ void MainForm::attach(MainLoop *loop, VoiceMenu *vmenu, KeyHook *hook)
 
 void MainForm::restorePlacement()
 {
-    auto read = [this](const char *key, int current) {
-        bool ok = false;
-        const int v = m_config.value(PlacementGroup + QLatin1String(key)).toInt(&ok);
-        // Values that do not fit 16 bits are not restored.
-        return ok && v >= -32768 && v <= 32767 ? v : current;
-    };
-    const int top = read("Top", y());
-    const int left = read("Left", x());
-    const int width = read("Width", this->width());
-    const int height = read("Height", this->height());
-    const int state = read("WindowState", 0);
-    move(left, top);
-    if (width > 0 && height > 0)
-        resize(width, height);
-    if (state == 2)
-        setWindowState(Qt::WindowMaximized);
+    WindowPlacement(m_config, objectName()).restore(*this);
     switchColor();
 }
 
@@ -343,28 +330,45 @@ void MainForm::setListSelection(int row)
 QString MainForm::lineEditDialog(const QString &caption, const QString &comment, const QString &preset)
 {
     if (m_textPrompt)
-        return m_textPrompt(caption, comment, preset).value_or(QString()).trimmed();
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, caption, comment, QLineEdit::Normal, preset, &ok);
-    return ok ? text.trimmed() : QString();
+        return LineEditDialog::trimSpaces(m_textPrompt(caption, comment, preset).value_or(QString()));
+    if (!m_dialogs)
+        return QString();
+    LineEditDialog dialog(*m_dialogs, this);
+    dialog.initialize(caption, comment);
+    dialog.setText(preset);
+    dialog.exec();
+    return dialog.result();
 }
 
 QString MainForm::findDialog()
 {
-    const QString caption = QStringLiteral("検索ダイアログ");
-    const QString comment = QStringLiteral("検索する文字列");
-    const QString cancelled = QStringLiteral("__escape_cancel__");
     if (m_textPrompt)
-        return m_textPrompt(caption, comment, QString()).value_or(cancelled);
-    // A plain input box until the speaking find dialog is built.
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, caption, comment, QLineEdit::Normal, QString(), &ok);
-    return ok ? text : cancelled;
+        return m_textPrompt(FindDialog::Caption, QStringLiteral("検索する文字列"), QString()).value_or(FindDialog::Cancelled);
+    if (!m_dialogs)
+        return FindDialog::Cancelled;
+    FindDialog dialog(*m_dialogs, this);
+    dialog.exec();
+    return dialog.result();
 }
 
-void MainForm::setClipboardText(const QString &text)
+void MainForm::editModeViewer(const QString &text, int curPos)
 {
-    QGuiApplication::clipboard()->setText(text);
+    if (!m_dialogs)
+        return;
+    EditModeViewer viewer(*m_dialogs, this);
+    viewer.setViewText(text);
+    viewer.initialize(curPos);
+    viewer.exec();
+}
+
+bool MainForm::setClipboardText(const QString &text)
+{
+    // Where the platform offers no clipboard, or another owner keeps it, nothing is copied.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text);
+    return clipboard->text() == text;
 }
 
 bool MainForm::migemoLoaded() const
@@ -501,17 +505,7 @@ void MainForm::restoreSystemColors()
 
 void MainForm::savePlacement()
 {
-    if (isMinimized())
-        return;
-    if (isMaximized()) {
-        m_config.setValue(PlacementGroup + QStringLiteral("WindowState"), QStringLiteral("2"));
-        return;
-    }
-    m_config.setValue(PlacementGroup + QStringLiteral("Top"), QString::number(y()));
-    m_config.setValue(PlacementGroup + QStringLiteral("Left"), QString::number(x()));
-    m_config.setValue(PlacementGroup + QStringLiteral("Width"), QString::number(width()));
-    m_config.setValue(PlacementGroup + QStringLiteral("Height"), QString::number(height()));
-    m_config.setValue(PlacementGroup + QStringLiteral("WindowState"), QStringLiteral("0"));
+    WindowPlacement(m_config, objectName()).save(*this);
 }
 
 void MainForm::terminate()

@@ -5,6 +5,7 @@
 #include <optional>
 #include <functional>
 
+#include "dialogs/DialogContext.h"
 #include "shell/MainView.h"
 
 class QLabel;
@@ -36,6 +37,9 @@ public:
     // comment, preset; nothing when cancelled).
     using TextPrompt = std::function<std::optional<QString>(const QString &, const QString &, const QString &)>;
     void setTextPrompt(TextPrompt prompt) { m_textPrompt = std::move(prompt); }
+    // What the find, line-edit and viewer dialogs speak and play through; without it they
+    // are not shown (a line box answers empty, a find is cancelled).
+    void setDialogContext(const DialogContext &ctx) { m_dialogs.emplace(ctx); }
     // Restores the last placement ("FormLocation/MainForm") and applies the colour scheme.
     void restorePlacement();
 
@@ -52,7 +56,8 @@ public:
     void setListSelection(int row) override;
     QString lineEditDialog(const QString &caption, const QString &comment, const QString &preset) override;
     QString findDialog() override;
-    void setClipboardText(const QString &text) override;
+    void editModeViewer(const QString &text, int curPos) override;
+    bool setClipboardText(const QString &text) override;
     bool migemoLoaded() const override;
     QString migemoQuery(const QString &text) override;
 
@@ -127,5 +132,6 @@ private:
     QString m_messageText; // the box's text, without the face
     int m_faceLength = 0;  // characters of the face taken off the start of the text given
     TextPrompt m_textPrompt;
+    std::optional<DialogContext> m_dialogs;
     std::function<void()> m_terminate; // as given, with its "\r\n" line breaks
 };

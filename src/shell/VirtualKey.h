@@ -29,6 +29,7 @@ enum Code {
     VkKeypadDecimal = 110,
     VkKeypadDivide = 111,
     VkF1 = 112,
+    VkNumLock = 144,
     VkSlash = 191,
 };
 } // namespace VirtualKey

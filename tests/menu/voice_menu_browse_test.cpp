@@ -723,3 +723,82 @@ TEST_F(BrowseTest, DeletingABookmarkFoundBySearch)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrowseTest, FindKeysThatCannotBePatternsAreSearchedAsText)
+{
+    openBoard(QStringLiteral("趣味"), QStringLiteral("読書"));
+    h.view.migemo = true;
+    struct Case {
+        QString key;
+        QString migemoAnswer; // what C/Migemo makes of it
+        QString said;
+    };
+    const Case cases[] = {
+        // A pattern C/Migemo breaks: the key is searched as it was typed.
+        {QStringLiteral("(x"), QStringLiteral("(x|（"), QStringLiteral("見つかりません")},
+        {QStringLiteral("/"), QStringLiteral("(/|／"), QStringLiteral("15件です")},
+        {QString(10000, QLatin1Char('a')), QString(), QStringLiteral("見つかりません")},
+        // C/Migemo reads a key only up to a NUL: such a key is searched as it was typed.
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("見つかりません")},
+    };
+    for (const Case &c : cases) {
+        m().jumpBookmark();
+        openBoard(QStringLiteral("趣味"), QStringLiteral("読書"));
+        h.view.migemoAnswers[c.key] = c.migemoAnswer;
+        h.view.findAnswer = c.key;
+        m().find();
+        EXPECT_EQ(h.last(), c.said) << c.key.left(10).toStdString();
+    }
+}
+
+TEST_F(ReadingTest, ViewerOpensOnThePartBeingSpoken)
+{
+    openCookThread(1);
+    tick();
+    tick();
+    tick();
+    ASSERT_TRUE(m().isReadable());
+    h.view.calls.clear();
+    m().openEditModeViewer();
+    EXPECT_EQ(h.view.calls, (QStringList{QStringLiteral("openDialog"), QStringLiteral("viewer"), QStringLiteral("closeDialog")}));
+    EXPECT_EQ(h.view.viewerText, m().mdata().getOrgMessagesText());
+    EXPECT_EQ(h.view.viewerPos, m().mdata().getCurrentLinePos());
+    EXPECT_GT(h.view.viewerPos, 0);
+    EXPECT_FALSE(m().isReadable());
+    EXPECT_FALSE(m().isReading());
+
+    // Only while reading a thread.
+    m().goBack();
+    h.view.calls.clear();
+    m().openEditModeViewer();
+    EXPECT_TRUE(h.view.calls.isEmpty());
+}
+
+TEST_F(BrowseTest, ClipboardCommandsAndAMissingClipboard)
+{
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    m().select(2, true);
+    const int said = h.control.spoken.size();
+    m().clip();
+    EXPECT_EQ(h.view.clipboard, m().getItem(2)); // the whole item, counts included
+    EXPECT_EQ(h.control.spoken.size(), said);
+    m().clipTitleUrl();
+    EXPECT_EQ(h.last(), QStringLiteral("スレッド名とURLをクリップボードにコピーしました"));
+    const QStringList lines = h.view.clipboard.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], m().getThreadName());
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("http://127.0.0.1:"))) << lines[1].toStdString();
+
+    // No clipboard to take the text: nothing copied, nothing said.
+    h.view.clipboard.clear();
+    h.view.clipboardAvailable = false;
+    const int before = h.control.spoken.size();
+    m().clip();
+    m().clipTitleUrl();
+    EXPECT_EQ(h.control.spoken.size(), before);
+    EXPECT_TRUE(h.view.clipboard.isEmpty());
+}
+
+} // namespace

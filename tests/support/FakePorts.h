@@ -45,7 +45,18 @@ public:
         calls << QStringLiteral("find");
         return findAnswer;
     }
-    void setClipboardText(const QString &text) override { clipboard = text; }
+    void editModeViewer(const QString &text, int curPos) override
+    {
+        calls << QStringLiteral("viewer");
+        viewerText = text;
+        viewerPos = curPos;
+    }
+    bool setClipboardText(const QString &text) override
+    {
+        if (clipboardAvailable)
+            clipboard = text;
+        return clipboardAvailable;
+    }
     bool migemoLoaded() const override { return migemo; }
     QString migemoQuery(const QString &text) override { return migemoAnswers.value(text); }
 
@@ -54,6 +65,9 @@ public:
     QStringList calls;
     QString findAnswer = QStringLiteral("__escape_cancel__");
     QString clipboard;
+    bool clipboardAvailable = true;
+    QString viewerText;
+    int viewerPos = -1;
     bool migemo = false;
     QMap<QString, QString> migemoAnswers;
     double progress = -1;
