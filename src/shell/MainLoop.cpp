@@ -341,6 +341,9 @@ void MainLoop::openDialog()
 
 void MainLoop::closeDialog()
 {
+    // The window is brought back now; the window system may activate it only later (X11), and
+    // what follows the dialog (its result) must not be taken for another program's time.
+    m_speech.m_background = false;
     m_view.bringToFront();
     m_view.setHookEnabled(true);
     m_dialog_open = false;

@@ -405,6 +405,23 @@ TEST_F(MainLoopTest, ForegroundWhileADialogIsOpen)
     EXPECT_FALSE(loop->bigStep());
 }
 
+// A dialog closes before the window system has made the window active again (asynchronous on
+// X11): a tick in between sees none of ours in front, yet what follows the dialog is heard.
+TEST_F(MainLoopTest, WhatFollowsAClosedDialogIsHeardBeforeTheWindowIsActiveAgain)
+{
+    ASSERT_TRUE(start());
+    loop->timerReadTick();
+    loop->openDialog();
+    view.foreground = MainView::Foreground::Dialog;
+    loop->timerReadTick();
+    view.foreground = MainView::Foreground::Other;
+    loop->timerReadTick();
+    EXPECT_TRUE(speech->m_background);
+    loop->closeDialog();
+    speech->speakText(QStringLiteral("キャンセルしました"));
+    EXPECT_EQ(lastSpoken(), QStringLiteral("キャンセルしました"));
+}
+
 TEST_F(MainLoopTest, LongDialogCaptionIsCutAtTwoHundredFiftyBytes)
 {
     ASSERT_TRUE(start());
