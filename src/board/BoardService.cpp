@@ -46,8 +46,10 @@ std::unique_ptr<BoardService> BoardService::forBoard(const QString &board_url, b
     const QString scheme = schemeOf(parts.value(0));
     const QString host = parts.value(2);
     const QString board = parts.value(3);
-    if (machi_category)
+    if (MachiService::servesHost(host))
         return std::make_unique<MachiService>(scheme, host, board);
+    if (machi_category)
+        return std::make_unique<MachiPageService>(scheme, host, board);
     if (FiveChService::servesHost(host))
         return std::make_unique<FiveChService>(scheme, host, board);
     return std::make_unique<BoardService>(scheme, host, board);
@@ -62,10 +64,12 @@ std::unique_ptr<BoardService> BoardService::forThread(const QString &thread_url)
         const qsizetype at = thread_url.indexOf(QLatin1String("BBS="), 0, Qt::CaseInsensitive);
         const qsizetype end = thread_url.indexOf(QLatin1Char('&'), at);
         const QString board = at < 0 ? QString() : thread_url.mid(at + 4, end < 0 ? -1 : end - at - 4);
-        return std::make_unique<MachiService>(scheme, host, board);
+        return std::make_unique<MachiPageService>(scheme, host, board);
     }
-    // http:, "", host, test, read.cgi, board, key
+    // http:, "", host, test (bbs on machi.to), read.cgi, board, key
     const QString board = parts.value(5);
+    if (MachiService::servesHost(host))
+        return std::make_unique<MachiService>(scheme, host, board);
     if (FiveChService::servesHost(host))
         return std::make_unique<FiveChService>(scheme, host, board);
     return std::make_unique<BoardService>(scheme, host, board);
@@ -112,6 +116,11 @@ QString BoardService::threadPrefix() const
 QString BoardService::threadFileUrl(const QString &key) const
 {
     return boardUrl() + QStringLiteral("dat/") + key + QStringLiteral(".dat");
+}
+
+QString BoardService::threadKey(const QString &thread_url) const
+{
+    return thread_url.mid(thread_url.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QList<BoardService::PastLog> BoardService::pastLogs(const QString &key) const

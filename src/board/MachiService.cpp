@@ -1,17 +1,60 @@
 #include "board/MachiService.h"
 
+namespace
+{
+
+const QLatin1StringView Domain("machi.to");
+
+} // namespace
+
+bool MachiService::servesHost(QStringView host)
+{
+    const qsizetype colon = host.indexOf(u':');
+    const QStringView name = colon < 0 ? host : host.left(colon);
+    if (!name.endsWith(Domain, Qt::CaseInsensitive))
+        return false;
+    return name.size() == Domain.size() || name.at(name.size() - Domain.size() - 1) == u'.';
+}
+
 QString MachiService::threadPrefix() const
 {
-    return origin() + QStringLiteral("/bbs/read.pl?BBS=") + m_board + QStringLiteral("&KEY=");
+    return origin() + QStringLiteral("/bbs/read.cgi/") + m_board + QLatin1Char('/');
 }
 
 QString MachiService::threadFileUrl(const QString &key) const
 {
-    Q_UNUSED(key);
-    return QString();
+    return origin() + QStringLiteral("/bbs/offlaw.cgi/2/") + m_board + QLatin1Char('/') + key + QLatin1Char('/');
+}
+
+QString MachiService::threadPartUrl(const QString &key, int first) const
+{
+    return threadFileUrl(key) + QString::number(first) + QLatin1Char('-');
+}
+
+QString MachiService::threadKey(const QString &thread_url) const
+{
+    // http:, "", host, bbs, read.cgi, board, key[, ""]
+    return thread_url.split(QLatin1Char('/')).value(6);
 }
 
 QString MachiService::postUrl() const
 {
     return origin() + QStringLiteral("/bbs/write.cgi");
+}
+
+QString MachiPageService::threadPrefix() const
+{
+    return origin() + QStringLiteral("/bbs/read.pl?BBS=") + m_board + QStringLiteral("&KEY=");
+}
+
+QString MachiPageService::threadFileUrl(const QString &key) const
+{
+    Q_UNUSED(key);
+    return QString();
+}
+
+QString MachiPageService::threadKey(const QString &thread_url) const
+{
+    const qsizetype at = thread_url.indexOf(QLatin1String("&KEY="), 0, Qt::CaseInsensitive);
+    return at < 0 ? QString() : thread_url.mid(at + 5);
 }

@@ -2,13 +2,36 @@
 
 #include "board/BoardService.h"
 
-// まちＢＢＳ: threads are read as pages through read.pl, posts go to /bbs/write.cgi.
+#include <QStringView>
+
+// まちＢＢＳ as it serves readers today (machi.to and its areas): threads at read.cgi addresses,
+// read as offlaw.cgi's numbered seven-field lines, only the new ones on a reload; posts go to
+// /bbs/write.cgi.
 class MachiService : public BoardService {
 public:
     using BoardService::BoardService;
 
     QString threadPrefix() const override;
     QString threadFileUrl(const QString &key) const override;
+    QString threadKey(const QString &thread_url) const override;
+    ThreadSource threadSource() const override { return ThreadSource::NumberedLines; }
     QString postUrl() const override;
     bool isMachi() const override { return true; }
+
+    // The messages from number `first` on.
+    QString threadPartUrl(const QString &key, int first) const;
+
+    // host (a port allowed) is machi.to or one of its areas.
+    static bool servesHost(QStringView host);
+};
+
+// まちＢＢＳ served the older way: a thread is one read.pl page, converted whole each time.
+class MachiPageService : public MachiService {
+public:
+    using MachiService::MachiService;
+
+    QString threadPrefix() const override;
+    QString threadFileUrl(const QString &key) const override;
+    QString threadKey(const QString &thread_url) const override;
+    ThreadSource threadSource() const override { return ThreadSource::Page; }
 };

@@ -144,19 +144,23 @@ bool ThreadData::takeWholeFile(QString text, const DatDownload::Held &held, Japa
     if (!isThreadFile(text))
         return false;
     // Only lines ended by a line feed count; a cut-off last line waits for the next download.
-    QList<MessageRecord> records = datRecords(text);
-    // A thread never shrinks (a deleted message stays as a line): a shorter file is not the
-    // whole of this thread and replaces nothing.
+    if (!replaceRecords(datRecords(text)))
+        return false;
+    m_held = HeldFile { held, loadedCount(), encoding };
+    if (loadedCount() >= 1 && saveLog())
+        saveHeld();
+    return true;
+}
+
+bool ThreadData::replaceRecords(QList<MessageRecord> records)
+{
+    // A thread never shrinks (a deleted message keeps its number): fewer messages are not the
+    // whole of this thread and replace nothing.
     if (records.size() < std::max(loadedCount(), logLineCount()))
         return false;
     m_records = std::move(records);
     m_fetch = Fetch::Replaced;
-    m_held = HeldFile { held, loadedCount(), encoding };
-    if (loadedCount() >= 1) {
-        m_max = std::max(m_max, loadedCount());
-        if (saveLog())
-            saveHeld();
-    }
+    m_max = std::max(m_max, loadedCount());
     return true;
 }
 

@@ -156,6 +156,55 @@ protected:
         }
         ADD_FAILURE() << "no item " << text.toStdString();
     }
+
+    // The numbers of the messages read from transcript line `from` on, once the reading has ended.
+    QList<int> readToTheEnd(qsizetype from)
+    {
+        for (int i = 0; i < 4000 && lastSpoken() != QStringLiteral("読み上げ完了"); ++i) {
+            app->mainLoop()->timerReadTick();
+            settle();
+        }
+        QList<int> numbers;
+        // Each message starts with its number, spoken alone.
+        static const QRegularExpression header(QStringLiteral("^([0-9]+)$"));
+        for (const QString &line : transcriptLines(transcript).mid(from)) {
+            const QRegularExpressionMatch m = header.match(line);
+            if (m.hasMatch())
+                numbers << m.captured(1).toInt();
+        }
+        return numbers;
+    }
+
+    static QList<int> numbersFrom(int first, int last)
+    {
+        QList<int> numbers;
+        for (int n = first; n <= last; ++n)
+            numbers << n;
+        return numbers;
+    }
+
+    // The program online through the sample service as the HTTP proxy of every host.
+    void startThroughProxy(const SampleBbs &bbs, const QString &boardListUrl)
+    {
+        {
+            QSettings stored(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("talvoro"), QStringLiteral("talvoro"));
+            stored.setValue(QStringLiteral("Config/Setting15"), QStringLiteral("1"));
+            stored.setValue(QStringLiteral("Config/Setting16"), QStringLiteral("127.0.0.1:%1").arg(bbs.port()));
+        }
+        startApp(boardListUrl);
+    }
+
+    // From the board menu into the thread menu of category / board, by keys.
+    void openBoard(const QString &category, const QString &board)
+    {
+        key(Qt::Key_C);
+        select(category);
+        key(Qt::Key_Right);
+        serveQueue();
+        select(board);
+        key(Qt::Key_Right);
+        serveQueue();
+    }
 };
 
 TEST_F(MainWindowE2E, WalksTheMenuAndEndsThroughTheExitSequence)
@@ -390,45 +439,11 @@ TEST_F(MainWindowE2E, TodaysBoardReloadsOnlyTheNewMessagesAndReadsADroppedThread
 {
     SampleBbs bbs;
     ASSERT_TRUE(bbs.isRunning());
-    {
-        QSettings stored(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("talvoro"), QStringLiteral("talvoro"));
-        stored.setValue(QStringLiteral("Config/Setting15"), QStringLiteral("1"));
-        stored.setValue(QStringLiteral("Config/Setting16"), QStringLiteral("127.0.0.1:%1").arg(bbs.port()));
-    }
-    startApp(QStringLiteral("http://menu.example.5ch.io/today/bbsmenu.html"));
+    startThroughProxy(bbs, QStringLiteral("http://menu.example.5ch.io/today/bbsmenu.html"));
     ASSERT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
-    key(Qt::Key_C);
-    select(QStringLiteral("生活"));
-    key(Qt::Key_Right);
-    serveQueue();
-    select(QStringLiteral("料理"));
-    key(Qt::Key_Right);
-    serveQueue();
+    openBoard(QStringLiteral("生活"), QStringLiteral("料理"));
     ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
     EXPECT_TRUE(bbs.lastRequest().contains("Request: http://menu.example.5ch.io/cook/subject.txt\n"));
-
-    // The numbers of the messages read from transcript line `from` on, once the reading has ended.
-    const auto readToTheEnd = [this](qsizetype from) {
-        for (int i = 0; i < 4000 && lastSpoken() != QStringLiteral("読み上げ完了"); ++i) {
-            app->mainLoop()->timerReadTick();
-            settle();
-        }
-        QList<int> numbers;
-        // Each message starts with its number, spoken alone.
-        static const QRegularExpression header(QStringLiteral("^([0-9]+)$"));
-        for (const QString &line : transcriptLines(transcript).mid(from)) {
-            const QRegularExpressionMatch m = header.match(line);
-            if (m.hasMatch())
-                numbers << m.captured(1).toInt();
-        }
-        return numbers;
-    };
-    const auto numbersFrom = [](int first, int last) {
-        QList<int> numbers;
-        for (int n = first; n <= last; ++n)
-            numbers << n;
-        return numbers;
-    };
 
     ASSERT_TRUE(app->voiceMenu()->getItem(1).contains(QStringLiteral("【総合】料理の質問と雑談スレ(未読16)")));
     select(app->voiceMenu()->getItem(1));
@@ -467,6 +482,60 @@ TEST_F(MainWindowE2E, TodaysBoardReloadsOnlyTheNewMessagesAndReadsADroppedThread
     EXPECT_TRUE(transcriptLines(transcript).mid(from).contains(QStringLiteral("メッセージ数は%1です。").arg(count)));
     EXPECT_EQ(readToTheEnd(from), numbersFrom(1, count));
     EXPECT_TRUE(bbs.lastRequest().contains("Request: http://menu.example.5ch.io/test/read.cgi/cook/1103000600/\n"));
+}
+
+// Today's まちＢＢＳ (the sample service as the proxy for a machi.to host): a thread with two
+// deleted messages is read whole, then a reload asks only for the messages after the last one and
+// reads only them.
+TEST_F(MainWindowE2E, TodaysMachiThreadReadsDeletedMessagesAndReloadsOnlyTheNewOnes)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    startThroughProxy(bbs, QStringLiteral("http://kanto.machi.to/bbsmenu.html"));
+    ASSERT_EQ(lastSpoken(), QStringLiteral("Talvoroを起動しました、板リストをダウンロードしました。"));
+    openBoard(QStringLiteral("まちＢＢＳ"), QStringLiteral("関東"));
+    ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
+    ASSERT_TRUE(app->voiceMenu()->getItem(1).contains(QStringLiteral("駅前の新しいパン屋さん(未読8)")))
+        << app->voiceMenu()->getItem(1).toStdString();
+    select(app->voiceMenu()->getItem(1));
+    qsizetype from = transcriptLines(transcript).size();
+    key(Qt::Key_Return);
+    serveQueue();
+    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
+    EXPECT_EQ(readToTheEnd(from), numbersFrom(1, 8));
+    EXPECT_TRUE(bbs.lastRequest().contains("Request: http://kanto.machi.to/bbs/offlaw.cgi/2/kanto/1116000001/\n"));
+    const ThreadData &thread = app->voiceMenu()->tdata();
+    EXPECT_EQ(thread.getAllReadMessage(3).count(QStringLiteral("あぼーん")), 4);
+    EXPECT_FALSE(thread.getAllReadMessage(2).contains(QStringLiteral("あぼーん")));
+
+    ASSERT_TRUE(bbs.addMessages(QStringLiteral("kanto"), QStringLiteral("1116000001"), 5));
+    from = transcriptLines(transcript).size();
+    key(Qt::Key_R);
+    serveQueue();
+    EXPECT_EQ(transcriptLines(transcript).value(from), QStringLiteral("リロードします"));
+    EXPECT_EQ(readToTheEnd(from), numbersFrom(9, 13));
+    EXPECT_TRUE(bbs.lastRequest().contains("Request: http://kanto.machi.to/bbs/offlaw.cgi/2/kanto/1116000001/9-\n"))
+        << bbs.lastRequest().constData();
+    EXPECT_EQ(thread.getMessageLoadedNum(), 13);
+}
+
+// まちＢＢＳ on a host of its own, listed in the まちＢＢＳ category: its read.pl pages still read.
+TEST_F(MainWindowE2E, OldMachiFormReadsFromTheReadPlPage)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    startOnline(bbs);
+    openBoard(QStringLiteral("まちＢＢＳ"), QStringLiteral("関東"));
+    ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
+    select(app->voiceMenu()->getItem(1));
+    const qsizetype from = transcriptLines(transcript).size();
+    key(Qt::Key_Return);
+    serveQueue();
+    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
+    EXPECT_EQ(readToTheEnd(from), numbersFrom(1, 8));
+    EXPECT_TRUE(bbs.lastRequest().contains("Request: /bbs/read.pl?BBS=kanto&KEY=1116000001\n"))
+        << bbs.lastRequest().constData();
+    EXPECT_EQ(app->voiceMenu()->tdata().getAllReadMessage(4).count(QStringLiteral("あぼーん")), 6);
 }
 
 TEST_F(MainWindowE2E, ReadsAllBookmarkedThreadsAndJumpsByParagraph)
