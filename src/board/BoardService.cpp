@@ -78,12 +78,20 @@ std::unique_ptr<BoardService> BoardService::forThread(const QString &thread_url)
 bool BoardService::isCurrentAddress(QStringView url)
 {
     const QStringView host = hostOf(url);
-    return host.isEmpty() || !FiveChService::isOldHost(host);
+    if (host.isEmpty())
+        return true;
+    if (MachiService::servesHost(host)) {
+        const QString address = url.toString();
+        return MachiService::currentAddress(address) == address;
+    }
+    return !FiveChService::isOldHost(host);
 }
 
 QString BoardService::currentAddress(const QString &url)
 {
-    return isCurrentAddress(url) ? url : FiveChService::currentAddress(url);
+    if (isCurrentAddress(url))
+        return url;
+    return MachiService::servesHost(hostOf(url)) ? MachiService::currentAddress(url) : FiveChService::currentAddress(url);
 }
 
 BoardService::BoardService(const QString &scheme, const QString &host, const QString &board)

@@ -16,8 +16,9 @@ public:
     static std::unique_ptr<BoardService> forBoard(const QString &board_url, bool machi_category);
     // The service of a thread address made by threadPrefix().
     static std::unique_ptr<BoardService> forThread(const QString &thread_url);
-    // An address as its service serves it today: an old domain becomes the current one.
-    // Every other address comes back unchanged.
+    // An address as its service serves it today: an old domain becomes the current one, a
+    // read.pl thread address on machi.to its read.cgi address. Every other address comes back
+    // unchanged.
     static QString currentAddress(const QString &url);
     // Whether currentAddress(url) is url itself (a quick test, for whole lists of addresses).
     static bool isCurrentAddress(QStringView url);

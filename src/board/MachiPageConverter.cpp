@@ -107,8 +107,9 @@ bool cutPiece(QStringView piece, MessageRecord &rec)
     const qsizetype r = findLastNoCase(piece, Paragraph);
     if (dd < 0 || r < dd + Dd.size())
         return false;
-    const qsizetype id = findNoCase(piece, Id, d);
-    if (id < 0 || id > dd) {
+    // An " ID:" after the "<dd>" is no ID of this message.
+    const qsizetype id = findNoCase(piece.first(dd), Id, d);
+    if (id < 0) {
         rec.date = piece.sliced(d, dd - d).toString();
     } else {
         rec.date = piece.sliced(d, id - d).toString();

@@ -16,6 +16,25 @@ bool MachiService::servesHost(QStringView host)
     return name.size() == Domain.size() || name.at(name.size() - Domain.size() - 1) == u'.';
 }
 
+QString MachiService::currentAddress(const QString &url)
+{
+    // The value of name= in the query, up to the next "&".
+    const auto value = [&url](QLatin1StringView name) {
+        const qsizetype q = url.indexOf(QLatin1Char('?'));
+        for (const QString &pair : url.mid(q + 1).split(QLatin1Char('&'))) {
+            if (pair.startsWith(name, Qt::CaseInsensitive) && pair.mid(name.size()).startsWith(QLatin1Char('=')))
+                return pair.mid(name.size() + 1);
+        }
+        return QString();
+    };
+    const QString board = value(QLatin1StringView("BBS"));
+    const QString key = value(QLatin1StringView("KEY"));
+    const qsizetype path = url.indexOf(QLatin1String("/bbs/read.pl?"), 0, Qt::CaseInsensitive);
+    if (board.isEmpty() || key.isEmpty() || path < 0)
+        return url;
+    return url.left(path) + QStringLiteral("/bbs/read.cgi/") + board + QLatin1Char('/') + key;
+}
+
 QString MachiService::threadPrefix() const
 {
     return origin() + QStringLiteral("/bbs/read.cgi/") + m_board + QLatin1Char('/');

@@ -23,6 +23,9 @@ public:
 
     // host (a port allowed) is machi.to or one of its areas.
     static bool servesHost(QStringView host);
+    // The read.cgi address of a read.pl thread address ("…/bbs/read.pl?BBS=b&KEY=k"), on the same
+    // scheme and host; url itself when it names no board and key.
+    static QString currentAddress(const QString &url);
 };
 
 // まちＢＢＳ served the older way: a thread is one read.pl page, converted whole each time.

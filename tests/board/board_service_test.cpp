@@ -27,6 +27,13 @@ TEST(BoardService, OldDomainsOf5chBecomeTodays)
         { "http://127.0.0.1:8080/cook/", "http://127.0.0.1:8080/cook/" },
         { "http://example.com/2ch.net/", "http://example.com/2ch.net/" },
         { "2ch.net", "2ch.net" },
+        // まちＢＢＳ's read.pl thread addresses are read.cgi ones on machi.to, and only there.
+        { "http://kanto.machi.to/bbs/read.pl?BBS=kanto&KEY=1116000001",
+            "http://kanto.machi.to/bbs/read.cgi/kanto/1116000001" },
+        { "https://machi.to/bbs/READ.PL?key=12&bbs=tokyo&START=3", "https://machi.to/bbs/read.cgi/tokyo/12" },
+        { "http://kanto.machi.to/bbs/read.pl?BBS=kanto", "http://kanto.machi.to/bbs/read.pl?BBS=kanto" },
+        { "http://kanto.machi.to/kanto/", "http://kanto.machi.to/kanto/" },
+        { "http://old.example/bbs/read.pl?BBS=kanto&KEY=1", "http://old.example/bbs/read.pl?BBS=kanto&KEY=1" },
         { "", "" },
     };
     for (const auto &row : rows) {
