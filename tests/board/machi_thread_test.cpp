@@ -88,7 +88,7 @@ TEST_F(MachiThreadTest, WholeThreadThenOnlyTheNewMessages)
     ASSERT_TRUE(openMachi());
     EXPECT_EQ(m_thread->lastFetch(), ThreadData::Fetch::Replaced);
     ASSERT_EQ(m_thread->getMessageLoadedNum(), 4);
-    EXPECT_EQ(m_thread->getAllReadMessage(4).contains(QStringLiteral("host4.example.jp")), true);
+    EXPECT_TRUE(m_thread->getAllReadMessage(4).contains(QStringLiteral("host4.example.jp")));
     EXPECT_EQ(readLines(log()).size(), 4);
     EXPECT_TRUE(readLines(log()).at(2).startsWith(QStringLiteral("あぼーん,あぼーん,あぼーん,あぼーん,")));
 
