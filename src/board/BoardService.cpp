@@ -47,10 +47,12 @@ std::unique_ptr<BoardService> BoardService::forBoard(const QString &board_url, b
     const QString scheme = schemeOf(parts.value(0));
     const QString host = parts.value(2);
     const QString board = parts.value(3);
-    if (machi_category)
+    if (MachiService::servesHost(host))
         return std::make_unique<MachiService>(scheme, host, board);
     if (ShitarabaService::servesHost(host))
         return std::make_unique<ShitarabaService>(scheme, host, ShitarabaService::boardOf(board_url));
+    if (machi_category)
+        return std::make_unique<MachiPageService>(scheme, host, board);
     if (FiveChService::servesHost(host))
         return std::make_unique<FiveChService>(scheme, host, board);
     return std::make_unique<BoardService>(scheme, host, board);
@@ -65,12 +67,14 @@ std::unique_ptr<BoardService> BoardService::forThread(const QString &thread_url)
         const qsizetype at = thread_url.indexOf(QLatin1String("BBS="), 0, Qt::CaseInsensitive);
         const qsizetype end = thread_url.indexOf(QLatin1Char('&'), at);
         const QString board = at < 0 ? QString() : thread_url.mid(at + 4, end < 0 ? -1 : end - at - 4);
-        return std::make_unique<MachiService>(scheme, host, board);
+        return std::make_unique<MachiPageService>(scheme, host, board);
     }
     if (ShitarabaService::servesHost(host))
         return std::make_unique<ShitarabaService>(scheme, host, ShitarabaService::boardOfThread(thread_url));
-    // http:, "", host, test, read.cgi, board, key
+    // http:, "", host, test (bbs on machi.to), read.cgi, board, key
     const QString board = parts.value(5);
+    if (MachiService::servesHost(host))
+        return std::make_unique<MachiService>(scheme, host, board);
     if (FiveChService::servesHost(host))
         return std::make_unique<FiveChService>(scheme, host, board);
     return std::make_unique<BoardService>(scheme, host, board);
@@ -79,12 +83,20 @@ std::unique_ptr<BoardService> BoardService::forThread(const QString &thread_url)
 bool BoardService::isCurrentAddress(QStringView url)
 {
     const QStringView host = hostOf(url);
-    return host.isEmpty() || !FiveChService::isOldHost(host);
+    if (host.isEmpty())
+        return true;
+    if (MachiService::servesHost(host)) {
+        const QString address = url.toString();
+        return MachiService::currentAddress(address) == address;
+    }
+    return !FiveChService::isOldHost(host);
 }
 
 QString BoardService::currentAddress(const QString &url)
 {
-    return isCurrentAddress(url) ? url : FiveChService::currentAddress(url);
+    if (isCurrentAddress(url))
+        return url;
+    return MachiService::servesHost(hostOf(url)) ? MachiService::currentAddress(url) : FiveChService::currentAddress(url);
 }
 
 BoardService::BoardService(const QString &scheme, const QString &host, const QString &board)
@@ -117,6 +129,11 @@ QString BoardService::threadPrefix() const
 QString BoardService::threadFileUrl(const QString &key) const
 {
     return boardUrl() + QStringLiteral("dat/") + key + QStringLiteral(".dat");
+}
+
+QString BoardService::threadKey(const QString &thread_url) const
+{
+    return thread_url.mid(thread_url.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QList<BoardService::PastLog> BoardService::pastLogs(const QString &key) const

@@ -16,13 +16,15 @@ struct DownloadResult;
 // servers); services that differ override what differs. forBoard() picks the class.
 class BoardService {
 public:
-    // The service of a board address ("scheme://host/board/"). machi_category: the board is
-    // listed in a まちＢＢＳ category, which decides the sister service.
+    // The service of a board address ("scheme://host/board/"). A board on machi.to is today's
+    // まちＢＢＳ; machi_category (the board is listed in a まちＢＢＳ category) makes any other
+    // host the sister service read through read.pl pages.
     static std::unique_ptr<BoardService> forBoard(const QString &board_url, bool machi_category);
     // The service of a thread address made by threadPrefix().
     static std::unique_ptr<BoardService> forThread(const QString &thread_url);
-    // An address as its service serves it today: an old domain becomes the current one.
-    // Every other address comes back unchanged.
+    // An address as its service serves it today: an old domain becomes the current one, a
+    // read.pl thread address on machi.to its read.cgi address. Every other address comes back
+    // unchanged.
     static QString currentAddress(const QString &url);
     // Whether currentAddress(url) is url itself (a quick test, for whole lists of addresses).
     static bool isCurrentAddress(QStringView url);
@@ -37,6 +39,12 @@ public:
     virtual QString threadPrefix() const;
     // The thread's file; empty for a service that serves threads as pages.
     virtual QString threadFileUrl(const QString &key) const;
+    // The key of a thread address made by threadPrefix(): its text after the last "/".
+    virtual QString threadKey(const QString &thread_url) const;
+    // How a thread is read: a thread file fetched whole or from its last byte on, numbered
+    // lines fetched from the next number on, or one page converted whole.
+    enum class ThreadSource { DatFile, NumberedLines, Page };
+    virtual ThreadSource threadSource() const { return ThreadSource::DatFile; }
     // Where a thread whose file is no longer served may still be read, in the order to try.
     struct PastLog {
         QString url;

@@ -27,6 +27,7 @@ public:
     // write.cgi of the board; a reply adds the thread's key and "/" (a new thread: "new/").
     QString postUrl() const override;
 
+    ThreadSource threadSource() const override { return ThreadSource::NumberedLines; }
     QString numberedThreadUrl(const QString &key, int from) const override;
     SevenFieldParser::LastField numberedLastField() const override { return SevenFieldParser::LastField::Id; }
     JapaneseDecoder::Encoding numberedEncoding() const override { return JapaneseDecoder::Encoding::EucJp; }

@@ -124,9 +124,10 @@ bool ThreadData::initialize(BoardList &blist, HttpClient &http, const QString &t
         // thread is not fetched or the fetch brought no thread file.
         const bool fetch = current_max >= 0 && !m_offline;
         openAddress();
-        // Only what was added since the last fetch is asked for, on top of the log. Numbered
-        // lines need no state: the log's messages are the first ones served.
-        const bool logFirst = fetch && (m_numbered ? QFileInfo::exists(m_logPath) : readHeld());
+        // Only what was added since the last fetch is asked for, on top of the log (numbered
+        // lines: from the number after the log's last).
+        const bool logFirst = fetch
+            && (m_source == BoardService::ThreadSource::NumberedLines ? QFileInfo::exists(m_logPath) : readHeld());
         if (logFirst)
             loadLog();
         // A fetch that brought nothing creates no log: a thread never read stays without one.
@@ -155,14 +156,10 @@ void ThreadData::openAddress()
     // The thread left behind keeps what is known of its file.
     if (m_heldUnsaved)
         saveHeld();
-    m_machi = m_url.contains(QLatin1String("read.pl"), Qt::CaseInsensitive);
-    if (m_machi) {
-        const qsizetype at = m_url.indexOf(QLatin1String("&KEY="), 0, Qt::CaseInsensitive);
-        m_key = at < 0 ? QString() : m_url.mid(at + 5);
-    } else {
-        m_key = m_url.mid(m_url.lastIndexOf(QLatin1Char('/')) + 1);
-    }
-    m_numbered = !m_machi && !BoardService::forThread(m_url)->numberedThreadUrl(m_key, 1).isEmpty();
+    const auto service = BoardService::forThread(m_url);
+    m_machi = service->isMachi();
+    m_source = service->threadSource();
+    m_key = service->threadKey(m_url);
     const bool onDisk = !m_boardDir.isEmpty() && SafePath::isThreadKey(m_key);
     m_logPath = onDisk ? m_boardDir + QLatin1Char('/') + m_key + QLatin1String(".log") : QString();
     m_statePath = onDisk ? m_boardDir + QLatin1Char('/') + m_key + QLatin1String(".state") : QString();
@@ -185,15 +182,15 @@ bool ThreadData::download(bool allread)
 
 bool ThreadData::downloadThread()
 {
-    if (m_machi)
+    switch (m_source) {
+    case BoardService::ThreadSource::Page:
         return getHtmlData(m_url);
-    return m_numbered ? getNumberedData(*BoardService::forThread(m_url)) : getDatData();
-}
-
-bool ThreadData::getHtmlData(const QString &url)
-{
-    Q_UNUSED(url);
-    return false;
+    case BoardService::ThreadSource::NumberedLines:
+        return getNumberedData(*BoardService::forThread(m_url));
+    case BoardService::ThreadSource::DatFile:
+        break;
+    }
+    return getDatData();
 }
 
 void ThreadData::loadLog()

@@ -2,6 +2,7 @@
 
 #include "base/Setting.h"
 #include "base/WorkFolder.h"
+#include "board/BoardService.h"
 #include "board/DatDownload.h"
 #include "board/JapaneseDecoder.h"
 #include "board/MessageRecord.h"
@@ -87,6 +88,8 @@ public:
     // One line of a thread file ("name<>mail<>date ID:x<>body<>title") as a record; a line
     // without exactly five fields gives an empty record.
     static MessageRecord convertDatLine(QStringView line);
+    // The record of a message's fields as a thread file line holds them ("date ID:x" in one).
+    static MessageRecord convertDatFields(QStringView name, QStringView mail, QStringView dateAndId, QStringView body);
 
     // Whether this thread has a log on disk (its board folder and key are safe names).
     bool hasLog() const { return !m_logPath.isEmpty(); }
@@ -140,8 +143,14 @@ private:
     bool readHeld();
     // Writes (or, with nothing held, removes) the state file.
     void saveHeld();
-    // まちＢＢＳ thread pages are not converted yet: fetches nothing and leaves the records.
+    // A read.pl thread page, converted whole (ThreadDataMachi.cpp); true when it replaced the
+    // records.
     bool getHtmlData(const QString &url);
+    // The records of a whole thread in place of the held ones (the caller rewrites the log);
+    // false, and nothing changed, when there are fewer than the records or the log hold.
+    bool replaceRecords(QList<MessageRecord> records);
+    // The fetch's failure from the HTTP client's last result: cancelled or failed.
+    void noteFetchFailure();
     bool isHeadlineBoard();
     // The first address in message 2, less a final "/"; false when there is none.
     bool followHeadlineLink(QString &link) const;
@@ -174,7 +183,7 @@ private:
     bool m_heldUnsaved = false; // messages were appended since the state file was written
     bool m_offline = false;
     bool m_machi = false;
-    bool m_numbered = false; // the service serves the thread as numbered lines from any number on
+    BoardService::ThreadSource m_source = BoardService::ThreadSource::DatFile;
     int m_max = 0;
     int m_current = 0;
     Fetch m_fetch = Fetch::None;

@@ -134,18 +134,24 @@ bool ThreadData::getNumberedData(const BoardService &service)
     if (text.contains(QChar::ReplacementCharacter))
         return false;
     removeBold(text);
-    SevenFieldParser::Result got = SevenFieldParser(service.numberedLastField()).parse(text, from);
+    const SevenFieldParser parser(service.numberedLastField());
+    SevenFieldParser::Result got = parser.parse(text, from);
+    // A server that sends the whole thread again, from message 1, in spite of the number asked.
+    const bool whole = from == 1
+        || (!got.ok && text.startsWith(QLatin1String("1<>")) && (got = parser.parse(text, 1)).ok);
     // A thread never shrinks: a whole answer shorter than the log on disk replaces nothing.
-    if (!got.ok || (from == 1 && got.records.size() < logLineCount()))
+    if (!got.ok || (whole && got.records.size() < std::max<qsizetype>(logLineCount(), loadedCount())))
         return false;
     if (got.records.isEmpty()) {
         m_fetch = Fetch::Unchanged;
         return true;
     }
+    if (whole)
+        m_records.clear();
     m_records.append(std::move(got.records));
-    m_fetch = from == 1 ? Fetch::Replaced : Fetch::Appended;
+    m_fetch = whole ? Fetch::Replaced : Fetch::Appended;
     m_max = std::max(m_max, loadedCount());
-    noteSave(from == 1 ? saveLog() : appendLog(from - 1));
+    noteSave(whole ? saveLog() : appendLog(from - 1));
     return true;
 }
 
@@ -185,19 +191,23 @@ bool ThreadData::takeWholeFile(QString text, const DatDownload::Held &held, Japa
     if (!isThreadFile(text))
         return false;
     // Only lines ended by a line feed count; a cut-off last line waits for the next download.
-    QList<MessageRecord> records = datRecords(text);
-    // A thread never shrinks (a deleted message stays as a line): a shorter file is not the
-    // whole of this thread and replaces nothing.
+    if (!replaceRecords(datRecords(text)))
+        return false;
+    m_held = HeldFile { held, loadedCount(), encoding };
+    if (loadedCount() >= 1 && saveLog())
+        saveHeld();
+    return true;
+}
+
+bool ThreadData::replaceRecords(QList<MessageRecord> records)
+{
+    // A thread never shrinks (a deleted message keeps its number): fewer messages are not the
+    // whole of this thread and replace nothing.
     if (records.size() < std::max(loadedCount(), logLineCount()))
         return false;
     m_records = std::move(records);
     m_fetch = Fetch::Replaced;
-    m_held = HeldFile { held, loadedCount(), encoding };
-    if (loadedCount() >= 1) {
-        m_max = std::max(m_max, loadedCount());
-        if (saveLog())
-            saveHeld();
-    }
+    m_max = std::max(m_max, loadedCount());
     return true;
 }
 

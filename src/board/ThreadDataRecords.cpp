@@ -55,19 +55,23 @@ MessageRecord ThreadData::convertDatLine(QStringView line)
         return line.sliced(begin, bounds[i] - begin);
     };
 
+    return convertDatFields(field(0), field(1), field(2), field(3));
+}
+
+MessageRecord ThreadData::convertDatFields(QStringView name, QStringView mail, QStringView dateAndId, QStringView body)
+{
     MessageRecord rec;
-    rec.name = field(0).toString();
-    rec.mail = field(1).toString();
-    const QStringView dateAndId = field(2);
+    rec.name = name.toString();
+    rec.mail = mail.toString();
     if (dateAndId == Deleted) {
         rec.date = Deleted;
-        rec.body = field(3).toString();
+        rec.body = body.toString();
         return rec;
     }
     rec.date = DatLineMatcher::date(dateAndId);
     rec.id = DatLineMatcher::id(dateAndId);
     // Only the service's links are taken out; references stay until the text is shown.
-    rec.body = DatLineMatcher::replaceLinks(field(3));
+    rec.body = DatLineMatcher::replaceLinks(body);
     return rec;
 }
 

@@ -27,6 +27,13 @@ TEST(BoardService, OldDomainsOf5chBecomeTodays)
         { "http://127.0.0.1:8080/cook/", "http://127.0.0.1:8080/cook/" },
         { "http://example.com/2ch.net/", "http://example.com/2ch.net/" },
         { "2ch.net", "2ch.net" },
+        // まちＢＢＳ's read.pl thread addresses are read.cgi ones on machi.to, and only there.
+        { "http://kanto.machi.to/bbs/read.pl?BBS=kanto&KEY=1116000001",
+            "http://kanto.machi.to/bbs/read.cgi/kanto/1116000001" },
+        { "https://machi.to/bbs/READ.PL?key=12&bbs=tokyo&START=3", "https://machi.to/bbs/read.cgi/tokyo/12" },
+        { "http://kanto.machi.to/bbs/read.pl?BBS=kanto", "http://kanto.machi.to/bbs/read.pl?BBS=kanto" },
+        { "http://kanto.machi.to/kanto/", "http://kanto.machi.to/kanto/" },
+        { "http://old.example/bbs/read.pl?BBS=kanto&KEY=1", "http://old.example/bbs/read.pl?BBS=kanto&KEY=1" },
         { "", "" },
     };
     for (const auto &row : rows) {
@@ -56,17 +63,25 @@ TEST(BoardService, AddressesOfEachService)
             "http://127.0.0.1:8080/cook/dat/1234567890.dat", "http://127.0.0.1:8080/test/bbs.cgi" },
         { "HTTPS://open2ch.example/oo/", false, "2ch", "https://open2ch.example/test/read.cgi/oo/",
             "https://open2ch.example/oo/dat/1234567890.dat", "https://open2ch.example/test/bbs.cgi" },
-        { "https://tokyo.machi.to/tokyo/", true, "machi", "https://tokyo.machi.to/bbs/read.pl?BBS=tokyo&KEY=", "",
-            "https://tokyo.machi.to/bbs/write.cgi" },
+        // まちＢＢＳ is told by its host; the category makes another host the read.pl form.
+        { "https://tokyo.machi.to/tokyo/", false, "machi", "https://tokyo.machi.to/bbs/read.cgi/tokyo/",
+            "https://tokyo.machi.to/bbs/offlaw.cgi/2/tokyo/1234567890/", "https://tokyo.machi.to/bbs/write.cgi" },
+        { "http://machi.to:8080/kanto/", true, "machi", "http://machi.to:8080/bbs/read.cgi/kanto/",
+            "http://machi.to:8080/bbs/offlaw.cgi/2/kanto/1234567890/", "http://machi.to:8080/bbs/write.cgi" },
+        { "http://notmachi.to/kanto/", false, "2ch", "http://notmachi.to/test/read.cgi/kanto/",
+            "http://notmachi.to/kanto/dat/1234567890.dat", "http://notmachi.to/test/bbs.cgi" },
+        { "http://127.0.0.1:8080/kanto/", true, "machi-page", "http://127.0.0.1:8080/bbs/read.pl?BBS=kanto&KEY=", "",
+            "http://127.0.0.1:8080/bbs/write.cgi" },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.board);
         const auto service = BoardService::forBoard(QString::fromUtf8(row.board), row.machiCategory);
         const std::string kind = dynamic_cast<FiveChService *>(service.get()) ? "5ch"
+            : dynamic_cast<MachiPageService *>(service.get())                 ? "machi-page"
             : dynamic_cast<MachiService *>(service.get())                     ? "machi"
                                                                               : "2ch";
         EXPECT_EQ(kind, row.kind);
-        EXPECT_EQ(service->isMachi(), row.machiCategory);
+        EXPECT_EQ(service->isMachi(), kind.starts_with("machi"));
         EXPECT_EQ(service->threadPrefix(), QString::fromUtf8(row.prefix));
         EXPECT_EQ(service->threadFileUrl(QStringLiteral("1234567890")), QString::fromUtf8(row.file));
         EXPECT_EQ(service->postUrl(), QString::fromUtf8(row.post));
@@ -74,6 +89,7 @@ TEST(BoardService, AddressesOfEachService)
         const auto ofThread = BoardService::forThread(service->threadPrefix() + QStringLiteral("1234567890"));
         EXPECT_EQ(ofThread->threadPrefix(), service->threadPrefix());
         EXPECT_EQ(ofThread->postUrl(), service->postUrl());
+        EXPECT_EQ(ofThread->threadKey(service->threadPrefix() + QStringLiteral("1234567890")), QStringLiteral("1234567890"));
     }
 }
 

@@ -518,7 +518,7 @@ TEST_F(ThreadDataTest, UnsafeKeysAndFoldersNeverTouchFiles)
         QStringList { QStringLiteral("外,,d,b,,") });
 }
 
-TEST_F(ThreadDataTest, MachiThreadTakesItsKeyFromTheAddressAndIsNotFetchedYet)
+TEST_F(ThreadDataTest, MachiThreadTakesItsKeyFromTheAddressAndKeepsItsLogWhenThePageFails)
 {
     const QString url = Host + QStringLiteral("/bbs/read.pl?BBS=kanto&key=1116000001");
     writeLines(logPath(QStringLiteral("1116000001"), QStringLiteral("まちＢＢＳ\\関東")),
@@ -528,7 +528,8 @@ TEST_F(ThreadDataTest, MachiThreadTakesItsKeyFromTheAddressAndIsNotFetchedYet)
 
     EXPECT_TRUE(m_thread->isMachi());
     EXPECT_EQ(m_thread->key(), QStringLiteral("1116000001"));
-    EXPECT_TRUE(m_http.requested.isEmpty());
+    EXPECT_EQ(m_http.requested, QStringList { url });
+    EXPECT_EQ(m_thread->lastFetch(), ThreadData::Fetch::Failed);
     EXPECT_EQ(m_thread->getMessageLoadedNum(), 1);
     int first = 1;
     EXPECT_EQ(m_thread->getOrgHeader(first), QStringLiteral("1 名前:n ：d ID:i [ h ]"));

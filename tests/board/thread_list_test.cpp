@@ -193,7 +193,9 @@ TEST_F(ThreadListTest, AddressesKeepTheBoardsSchemeAndHost)
         { "https://mercury.bbspink.com/pinkex/", "BBSPINK\\桃", "https://mercury.bbspink.com/pinkex/subject.txt",
             "https://mercury.bbspink.com/test/read.cgi/pinkex/1000000001" },
         { "https://area.machi.to/kanto/", "まちＢＢＳ\\関東", "https://area.machi.to/kanto/subject.txt",
-            "https://area.machi.to/bbs/read.pl?BBS=kanto&KEY=1000000001" },
+            "https://area.machi.to/bbs/read.cgi/kanto/1000000001" },
+        { "http://old.example/kanto/", "まちＢＢＳ\\関東", "http://old.example/kanto/subject.txt",
+            "http://old.example/bbs/read.pl?BBS=kanto&KEY=1000000001" },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.board);

@@ -198,4 +198,45 @@ TEST_F(TodaysBoardsE2E, ShitarabaBoardAddedByItsAddressReloadsOnlyTheNewMessages
     EXPECT_EQ(app->voiceMenu()->tdata().getMessageLoadedNum(), 13);
 }
 
+// Today's まちＢＢＳ (the sample service as the proxy for a machi.to host): a thread with two
+// deleted messages is read whole, then a reload asks only for the messages after the last one and
+// reads only them.
+TEST_F(TodaysBoardsE2E, TodaysMachiThreadReadsDeletedMessagesAndReloadsOnlyTheNewOnes)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    useAsProxy(bbs);
+    startOnMenu(QStringLiteral("http://kanto.machi.to/bbsmenu.html"));
+    enterBoard(QStringLiteral("まちＢＢＳ"), QStringLiteral("関東"));
+    ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
+    ASSERT_TRUE(app->voiceMenu()->getItem(1).contains(QStringLiteral("駅前の新しいパン屋さん(未読8)")))
+        << app->voiceMenu()->getItem(1).toStdString();
+    EXPECT_EQ(readThread(1), numbersFrom(1, 8));
+    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
+    EXPECT_TRUE(bbs.lastRequest().contains("Request: http://kanto.machi.to/bbs/offlaw.cgi/2/kanto/1116000001/\n"));
+    const ThreadData &thread = app->voiceMenu()->tdata();
+    EXPECT_TRUE(thread.getAllReadMessage(3).contains(QStringLiteral("あぼーん")));
+    EXPECT_FALSE(thread.getAllReadMessage(2).contains(QStringLiteral("あぼーん")));
+
+    EXPECT_EQ(reloadAfterNewMessages(bbs, QStringLiteral("kanto"), QStringLiteral("1116000001"), 5), numbersFrom(9, 13));
+    EXPECT_TRUE(bbs.lastRequest().contains("Request: http://kanto.machi.to/bbs/offlaw.cgi/2/kanto/1116000001/9-\n"))
+        << bbs.lastRequest().constData();
+    EXPECT_EQ(thread.getMessageLoadedNum(), 13);
+}
+
+// まちＢＢＳ on a host of its own, listed in the まちＢＢＳ category: its read.pl pages still read.
+TEST_F(TodaysBoardsE2E, OldMachiFormReadsFromTheReadPlPage)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    startOnline(bbs);
+    enterBoard(QStringLiteral("まちＢＢＳ"), QStringLiteral("関東"));
+    ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
+    EXPECT_EQ(readThread(1), numbersFrom(1, 8));
+    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
+    EXPECT_TRUE(bbs.lastRequest().contains("Request: /bbs/read.pl?BBS=kanto&KEY=1116000001\n"))
+        << bbs.lastRequest().constData();
+    EXPECT_EQ(app->voiceMenu()->tdata().getAllReadMessage(4).count(QStringLiteral("あぼーん")), 6);
+}
+
 } // namespace

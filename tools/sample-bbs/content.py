@@ -269,7 +269,7 @@ class Content:
         if thread is None or count < 1:
             return False
         messages = thread.messages
-        g = Generator(f"{key}+{len(messages)}", folder)
+        g = Generator(f"{key}+{len(messages)}", folder, self.board(folder).machi)
         for _ in range(count):
             messages.append(g.message(None, len(messages) + 1))
         thread.version += 1

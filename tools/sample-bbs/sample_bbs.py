@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import content  # noqa: E402
 import formats  # noqa: E402
+import machi  # noqa: E402
 import shitaraba  # noqa: E402
 
 BIND_ADDRESS = "127.0.0.1"
@@ -132,6 +133,9 @@ class Handler(BaseHTTPRequestHandler):
             board, thread = self.thread(query.get("BBS", [""])[0], query.get("KEY", [""])[0], machi=True)
             if thread:
                 return Response(body=formats.machi_page(board, thread, host), thread_request=True)
+        answer = machi.route(self, path, Response)
+        if answer:
+            return answer
         return Response(404, formats.notfound_page())
 
     @staticmethod
