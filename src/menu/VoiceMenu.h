@@ -183,6 +183,7 @@ private:
     QString searchPattern() const;
     bool enterSearchHit(int k);
     void deleteIn(MenuId menu, int idx);
+    void openWriteDialog(bool newThread);
     void hitBoard(int h, int &c, int &b) const;
     static QString threadItemRest(const QString &item);
     QString optionItem(const QString &list, int idx) const;

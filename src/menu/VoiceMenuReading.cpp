@@ -250,6 +250,4 @@ void VoiceMenu::cancelDownload()
     m_ctx.web.abort();
 }
 
-void VoiceMenu::writeMessage() {}
-void VoiceMenu::createThread() {}
 void VoiceMenu::openEditModeViewer() {}

@@ -1,5 +1,7 @@
 #include "shell/MainForm.h"
 
+#include "post/WriteDialog.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QClipboard>
@@ -360,6 +362,12 @@ QString MainForm::findDialog()
     bool ok = false;
     const QString text = QInputDialog::getText(this, caption, comment, QLineEdit::Normal, QString(), &ok);
     return ok ? text : cancelled;
+}
+
+void MainForm::writeDialog(WriteSession &session)
+{
+    WriteDialog dialog(session, m_settings, this);
+    dialog.exec();
 }
 
 void MainForm::setClipboardText(const QString &text)

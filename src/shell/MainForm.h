@@ -52,6 +52,7 @@ public:
     void setListSelection(int row) override;
     QString lineEditDialog(const QString &caption, const QString &comment, const QString &preset) override;
     QString findDialog() override;
+    void writeDialog(WriteSession &session) override;
     void setClipboardText(const QString &text) override;
     bool migemoLoaded() const override;
     QString migemoQuery(const QString &text) override;

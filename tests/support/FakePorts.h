@@ -45,6 +45,12 @@ public:
         calls << QStringLiteral("find");
         return findAnswer;
     }
+    void writeDialog(WriteSession &session) override
+    {
+        calls << QStringLiteral("write");
+        if (onWriteDialog)
+            onWriteDialog(session);
+    }
     void setClipboardText(const QString &text) override { clipboard = text; }
     bool migemoLoaded() const override { return migemo; }
     QString migemoQuery(const QString &text) override { return migemoAnswers.value(text); }
@@ -54,6 +60,7 @@ public:
     QStringList calls;
     QString findAnswer = QStringLiteral("__escape_cancel__");
     QString clipboard;
+    std::function<void(WriteSession &)> onWriteDialog;
     bool migemo = false;
     QMap<QString, QString> migemoAnswers;
     double progress = -1;
