@@ -48,14 +48,16 @@ QStringList plainLines(const QString &page)
     return lines;
 }
 
-// Whether line repeats the user's own text: one of its lines, alone or after a label ("名前：").
+// Whether line repeats the user's own text: one of its lines, alone or after a label ("名前："),
+// or a label alone ("内容：") that heads the repeated text.
 bool isEcho(const QString &line, const QStringList &own)
 {
     if (own.contains(line))
         return true;
     for (const QChar colon : { QChar(u'：'), QChar(u':') }) {
         const qsizetype at = line.indexOf(colon);
-        if (at >= 0 && own.contains(line.mid(at + 1).trimmed()))
+        const QString rest = at < 0 ? QString() : line.mid(at + 1).trimmed();
+        if (at >= 0 && (rest.isEmpty() || own.contains(rest)))
             return true;
     }
     return false;

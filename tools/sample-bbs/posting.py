@@ -172,7 +172,8 @@ def _refusal(fields, mode):
 
 
 def _bbs_cgi(data, path, fields, cookie, mode, host):
-    confirmed = COOKIE in (cookie or "") and fields.get("feature", "").startswith("confirmed:")
+    # A poster whose cookie is set is not asked again; the first time the form is confirmed.
+    confirmed = COOKIE in (cookie or "")
     if mode == "confirmloop" or (path == "/test/bbs.cgi" and not confirmed):
         page, _ = confirm_page(fields, "../test/bbs.cgi?guid=ON")
         return Result(page, headers=[("Set-Cookie", f"{COOKIE}; path=/"),
