@@ -84,7 +84,7 @@ void forEachTag(const QString &page, Visit &&visit)
 bool sends(const Tag &input)
 {
     const QString type = input.attributes.value(QStringLiteral("type"), QStringLiteral("text")).toLower();
-    if (!input.attributes.contains(QStringLiteral("name")))
+    if (input.attributes.value(QStringLiteral("name")).isEmpty())
         return false;
     return type == u"hidden" || type == u"text" || type == u"submit";
 }
