@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include "board/BoardService.h"
+#include "board/HttpClient.h"
 #include "menu/MainWindowPort.h"
+#include "post/PostLimits.h"
 #include "post/Poster.h"
 #include "post/WriteSession.h"
 #include "speech/Speech.h"
@@ -24,6 +27,18 @@ void VoiceMenu::createThread()
     openWriteDialog(true);
 }
 
+PostLimits VoiceMenu::boardLimits()
+{
+    // What the board states of its limits; a board that states nothing (or cannot be asked) has none.
+    bool machi = false;
+    const QString board = BoardService::currentAddress(getBoardUrl(machi));
+    if (board.isEmpty())
+        return {};
+    QString location;
+    QString nkf;
+    return PostLimits::parse(m_ctx.web.get2(board + QStringLiteral("SETTING.TXT"), QString(), location, nkf));
+}
+
 void VoiceMenu::openWriteDialog(bool newThread)
 {
     bool machi = false;
@@ -36,6 +51,8 @@ void VoiceMenu::openWriteDialog(bool newThread)
         speech, m_ctx.config, poster, [] { return QDateTime::currentDateTime(); },
         [&speech] { return speech.m_SpeechDone; }, [] { QCoreApplication::processEvents(); });
     session.open(url, machi, newThread);
+    if (!machi)
+        session.setLimits(boardLimits());
     m_ctx.view.openDialog();
     m_ctx.view.writeDialog(session);
     m_ctx.view.closeDialog();

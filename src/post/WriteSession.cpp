@@ -101,6 +101,13 @@ QString WriteSession::voiceCheck(const Texts &texts)
         text += QStringLiteral("。送れない文字があります、") + lost
             + QStringLiteral("、このまま書き込むと、これらの文字は疑問符になります。");
     }
+    // Limits the board states, so a post the server would refuse is heard of before sending.
+    for (const QString &warning :
+        m_limits.warnings(m_suretate ? texts.title : QString(), texts.name, texts.mail, texts.body)) {
+        if (!text.endsWith(u'。'))
+            text += u'。';
+        text += warning;
+    }
     speak(text);
     return text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "post/PostForm.h"
+#include "post/PostLimits.h"
 
 #include <QDateTime>
 #include <QString>
@@ -39,6 +40,8 @@ public:
         std::function<bool()> speechDone, std::function<void()> processEvents);
 
     void open(const QString &url, bool machi, bool newThread);
+    // The board's limits, warned of in the voice check.
+    void setLimits(const PostLimits &limits) { m_limits = limits; }
     bool isNewThread() const { return m_suretate; }
     QString url() const { return m_url; }
     QString caption() const; // "スレ立てダイアログ" / "書き込みダイアログ"
@@ -76,4 +79,5 @@ private:
     bool m_prefix_said = false;
     bool m_posted = false;
     bool m_posting = false;
+    PostLimits m_limits;
 };

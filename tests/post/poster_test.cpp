@@ -122,6 +122,16 @@ TEST_F(PosterTest, ReplyAnswersTheConfirmationAndTheCookieServesTheNextRun)
     EXPECT_FALSE(s_bbs->lastPostBody().contains("feature"));
 }
 
+TEST_F(PosterTest, OneRetryAfterACookieError)
+{
+    QString result;
+    ASSERT_TRUE(post(reply(QStringLiteral("一度目")), result)) << result.toStdString();
+    ASSERT_TRUE(s_bbs->setMode(QStringLiteral("cookieerror"), QStringLiteral("/test/")));
+    ASSERT_TRUE(post(reply(QStringLiteral("クッキーを捨てて二度目")), result)) << result.toStdString();
+    EXPECT_TRUE(s_bbs->get(QStringLiteral("/cook/dat/") + CookKey + QStringLiteral(".dat")).body.contains(
+        Cp932::encode(QStringLiteral("クッキーを捨てて二度目"))));
+}
+
 TEST_F(PosterTest, NewThreadsOnBothServices)
 {
     QString result;

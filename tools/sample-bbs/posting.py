@@ -18,7 +18,7 @@ from urllib.parse import parse_qsl
 from content import WEEKDAYS, Message, Thread
 
 COOKIE = "sample_ok=1"
-POST_MODES = {"confirmloop", "wait", "refuse"}
+POST_MODES = {"confirmloop", "wait", "refuse", "cookieerror"}
 _token = itertools.count(1)
 _lock = threading.Lock()
 
@@ -52,6 +52,24 @@ def board_page(board, host):
                 f"<input type=\"hidden\" name=\"time\" value=\"{stamp}\">\n"
                 "<input type=\"submit\" value=\"新規スレッド作成\" name=\"submit\">\n</form>\n")
     return _page(f"{html.escape(board.name)}＠sample", f"<h1>{html.escape(board.name)}</h1>\n{links}<hr>\n{form}")
+
+
+MESSAGE_BYTES = 2048
+LINE_NUMBER = 12  # lines allowed: twice this
+
+
+def setting_txt(board):
+    """The board's SETTING.TXT: its limits for posts."""
+    return (f"{board.name}@sample\nBBS_TITLE={board.name}\nBBS_NONAME_NAME=名無しさん\n"
+            f"BBS_SUBJECT_COUNT=64\nBBS_NAME_COUNT=64\nBBS_MAIL_COUNT=64\n"
+            f"BBS_MESSAGE_COUNT={MESSAGE_BYTES}\nBBS_LINE_NUMBER={LINE_NUMBER}\n")
+
+
+def _too_long(text):
+    """Whether a body passes the limits as the server counts them (a line break as " <br> ")."""
+    lines = text.replace("\r\n", "\n").split("\n")
+    size = sum(len(line.encode("cp932", errors="replace")) for line in lines) + 6 * (len(lines) - 1)
+    return size > MESSAGE_BYTES or len(lines) > 2 * LINE_NUMBER
 
 
 def _hidden(fields, skip=()):
@@ -168,10 +186,15 @@ def _refusal(fields, mode):
         return Result(refuse_page(fields), headers=[("X-Chx-Error", "E4000 Reject your post.")])
     if not fields.get("MESSAGE", "").strip():
         return Result(error_page("本文がありません！", fields))
+    if _too_long(fields["MESSAGE"]):
+        return Result(error_page("本文が長すぎます！", fields))
     return None
 
 
 def _bbs_cgi(data, path, fields, cookie, mode, host):
+    if mode == "cookieerror" and "MonaTicket=" in (cookie or ""):
+        return Result(_page("ERROR!!", "<b>ERROR: Cookieを削除してください。</b><br>\n" + _echo(fields)),
+                      headers=[("X-Chx-Error", "E3000 Delete your cookie.")])
     # A poster whose cookie is set is not asked again; the first time the form is confirmed.
     confirmed = COOKIE in (cookie or "")
     if mode == "confirmloop" or (path == "/test/bbs.cgi" and not confirmed):
@@ -193,7 +216,7 @@ def _bbs_cgi(data, path, fields, cookie, mode, host):
         key = fields.get("key", "")
         if not add_reply(data, board.dir, key, fields.get("FROM", ""), fields.get("mail", ""), fields["MESSAGE"]):
             return Result(error_page("該当するスレッドがありません！", fields))
-    return Result(success_page(host, board.dir, key))
+    return Result(success_page(host, board.dir, key), headers=[("Set-Cookie", "MonaTicket=sample; path=/")])
 
 
 def _write_cgi(data, fields, mode, host):

@@ -120,6 +120,9 @@ class Handler(BaseHTTPRequestHandler):
                 page = {"pastlog": formats.read_cgi_pastlog, "article": formats.read_cgi_article}.get(
                     thread.archive, formats.read_cgi)
                 return Response(body=page(board, thread, host), thread_request=True)
+        m = re.fullmatch(r"/([A-Za-z0-9_]+)/SETTING\.TXT", path)
+        if m and data.board(m.group(1)) and not data.board(m.group(1)).machi:
+            return Response(body=posting.setting_txt(data.board(m.group(1))), ctype="text/plain")
         m = re.fullmatch(r"/([A-Za-z0-9_]+)/", path)
         if m and data.board(m.group(1)):
             return Response(body=posting.board_page(data.board(m.group(1)), host))
