@@ -90,19 +90,26 @@ protected:
         return menu;
     }
 
-    // Runs the command that opens the dialog; script drives the dialog while it is shown.
+    // Runs the command that opens the dialog; script drives the dialog once it is shown (the
+    // command may download first, in a nested loop).
     void withDialog(const std::function<void()> &command, const std::function<void(WriteDialog &)> &script)
     {
         bool ran = false;
-        QTimer::singleShot(0, [&] {
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             auto *dialog = qobject_cast<WriteDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog || ran)
+                return;
             ran = true;
+            poll.stop();
             script(*dialog);
             if (dialog->isVisible())
                 dialog->reject();
         });
+        poll.start();
         command();
+        poll.stop();
         EXPECT_TRUE(ran);
     }
 
