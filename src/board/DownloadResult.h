@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <utility>
 #include <QtGlobal>
 
 // What became of the HTTP client's last request: a plain value the caller reads afterwards.
@@ -22,7 +24,17 @@ struct DownloadResult {
     qint64 expected = -1;  // Content-Length; -1 when absent or not a number
     QByteArray lastModified; // the Last-Modified header as sent; empty when absent
     QByteArray contentRange; // the Content-Range header as sent; empty when absent
-    QByteArray serviceError; // the ERROR header (したらば tells errors in it); empty when absent
+    QList<std::pair<QByteArray, QByteArray>> headers; // every header of the answer, as sent
+
+    // The first header of that name (case ignored); empty when absent.
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const auto &[key, value] : headers) {
+            if (key.compare(name, Qt::CaseInsensitive) == 0)
+                return value;
+        }
+        return QByteArray();
+    }
 
     bool ok() const { return status == Status::Success; }
 };

@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -13,6 +15,7 @@
 #include "base/Cp932.h"
 #include "base/Regex.h"
 #include "base/WorkFolder.h"
+#include "board/CookieFile.h"
 #include "board/PageDecoder.h"
 
 namespace {
@@ -91,8 +94,11 @@ QByteArray HttpClient::perform(QNetworkRequest &request, const QByteArray *postB
         return QByteArray(); // one request at a time
     m_result = DownloadResult{};
     m_abortReason = DownloadResult::Status::None;
-    if (!m_nam)
+    if (!m_nam) {
         m_nam = std::make_unique<QNetworkAccessManager>();
+        if (!m_workdir.isEmpty())
+            m_nam->setCookieJar(new CookieFile(QDir(m_workdir).filePath(CookieFile::FileName)));
+    }
     applyProxy(request.url().toString());
 
     request.setHeader(QNetworkRequest::UserAgentHeader, m_useragent);
@@ -202,7 +208,8 @@ void HttpClient::finishResult(QNetworkReply *reply, qint64 bodySize)
     m_result.received = bodySize;
     m_result.lastModified = reply->rawHeader("Last-Modified").trimmed();
     m_result.contentRange = reply->rawHeader("Content-Range").trimmed();
-    m_result.serviceError = reply->rawHeader("ERROR").trimmed();
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        m_result.headers.append({name, value});
     const QNetworkReply::NetworkError error = reply->error();
     if (m_abortReason != Status::None)
         m_result.status = m_abortReason;
@@ -334,23 +341,39 @@ QString HttpClient::post(const QString &host, const QString &object, const QStri
 
 QString HttpClient::postTo(const QString &url, const QString &referer, const QString &data)
 {
+    const QByteArray body = postBytes(url, referer, Cp932::encode(data));
+    // A posting error page is an answer like any other; a cut-off or failed one is not.
+    return body.isEmpty() ? QString() : Cp932::decode(body);
+}
+
+QByteArray HttpClient::postBytes(const QString &url, const QString &referer, const QByteArray &form)
+{
     QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
     const QString scheme = request.url().scheme();
     if (!request.url().isValid() || request.url().host().isEmpty()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         m_result = DownloadResult{};
         m_result.status = DownloadResult::Status::Failed;
-        return QString();
+        return QByteArray();
     }
     if (!referer.isEmpty())
         request.setRawHeader("Referer", referer.toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    const QByteArray form = Cp932::encode(data);
     const QByteArray body = perform(request, &form, nullptr);
-    // A posting error page is an answer like any other; a cut-off or failed one is not.
     const bool answered = m_result.status == DownloadResult::Status::Success
         || m_result.status == DownloadResult::Status::HttpError;
-    return answered ? Cp932::decode(body) : QString();
+    return answered ? body : QByteArray();
+}
+
+void HttpClient::dropCookies(const QString &url, const QList<QByteArray> &names)
+{
+    if (!m_nam)
+        return;
+    QNetworkCookieJar *jar = m_nam->cookieJar();
+    for (const QNetworkCookie &cookie : jar->cookiesForUrl(QUrl(url))) {
+        if (names.contains(cookie.name()))
+            jar->deleteCookie(cookie);
+    }
 }
 
 QString HttpClient::lastError() const

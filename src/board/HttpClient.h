@@ -47,6 +47,12 @@ public:
                          const QString &data);
     // Post to a whole address, with its own scheme (http or https) and host.
     QString postTo(const QString &url, const QString &referer, const QString &data);
+    // Posts form bytes as they are; the answer's bytes (an error status included), empty when
+    // no whole answer came. Cookies the service sets are kept per domain (in the working
+    // folder's cookie file when there is a working folder) and sent back.
+    QByteArray postBytes(const QString &url, const QString &referer, const QByteArray &form);
+    // Forgets the named cookies that would be sent to url.
+    void dropCookies(const QString &url, const QList<QByteArray> &names);
 
     float getProgress() const;
     bool isDownloading() const { return m_downloading; }

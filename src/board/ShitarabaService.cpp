@@ -90,7 +90,7 @@ QString ShitarabaService::postUrl() const
 BoardService::NumberedAnswer ShitarabaService::numberedAnswer(const DownloadResult &result, const QByteArray &body) const
 {
     Q_UNUSED(body);
-    const QByteArray error = result.serviceError.trimmed().toUpper();
+    const QByteArray error = result.header("ERROR").trimmed().toUpper();
     if (error.isEmpty())
         return NumberedAnswer::Messages;
     return error == "STORAGE IN" ? NumberedAnswer::Archived : NumberedAnswer::Missing;

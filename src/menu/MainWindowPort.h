@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class WriteSession;
+
 // What the voice menu may ask of the main window. MainForm implements it; tests fake it.
 class MainWindowPort {
 public:
@@ -26,6 +28,8 @@ public:
     virtual QString lineEditDialog(const QString &caption, const QString &comment, const QString &preset) = 0;
     // The find dialog: the text typed, or "__escape_cancel__" when cancelled.
     virtual QString findDialog() = 0;
+    // The write dialog over session, shown modally until it closes.
+    virtual void writeDialog(WriteSession &session) = 0;
     // The edit-mode viewer on this text, the caret at curPos; returns when it has closed.
     virtual void editModeViewer(const QString &text, int curPos) = 0;
     // False when there is no clipboard to take the text (then nothing was copied).

@@ -15,6 +15,7 @@
 #include "text/PreparedMessage.h"
 
 class HttpClient;
+struct PostLimits;
 class NetworkProbe;
 class UserSettings;
 class ConfigStore;
@@ -183,6 +184,8 @@ private:
     QString searchPattern() const;
     bool enterSearchHit(int k);
     void deleteIn(MenuId menu, int idx);
+    void openWriteDialog(bool newThread);
+    PostLimits boardLimits();
     void hitBoard(int h, int &c, int &b) const;
     static QString threadItemRest(const QString &item);
     QString optionItem(const QString &list, int idx) const;

@@ -250,5 +250,3 @@ void VoiceMenu::cancelDownload()
     m_ctx.web.abort();
 }
 
-void VoiceMenu::writeMessage() {}
-void VoiceMenu::createThread() {}

@@ -1,5 +1,7 @@
 #include "shell/MainForm.h"
 
+#include "post/WriteDialog.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QClipboard>
@@ -349,6 +351,12 @@ QString MainForm::findDialog()
     FindDialog dialog(*m_dialogs, this);
     dialog.exec();
     return dialog.result();
+}
+
+void MainForm::writeDialog(WriteSession &session)
+{
+    WriteDialog dialog(session, m_settings, this);
+    dialog.exec();
 }
 
 void MainForm::editModeViewer(const QString &text, int curPos)

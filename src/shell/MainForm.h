@@ -56,6 +56,7 @@ public:
     void setListSelection(int row) override;
     QString lineEditDialog(const QString &caption, const QString &comment, const QString &preset) override;
     QString findDialog() override;
+    void writeDialog(WriteSession &session) override;
     void editModeViewer(const QString &text, int curPos) override;
     bool setClipboardText(const QString &text) override;
     bool migemoLoaded() const override;

@@ -41,7 +41,8 @@ public:
         if (it == answers.constEnd() || !m_result.ok())
             return QByteArray();
         m_result.httpStatus = 200;
-        m_result.serviceError = it->error;
+        if (!it->error.isEmpty())
+            m_result.headers.append({QByteArrayLiteral("ERROR"), it->error});
         return it->body;
     }
     QString get2(const QString &url, const QString &, QString &location_url, QString &nkf) override

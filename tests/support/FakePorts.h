@@ -45,6 +45,12 @@ public:
         calls << QStringLiteral("find");
         return findAnswer;
     }
+    void writeDialog(WriteSession &session) override
+    {
+        calls << QStringLiteral("write");
+        if (onWriteDialog)
+            onWriteDialog(session);
+    }
     void editModeViewer(const QString &text, int curPos) override
     {
         calls << QStringLiteral("viewer");
@@ -68,6 +74,7 @@ public:
     bool clipboardAvailable = true;
     QString viewerText;
     int viewerPos = -1;
+    std::function<void(WriteSession &)> onWriteDialog;
     bool migemo = false;
     QMap<QString, QString> migemoAnswers;
     double progress = -1;

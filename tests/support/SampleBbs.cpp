@@ -143,6 +143,11 @@ QByteArray SampleBbs::lastRequest() const
     return get(QStringLiteral("/_control/last")).body;
 }
 
+QByteArray SampleBbs::lastPostBody() const
+{
+    return get(QStringLiteral("/_control/lastbody")).body;
+}
+
 SampleBbs::Reply SampleBbs::get(const QString &pathOrUrl, int timeoutMs) const
 {
     Reply result;

@@ -59,6 +59,8 @@ public:
     bool archiveThread(const QString &board, const QString &key, const QString &form) const;
     // The headers (and a "Request: <path>" line) of the last request that was no control request.
     QByteArray lastRequest() const;
+    // The body of the last POST, as it came.
+    QByteArray lastPostBody() const;
 
     // A plain GET of a path (or a full address), redirects followed, no proxy.
     Reply get(const QString &pathOrUrl, int timeoutMs = 10000) const;

@@ -30,13 +30,14 @@ import content  # noqa: E402
 import formats  # noqa: E402
 import machi  # noqa: E402
 import shitaraba  # noqa: E402
+import posting  # noqa: E402
 
 BIND_ADDRESS = "127.0.0.1"
 MODES = {
     "normal", "error", "notfound", "empty", "short", "badlength", "notitle", "titleonly", "slow",
     "hang", "reset", "redirect", "redirectloop", "maintenance", "bigmenu", "badnames", "huge",
     "moved",
-}
+} | posting.POST_MODES
 HUGE_SIZE = 65 * 1024 * 1024 + 4096  # larger than any page the program accepts
 MENU_MODES = {"notitle", "titleonly", "bigmenu", "badnames"}
 SLOW_PIECES = 30
@@ -129,6 +130,12 @@ class Handler(BaseHTTPRequestHandler):
                 page = {"pastlog": formats.read_cgi_pastlog, "article": formats.read_cgi_article}.get(
                     thread.archive, formats.read_cgi)
                 return Response(body=page(board, thread, host), thread_request=True)
+        m = re.fullmatch(r"/([A-Za-z0-9_]+)/SETTING\.TXT", path)
+        if m and data.board(m.group(1)) and not data.board(m.group(1)).machi:
+            return Response(body=posting.setting_txt(data.board(m.group(1))), ctype="text/plain")
+        m = re.fullmatch(r"/([A-Za-z0-9_]+)/", path)
+        if m and data.board(m.group(1)):
+            return Response(body=posting.board_page(data.board(m.group(1)), host))
         if path == "/bbs/read.pl":
             board, thread = self.thread(query.get("BBS", [""])[0], query.get("KEY", [""])[0], machi=True)
             if thread:
@@ -162,6 +169,9 @@ class Handler(BaseHTTPRequestHandler):
                 return Response(400, "NG\n", "text/plain")
             self.server.switches.set(mode, arg("path"), int(delay))
             return Response(body="OK", ctype="text/plain")
+        if path == "/_control/lastbody":
+            # The body of the last POST, as it came.
+            return Response(body=self.server.last_body, ctype="application/octet-stream")
         if path == "/_control/last":
             # The headers of the last request that was not a control request.
             return Response(body=self.server.last_headers, ctype="text/plain")
@@ -259,8 +269,25 @@ class Handler(BaseHTTPRequestHandler):
         return part
 
     def do_POST(self):
-        # Posting forms (/test/bbs.cgi, /test/subbbs.cgi, /bbs/write.cgi) are not served yet.
-        self.send(Response(404, formats.notfound_page()))
+        url = urlsplit(self.path)
+        length = self.headers.get("Content-Length") or "0"
+        body = self.rfile.read(int(length)) if length.isdigit() else b""
+        self.server.last_headers = "".join(
+            f"{name}: {value}\n" for name, value in self.headers.items()) + f"Request: {self.path}\n"
+        self.server.last_body = body
+        mode, delay = self.server.switches.for_path(self.path)
+        result = posting.handle(self.server.content, url.path, url.query, body, self.headers.get("Cookie"),
+                                mode, self.host())
+        if result is None:
+            self.send(Response(404, formats.notfound_page()))
+        elif mode == "empty":
+            self.send(Response(200, b""), mode, delay)
+        elif result.location:
+            self.redirect(result.location, mode)
+        else:
+            response = Response(result.status, result.page)
+            response.headers = result.headers
+            self.send(response, mode if mode not in posting.POST_MODES else "normal", delay)
 
     def redirect(self, target, mode, host=None, status=302):
         self.send_response(status)
@@ -367,6 +394,7 @@ class Server(ThreadingHTTPServer):
         self.scheme = "https" if tls else "http"
         self.switches = switches
         self.last_headers = ""
+        self.last_body = b""
         self.quiet = quiet
         self.stopping = threading.Event()
         super().__init__((BIND_ADDRESS, port), Handler)

@@ -1,0 +1,179 @@
+#include "post/WriteDialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "menu/UserSettings.h"
+
+namespace
+{
+constexpr int Margin = 8;
+const QColor Background(0xC0, 0xC0, 0xFF); // &H00FFC0C0& (BGR)
+}
+
+WriteDialog::WriteDialog(WriteSession &session, UserSettings &settings, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+    , m_session(session)
+{
+    setWindowTitle(session.caption());
+    setObjectName(QStringLiteral("WriteDlg"));
+    Label_Title = new QLabel(QStringLiteral("ﾀｲﾄﾙ(&T)"), this);
+    Text_Title = new QLineEdit(this);
+    Label_Name = new QLabel(QStringLiteral("名前(&N)"), this);
+    Text_Name = new QLineEdit(this);
+    Label_Mail = new QLabel(QStringLiteral("ﾒｰﾙ(&M)"), this);
+    Text_Mail = new QLineEdit(this);
+    Label1 = new QLabel(QStringLiteral("本文(&E)"), this);
+    Text_Edit = new QPlainTextEdit(this);
+    Text_Edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text_Edit->setTabChangesFocus(true);
+    m_check = new QPushButton(QStringLiteral("音声確認(&R)"), this);
+    m_post = new QPushButton(session.postCaption(), this);
+    m_check->setAutoDefault(false);
+    m_post->setAutoDefault(false);
+    Label_Title->setBuddy(Text_Title);
+    Label_Name->setBuddy(Text_Name);
+    Label_Mail->setBuddy(Text_Mail);
+    Label1->setBuddy(Text_Edit);
+    const bool newThread = session.isNewThread();
+    Label_Title->setVisible(newThread);
+    Text_Title->setVisible(newThread);
+    setTabOrder(Text_Title, Text_Name);
+    setTabOrder(Text_Name, Text_Mail);
+    setTabOrder(Text_Mail, m_check);
+    setTabOrder(m_check, m_post);
+    setTabOrder(m_post, Text_Edit);
+
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Background);
+    setPalette(p);
+    setAutoFillBackground(true);
+    applyColors(settings);
+    int size = settings.intValue(Setting::FontSize);
+    if (size < 8 || size > 72)
+        size = 11;
+    for (QWidget *box : { static_cast<QWidget *>(Text_Title), static_cast<QWidget *>(Text_Name),
+             static_cast<QWidget *>(Text_Mail), static_cast<QWidget *>(Text_Edit) }) {
+        QFont f = box->font();
+        f.setPointSize(size);
+        box->setFont(f);
+    }
+
+    Timer_Write = new QTimer(this);
+    Timer_Write->setInterval(TimerMs);
+    connect(Timer_Write, &QTimer::timeout, this, &WriteDialog::timerWriteTick);
+    connect(m_check, &QPushButton::clicked, this, [this] { m_session.voiceCheck(texts()); });
+    connect(m_post, &QPushButton::clicked, this, &WriteDialog::pressPost);
+    connect(qApp, &QApplication::focusChanged, this, &WriteDialog::onFocusChanged);
+    resize(480, 360);
+    layoutBoxes();
+}
+
+WriteDialog::~WriteDialog() = default;
+
+void WriteDialog::applyColors(UserSettings &settings)
+{
+    const bool lowVision = settings.value(Setting::ColorScheme) == QLatin1String("1");
+    QList<QWidget *> boxes { Text_Name, Text_Mail, Text_Edit };
+    if (m_session.isNewThread())
+        boxes.append(Text_Title);
+    for (QWidget *box : boxes) {
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, lowVision ? QColor(0, 0, 0x80) : QColor(Qt::white));
+        p.setColor(QPalette::Text, lowVision ? QColor(Qt::white) : QColor(Qt::black));
+        box->setPalette(p);
+    }
+}
+
+void WriteDialog::layoutBoxes()
+{
+    if (isMinimized())
+        return;
+    const int labelWidth = 72;
+    const int left = Margin + labelWidth;
+    const int right = width() - Margin;
+    int y = Margin;
+    const auto row = [&](QLabel *label, QWidget *box) {
+        const int h = box->sizeHint().height();
+        box->setGeometry(left, y, qMax(1, right - left), h);
+        label->setGeometry(Margin, y + (h - label->sizeHint().height()) / 2, labelWidth, label->sizeHint().height());
+        y += h + Margin;
+    };
+    if (m_session.isNewThread())
+        row(Label_Title, Text_Title);
+    row(Label_Name, Text_Name);
+    row(Label_Mail, Text_Mail);
+    const QSize button = m_post->sizeHint().expandedTo(m_check->sizeHint());
+    m_post->setGeometry(right - button.width(), y, button.width(), button.height());
+    m_check->setGeometry(right - 2 * button.width() - Margin, y, button.width(), button.height());
+    Label1->setGeometry(Margin, y + (button.height() - Label1->sizeHint().height()) / 2, labelWidth, Label1->sizeHint().height());
+    y += button.height() + Margin;
+    Text_Edit->setGeometry(Margin, y, qMax(1, width() - 2 * Margin), qMax(1, height() - y - Margin));
+}
+
+void WriteDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    layoutBoxes();
+}
+
+void WriteDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    (m_session.isNewThread() ? static_cast<QWidget *>(Text_Title) : static_cast<QWidget *>(Text_Edit))->setFocus();
+}
+
+WriteSession::Texts WriteDialog::texts() const
+{
+    return { Text_Title->text(), Text_Name->text(), Text_Mail->text(), Text_Edit->toPlainText() };
+}
+
+void WriteDialog::onFocusChanged(QWidget *, QWidget *now)
+{
+    if (now == Text_Title)
+        m_session.focus(WriteSession::Field::Title, Text_Title->text());
+    else if (now == Text_Name)
+        m_session.focus(WriteSession::Field::Name, Text_Name->text());
+    else if (now == Text_Mail)
+        m_session.focus(WriteSession::Field::Mail, Text_Mail->text());
+    else if (now == Text_Edit)
+        m_session.focus(WriteSession::Field::Body, QString());
+    else if (now == m_post)
+        m_session.focus(WriteSession::Field::PostButton, QString());
+    else if (now == m_check)
+        m_session.focus(WriteSession::Field::CheckButton, QString());
+}
+
+void WriteDialog::pressPost()
+{
+    const auto moveFocus = [this](WriteSession::Field field) {
+        (field == WriteSession::Field::Title ? static_cast<QWidget *>(Text_Title) : static_cast<QWidget *>(Text_Edit))
+            ->setFocus();
+    };
+    if (m_session.pressPost(texts(), moveFocus))
+        Timer_Write->start();
+}
+
+void WriteDialog::timerWriteTick()
+{
+    switch (m_session.tick(texts())) {
+    case WriteSession::Tick::Continue:
+        break;
+    case WriteSession::Tick::Stop:
+        Timer_Write->stop();
+        break;
+    case WriteSession::Tick::Close:
+        Timer_Write->stop();
+        accept();
+        break;
+    }
+}
+
+bool WriteDialog::timerActive() const
+{
+    return Timer_Write->isActive();
+}
