@@ -18,41 +18,16 @@
 #include "shell/Application.h"
 #include "shell/MainForm.h"
 #include "shell/MainLoop.h"
+#include "shell/MainWindowE2E.h"
 
 namespace {
 
-class DialogsE2E : public ::testing::Test {
+class DialogsE2E : public MainWindowE2E {
 protected:
-    QTemporaryDir config;
-    QTemporaryDir work;
-    QString transcript;
-    std::unique_ptr<Application> app;
-
     void SetUp() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-        transcript = work.filePath(QStringLiteral("speech.txt"));
-        LineFile::writeLines(work.filePath(QStringLiteral("board.list")),
-                             {QStringLiteral("2"), QStringLiteral("ニュース"), QStringLiteral("趣味"), QStringLiteral("3"),
-                              QStringLiteral("1,http://127.0.0.1:1/news/,ニュース速報"),
-                              QStringLiteral("2,http://127.0.0.1:1/shogi/,将棋"),
-                              QStringLiteral("2,http://127.0.0.1:1/fish/,釣り")});
-        AppOptions options = Application::parseArguments(
-            {QStringLiteral("talvoro"), QStringLiteral("--workdir"), work.path(), QStringLiteral("--speech"),
-             QStringLiteral("transcript:") + transcript + QStringLiteral(":0"), QStringLiteral("--board-list-url"),
-             QStringLiteral("http://127.0.0.1:1/bbsmenu.html")});
-        ASSERT_TRUE(options.error.isEmpty());
-        options.onTerminate = [] {};
-        app = std::make_unique<Application>(options);
-        ASSERT_TRUE(app->start());
-        QApplication::setActiveWindow(app->mainForm());
-        settle();
-    }
-
-    void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
+        MainWindowE2E::SetUp();
+        startApp();
     }
 
     QStringList saidLines()
