@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <QTcpSocket>
 #include <array>
+#include <csignal>
+#include <mutex>
 #include <libspeechd.h>
 #include <utility>
 
@@ -172,6 +174,10 @@ Result LibspeechdClient::request(Request call, Result failed)
 
 bool LibspeechdClient::open(const EventHandler &handler, QString &error)
 {
+    // libspeechd writes to its socket without MSG_NOSIGNAL: a server that died would end the
+    // whole program by SIGPIPE at the next request. The failed write is seen as an error instead.
+    static std::once_flag ignorePipe;
+    std::call_once(ignorePipe, [] { std::signal(SIGPIPE, SIG_IGN); });
     close();
     struct Opened {
         SPDConnection *spd = nullptr;

@@ -400,10 +400,20 @@ namespace {
 
 TEST_F(SpeechDispatcherLive, AServerThatDiesMidTextIsLeftOnceWithoutHanging)
 {
+    // Another connection, asked again and again after the server died: each request fails, and
+    // the process lives on (a write to the closed socket must not end it by SIGPIPE).
+    LibspeechdClient other(QStringLiteral("talvoro-other"));
+    QString error;
+    ASSERT_TRUE(other.open([](Event, quint64) {}, error)) << error.toStdString();
     m_control->speak(QStringLiteral("あいうえおかきくけこさしすせそ"));
     ASSERT_TRUE(m_starts->wait(SpeechBoundMs));
     m_server.kill();
     ASSERT_TRUE(m_server.waitForFinished(StartBoundMs));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LT(other.say(QStringLiteral("あ")), 0);
+        EXPECT_FALSE(other.cancel());
+    }
+    other.close();
 
     // The keys go on: stop, the next text, and the one after it, each heard once in the fallback.
     QElapsedTimer keys;
