@@ -46,6 +46,7 @@
 #include "shell/WidgetMessageBox.h"
 #include "speech/KanaReading.h"
 #include "speech/ReadConv.h"
+#include "speech/ReadConvWatch.h"
 #include "speech/Speech.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "talvoro.startup", QtWarningMsg)
@@ -53,6 +54,7 @@ Q_LOGGING_CATEGORY(lcStartup, "talvoro.startup", QtWarningMsg)
 namespace {
 const QString HomePageKey = QStringLiteral("Config/HomePageUrl");
 const QString DefaultHomePage = QStringLiteral("https://talvoro.invalid/");
+const QString ReadConvFile = QStringLiteral("readconv.txt");
 const QString AlreadyRunning = QStringLiteral("Talvoroはこの作業フォルダで既に起動しています。");
 constexpr int RefusalSpeechLimitMs = 10000;
 // speech-dispatcher starts within about 2 s and answers a client at once; one that does
@@ -292,11 +294,13 @@ bool Application::start()
     }
     qCDebug(lcStartup) << "single instance" << clock.elapsed();
     m_readconv = std::make_unique<ReadConv>();
+    m_readconv->load(QDir(m_workdir).filePath(ReadConvFile));
     // Its dictionary is opened by the first text that needs it, not here.
     m_kanaReading = std::make_unique<KanaReading>([this] { return m_settings->intValue(Setting::KanjiReading); });
     m_speech = std::make_unique<Speech>(
         *m_control, [this] { return m_settings->intValue(Setting::PitchLevel); }, *m_readconv,
         m_kanaReading.get());
+    m_readconvWatch = std::make_unique<ReadConvWatch>(*m_readconv, *m_speech, QDir(m_workdir).filePath(ReadConvFile));
     m_help = std::make_unique<HelpMenu>();
     m_web = std::make_unique<HttpClient>(m_workdir);
     m_inet = std::make_unique<NetworkProbe>();
@@ -358,6 +362,7 @@ bool Application::start()
         m_form->setTerminate(m_options.onTerminate);
 
     // C/Migemo with the working folder's dictionary, else the system's; MainLoop probes it.
+    m_loop->setReadConvWatch(m_readconvWatch.get());
     m_loop->setMigemoDictionary(Migemo::findDictionary(m_workdir));
     // The window's load: everything up to the greeting runs before it is shown.
     if (!m_loop->start()) {
