@@ -27,7 +27,7 @@
 #include "platform/LogindPowerOff.h"
 #include "platform/Migemo.h"
 #include "platform/LinuxOrcaSettings.h"
-#include "platform/NullScreenReaders.h"
+#include "platform/OrcaScreenReader.h"
 #include "platform/ProcessSound.h"
 #include "platform/QtSpeechControl.h"
 #include "platform/SingleInstance.h"
@@ -47,6 +47,7 @@
 #include "speech/KanaReading.h"
 #include "speech/ReadConv.h"
 #include "speech/ReadConvWatch.h"
+#include "speech/ScreenReaderList.h"
 #include "speech/Speech.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "talvoro.startup", QtWarningMsg)
@@ -304,7 +305,10 @@ bool Application::start()
     m_help = std::make_unique<HelpMenu>();
     m_web = std::make_unique<HttpClient>(m_workdir);
     m_inet = std::make_unique<NetworkProbe>();
-    m_screenReaders = std::make_unique<NullScreenReaders>();
+    // The three Windows readers cannot exist here; Orca is the one reader looked for.
+    std::vector<std::unique_ptr<ScreenReader>> readers;
+    readers.push_back(std::make_unique<OrcaScreenReader>([] { return QDBusConnection::sessionBus(); }));
+    m_screenReaders = std::make_unique<ScreenReaderList>(std::move(readers));
     m_screenReaders->initialize();
     // Orca knows the program by its name on the accessibility bus, the application name.
     m_orca = std::make_unique<LinuxOrcaSettings>(
