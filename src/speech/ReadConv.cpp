@@ -56,8 +56,14 @@ bool ReadConv::parseLine(QStringView line, Rule &rule)
 
 QString ReadConv::convert(const QString &text) const
 {
+    // A rule that would make the text grow past this changes nothing: chained rules with "$'"
+    // could otherwise grow it beyond any memory.
+    const qsizetype maxLength = qMax(MinMaxLength, text.size() * GrowthLimit);
     QString result = text;
-    for (const Compiled &compiled : m_rules)
-        result = compiled.regex.replace(result, compiled.rule.replacement);
+    for (const Compiled &compiled : m_rules) {
+        QString next;
+        if (compiled.regex.replaceWithin(result, compiled.rule.replacement, maxLength, next))
+            result = std::move(next);
+    }
     return result;
 }

@@ -23,6 +23,11 @@ public:
     // text, and a file of millions of rules would hold speech up.
     static constexpr qsizetype MaxRules = 20000;
 
+    // A converted text is kept within this many times the length of the original (and at least
+    // MinMaxLength characters); a rule that would pass it changes nothing.
+    static constexpr qsizetype GrowthLimit = 16;
+    static constexpr qsizetype MinMaxLength = 65536;
+
     virtual ~ReadConv() = default;
 
     // Replaces the rules by those of the file (CP932); a missing or unreadable file gives none.

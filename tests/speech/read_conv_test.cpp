@@ -85,6 +85,16 @@ TEST(ReadConvTest, ConvertsWithEveryRuleInFileOrder)
     }
 }
 
+TEST(ReadConvTest, ARuleThatWouldGrowTheTextWithoutBoundChangesNothing)
+{
+    ReadConv conv;
+    // "$'" at each of 401 empty matches: about 80,000 characters from 400.
+    conv.loadText(rules({ u"/(?:)/$'/", u"/q/Q/" }));
+    EXPECT_EQ(conv.convert(QString(400, u'q')), QString(400, u'Q'));
+    // Growth within the limit is kept.
+    EXPECT_EQ(conv.convert(QStringLiteral("qq")), QStringLiteral("QQQQQ"));
+}
+
 TEST(ReadConvTest, LoadsTheFileInCp932AndReplacesEarlierRules)
 {
     QTemporaryDir dir;
