@@ -4,6 +4,7 @@
 #include "PcreMatcher.h"
 #include "RegexCache.h"
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -153,11 +154,24 @@ bool Regex::test(const QString &text) const
 
 QString Regex::replace(const QString &text, const QString &replacement) const
 {
+    QString out;
+    replaceWithin(text, replacement, std::numeric_limits<qsizetype>::max(), out);
+    return out;
+}
+
+bool Regex::replaceWithin(const QString &text, const QString &replacement, qsizetype maxLength, QString &result) const
+{
+    const auto unchanged = [&] {
+        if (text.size() > maxLength)
+            return false;
+        result = text;
+        return true;
+    };
     if (!isValid())
-        return text;
+        return unchanged();
     PcreMatcher matcher(*m_code);
     if (!matcher.find(text, 0))
-        return text;
+        return unchanged();
 
     const std::vector<Piece> pieces = parseReplacement(replacement, m_code->captureCount());
     const bool global = m_options & Global;
@@ -186,6 +200,8 @@ QString Regex::replace(const QString &text, const QString &replacement) const
                 out.append(QStringView(text).sliced(end));
                 break;
             }
+            if (out.size() > maxLength)
+                return false;
         }
         copied = end;
         if (!global)
@@ -195,7 +211,10 @@ QString Regex::replace(const QString &text, const QString &replacement) const
             break;
     } while (true);
     out.append(QStringView(text).sliced(copied));
-    return out;
+    if (out.size() > maxLength)
+        return false;
+    result = std::move(out);
+    return true;
 }
 
 QList<Regex::Match> Regex::execute(const QString &text) const

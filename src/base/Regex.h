@@ -47,6 +47,9 @@ public:
     bool test(const QString &text) const;
     // The first match, or every match with Global, replaced; text unchanged for an invalid pattern.
     QString replace(const QString &text, const QString &replacement) const;
+    // As replace, but false (and out untouched) when the result would be longer than maxLength:
+    // "$'" or "$`" in a global replacement can make a text grow with the square of its length.
+    bool replaceWithin(const QString &text, const QString &replacement, qsizetype maxLength, QString &out) const;
     // The first match, or every match with Global; empty when none or the pattern is invalid.
     QList<Match> execute(const QString &text) const;
 

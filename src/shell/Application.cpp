@@ -27,7 +27,7 @@
 #include "platform/LogindPowerOff.h"
 #include "platform/Migemo.h"
 #include "platform/LinuxOrcaSettings.h"
-#include "platform/NullScreenReaders.h"
+#include "platform/OrcaScreenReader.h"
 #include "platform/ProcessSound.h"
 #include "platform/QtSpeechControl.h"
 #include "platform/SingleInstance.h"
@@ -46,6 +46,8 @@
 #include "shell/WidgetMessageBox.h"
 #include "speech/KanaReading.h"
 #include "speech/ReadConv.h"
+#include "speech/ReadConvWatch.h"
+#include "speech/ScreenReaderList.h"
 #include "speech/Speech.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "talvoro.startup", QtWarningMsg)
@@ -53,6 +55,7 @@ Q_LOGGING_CATEGORY(lcStartup, "talvoro.startup", QtWarningMsg)
 namespace {
 const QString HomePageKey = QStringLiteral("Config/HomePageUrl");
 const QString DefaultHomePage = QStringLiteral("https://talvoro.invalid/");
+const QString ReadConvFile = QStringLiteral("readconv.txt");
 const QString AlreadyRunning = QStringLiteral("Talvoroはこの作業フォルダで既に起動しています。");
 constexpr int RefusalSpeechLimitMs = 10000;
 // speech-dispatcher starts within about 2 s and answers a client at once; one that does
@@ -292,15 +295,20 @@ bool Application::start()
     }
     qCDebug(lcStartup) << "single instance" << clock.elapsed();
     m_readconv = std::make_unique<ReadConv>();
+    m_readconv->load(QDir(m_workdir).filePath(ReadConvFile));
     // Its dictionary is opened by the first text that needs it, not here.
     m_kanaReading = std::make_unique<KanaReading>([this] { return m_settings->intValue(Setting::KanjiReading); });
     m_speech = std::make_unique<Speech>(
         *m_control, [this] { return m_settings->intValue(Setting::PitchLevel); }, *m_readconv,
         m_kanaReading.get());
+    m_readconvWatch = std::make_unique<ReadConvWatch>(*m_readconv, *m_speech, QDir(m_workdir).filePath(ReadConvFile));
     m_help = std::make_unique<HelpMenu>();
     m_web = std::make_unique<HttpClient>(m_workdir);
     m_inet = std::make_unique<NetworkProbe>();
-    m_screenReaders = std::make_unique<NullScreenReaders>();
+    // The three Windows readers cannot exist here; Orca is the one reader looked for.
+    std::vector<std::unique_ptr<ScreenReader>> readers;
+    readers.push_back(std::make_unique<OrcaScreenReader>([] { return QDBusConnection::sessionBus(); }));
+    m_screenReaders = std::make_unique<ScreenReaderList>(std::move(readers));
     m_screenReaders->initialize();
     // Orca knows the program by its name on the accessibility bus, the application name.
     m_orca = std::make_unique<LinuxOrcaSettings>(
@@ -360,6 +368,7 @@ bool Application::start()
         m_form->setTerminate(m_options.onTerminate);
 
     // C/Migemo with the working folder's dictionary, else the system's; MainLoop probes it.
+    m_loop->setReadConvWatch(m_readconvWatch.get());
     m_loop->setMigemoDictionary(Migemo::findDictionary(m_workdir));
     // The window's load: everything up to the greeting runs before it is shown.
     if (!m_loop->start()) {

@@ -10,6 +10,7 @@ class ConfigStore;
 class UserSettings;
 class SpeechControl;
 class ReadConv;
+class ReadConvWatch;
 class KanaReading;
 class Speech;
 class HelpMenu;
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<SpeechControl> m_control;
     std::unique_ptr<ReadConv> m_readconv;
+    std::unique_ptr<ReadConvWatch> m_readconvWatch;
     std::unique_ptr<KanaReading> m_kanaReading;
     std::unique_ptr<Speech> m_speech;
     std::unique_ptr<HelpMenu> m_help;

@@ -7,6 +7,7 @@
 #include "platform/Migemo.h"
 #include "platform/PowerOff.h"
 #include "platform/ScreenReaders.h"
+#include "speech/ReadConvWatch.h"
 #include "platform/SpeechControl.h"
 #include "shell/KeyTable.h"
 #include "shell/MainView.h"
@@ -145,6 +146,8 @@ void MainLoop::timerReadTick()
     }
     trackForeground();
     VMenu.updateProgress();
+    if (m_readconvWatch)
+        m_readconvWatch->tick();
     // An end of speech that never arrived as an event.
     if (qint16(m_speech.control().speakingStatus()) == 0 && !m_speech.m_SpeechDone)
         m_speech.onAudioStop();

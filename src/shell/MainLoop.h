@@ -11,6 +11,7 @@ class MainView;
 class Migemo;
 class PowerOff;
 class ScreenReaders;
+class ReadConvWatch;
 class Speech;
 class VoiceMenu;
 
@@ -46,6 +47,8 @@ public:
     bool start();
     // The C/Migemo dictionary that Start opens (after the greeting) before its probe.
     void setMigemoDictionary(const QString &path) { m_migemoDict = path; }
+    // The watch over readconv.txt that the main timer runs every tick; none when not set.
+    void setReadConvWatch(ReadConvWatch *watch) { m_readconvWatch = watch; }
     // A romaji query to C/Migemo; empty when it is not open.
     QString migemoQuery(const QString &text) const;
 
@@ -122,6 +125,7 @@ private:
     ScreenReaders &m_screenReaders;
     Migemo *m_migemoLib;
     QString m_migemoDict;
+    ReadConvWatch *m_readconvWatch = nullptr;
 
     QTimer m_timerRead;
     QTimer m_timerMouse;
