@@ -33,6 +33,11 @@ std::unique_ptr<PostForm> PostForm::forTarget(const PostInput &input, Clock cloc
     return std::make_unique<PostForm>();
 }
 
+FormEncoder::Charset PostForm::charsetOf(const PostInput &input)
+{
+    return forTarget(input, {})->charset();
+}
+
 PostForm::PostForm(Clock clock)
     : m_clock(std::move(clock))
 {

@@ -36,6 +36,8 @@ public:
     // The form of the service input.url belongs to (a thread's for a reply, the board's for a
     // new thread; input.machi: the board is listed as まちＢＢＳ).
     static std::unique_ptr<PostForm> forTarget(const PostInput &input, Clock clock);
+    // The code page the form of input's service sends in.
+    static FormEncoder::Charset charsetOf(const PostInput &input);
     explicit PostForm(Clock clock = {});
     virtual ~PostForm() = default;
 
