@@ -201,7 +201,9 @@ TEST_F(PosterTest, ShitarabaAndTodaysMachiWriteCgi)
     EXPECT_TRUE(s_bbs->lastRequest().contains("Request: http://jbbs.shitaraba.net/bbs/write.cgi/computer/12345/new/\n"));
     EXPECT_TRUE(has(QStringLiteral("/computer/12345/subject.txt"), QByteArray("\xBF\xB7\xA5\xB9\xA5\xEC"))); // 新スレ
 
-    ASSERT_TRUE(post({ machi + QStringLiteral("bbs/read.cgi/kanto/") + KantoKey + QLatin1Char('/'), {}, {},
+    // Taken: the answer leaves write.cgi for the thread page, whatever that page holds (here the
+    // poster's name in bold with an error word in it).
+    ASSERT_TRUE(post({ machi + QStringLiteral("bbs/read.cgi/kanto/") + KantoKey + QLatin1Char('/'), QStringLiteral("エラー太郎"), {},
                          QStringLiteral("まちへの返信"), {}, false },
         result)) << result.toStdString();
     EXPECT_TRUE(s_bbs->lastPostBody().startsWith("BBS=kanto&KEY=" + KantoKey.toLatin1() + "&TIME=1797399940&"));
