@@ -346,7 +346,7 @@ QString HttpClient::postTo(const QString &url, const QString &referer, const QSt
     return body.isEmpty() ? QString() : Cp932::decode(body);
 }
 
-QByteArray HttpClient::postBytes(const QString &url, const QString &referer, const QByteArray &form)
+QByteArray HttpClient::postBytes(const QString &url, const QString &referer, const QByteArray &form, QString *finalUrl)
 {
     QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
     const QString scheme = request.url().scheme();
@@ -359,7 +359,7 @@ QByteArray HttpClient::postBytes(const QString &url, const QString &referer, con
     if (!referer.isEmpty())
         request.setRawHeader("Referer", referer.toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    const QByteArray body = perform(request, &form, nullptr);
+    const QByteArray body = perform(request, &form, finalUrl);
     const bool answered = m_result.status == DownloadResult::Status::Success
         || m_result.status == DownloadResult::Status::HttpError;
     return answered ? body : QByteArray();

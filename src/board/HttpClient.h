@@ -49,8 +49,10 @@ public:
     QString postTo(const QString &url, const QString &referer, const QString &data);
     // Posts form bytes as they are; the answer's bytes (an error status included), empty when
     // no whole answer came. Cookies the service sets are kept per domain (in the working
-    // folder's cookie file when there is a working folder) and sent back.
-    QByteArray postBytes(const QString &url, const QString &referer, const QByteArray &form);
+    // folder's cookie file when there is a working folder) and sent back. finalUrl (when given)
+    // gets the address the answer came from after redirects.
+    QByteArray postBytes(const QString &url, const QString &referer, const QByteArray &form,
+        QString *finalUrl = nullptr);
     // Forgets the named cookies that would be sent to url.
     void dropCookies(const QString &url, const QList<QByteArray> &names);
 

@@ -5,6 +5,7 @@
 #include "base/Regex.h"
 #include "base/TextCompare.h"
 #include "base/WorkFolder.h"
+#include "board/BoardService.h"
 #include "board/HttpClient.h"
 #include "board/NetworkProbe.h"
 #include "menu/UserSettings.h"
@@ -547,7 +548,7 @@ QString VoiceMenu::getThreadName() const
 QString VoiceMenu::threadUrl(bool &machibbs) const
 {
     const QString url = m_tdata ? m_tdata->threadUrl() : QString();
-    machibbs = url.contains(QStringLiteral("read.pl"), Qt::CaseInsensitive);
+    machibbs = BoardService::forThread(url)->isMachi();
     return url;
 }
 

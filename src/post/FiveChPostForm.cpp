@@ -5,13 +5,8 @@
 #include <QStringList>
 
 FiveChPostForm::FiveChPostForm(Clock clock)
-    : m_clock(std::move(clock))
+    : PostForm(std::move(clock))
 {
-}
-
-QString FiveChPostForm::time() const
-{
-    return QString::number(m_clock() - TimeLead);
 }
 
 bool FiveChPostForm::reply(const PostInput &input, PostRequest &out, QString &failure) const
@@ -29,7 +24,7 @@ bool FiveChPostForm::reply(const PostInput &input, PostRequest &out, QString &fa
     out.referer = origin(pieces) + QStringLiteral("/test/read.cgi/") + board + QLatin1Char('/') + key + QLatin1Char('/');
     out.fields = { { QStringLiteral("FROM"), input.name }, { QStringLiteral("mail"), input.mail },
         { QStringLiteral("MESSAGE"), input.message }, { QStringLiteral("bbs"), board }, { QStringLiteral("key"), key },
-        { QStringLiteral("time"), time() }, { QStringLiteral("submit"), QStringLiteral("書き込む") } };
+        { QStringLiteral("time"), timeBefore(TimeLead) }, { QStringLiteral("submit"), QStringLiteral("書き込む") } };
     return true;
 }
 
@@ -47,7 +42,7 @@ bool FiveChPostForm::newThread(const PostInput &input, HttpClient &http, PostReq
     out.referer = origin(pieces) + QLatin1Char('/') + board + QLatin1Char('/');
     out.fields = { { QStringLiteral("subject"), input.subject }, { QStringLiteral("FROM"), input.name },
         { QStringLiteral("mail"), input.mail }, { QStringLiteral("MESSAGE"), input.message },
-        { QStringLiteral("bbs"), board }, { QStringLiteral("time"), time() },
+        { QStringLiteral("bbs"), board }, { QStringLiteral("time"), timeBefore(TimeLead) },
         { QStringLiteral("submit"), QStringLiteral("新規スレッド作成") } };
     return true;
 }

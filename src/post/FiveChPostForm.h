@@ -14,9 +14,4 @@ public:
 protected:
     bool reply(const PostInput &input, PostRequest &out, QString &failure) const override;
     bool newThread(const PostInput &input, HttpClient &http, PostRequest &out, QString &failure) const override;
-
-private:
-    QString time() const;
-
-    Clock m_clock;
 };

@@ -4,7 +4,11 @@
 #include "board/HttpClient.h"
 #include "post/FiveChPostForm.h"
 #include "post/HtmlForm.h"
+#include "board/MachiService.h"
+#include "board/ShitarabaService.h"
 #include "post/MachiPostForm.h"
+#include "post/MachiTodayPostForm.h"
+#include "post/ShitarabaPostForm.h"
 
 #include <QStringList>
 
@@ -12,13 +16,36 @@ const QString PostForm::BadUrl = QStringLiteral("内部エラー、URL指定が�
 const QString PostForm::NoBoardPage = QStringLiteral("板トップページのダウンロードに失敗しました。");
 const QString PostForm::NoThreadForm = QStringLiteral("この板ではスレ立てできません");
 
-std::unique_ptr<PostForm> PostForm::forTarget(const QString &url, bool machi, Clock clock)
+std::unique_ptr<PostForm> PostForm::forTarget(const PostInput &input, Clock clock)
 {
-    if (machi)
+    const std::unique_ptr<BoardService> service = input.subject.isEmpty()
+        ? BoardService::forThread(input.url)
+        : BoardService::forBoard(input.url, input.machi);
+    const BoardService *s = service.get();
+    if (dynamic_cast<const MachiPageService *>(s))
         return std::make_unique<MachiPostForm>();
-    if (FiveChService::servesHost(url.section(QLatin1Char('/'), 2, 2)))
+    if (dynamic_cast<const MachiService *>(s))
+        return std::make_unique<MachiTodayPostForm>(std::move(clock));
+    if (dynamic_cast<const ShitarabaService *>(s))
+        return std::make_unique<ShitarabaPostForm>(std::move(clock));
+    if (dynamic_cast<const FiveChService *>(s))
         return std::make_unique<FiveChPostForm>(std::move(clock));
     return std::make_unique<PostForm>();
+}
+
+FormEncoder::Charset PostForm::charsetOf(const PostInput &input)
+{
+    return forTarget(input, {})->charset();
+}
+
+PostForm::PostForm(Clock clock)
+    : m_clock(std::move(clock))
+{
+}
+
+QString PostForm::timeBefore(qint64 lead) const
+{
+    return QString::number(m_clock() - lead);
 }
 
 bool PostForm::firstRequest(const PostInput &input, HttpClient &http, PostRequest &out, QString &failure) const

@@ -67,7 +67,7 @@ PostRequest Poster::nextRound(const PostRequest &sent, const QString &page)
 
 bool Poster::post(const PostInput &input, QString &result)
 {
-    const std::unique_ptr<PostForm> form = PostForm::forTarget(input.url, input.machi, m_clock);
+    const std::unique_ptr<PostForm> form = PostForm::forTarget(input, m_clock);
     PostRequest first;
     QString failure;
     if (!form->firstRequest(input, m_http, first, failure)) {
@@ -79,9 +79,15 @@ bool Poster::post(const PostInput &input, QString &result)
     int confirmations = 0;
     bool retried = false;
     for (;;) {
-        const QByteArray bytes = m_http.postBytes(request.url, request.referer, FormEncoder::body(request.fields, form->charset()));
+        QString finalUrl;
+        const QByteArray bytes = m_http.postBytes(
+            request.url, request.referer, FormEncoder::body(request.fields, form->charset()), &finalUrl);
         const QString page = bytes.isEmpty() ? QString() : PageDecoder::decodePage(bytes);
         const DownloadResult &answer = m_http.lastResult();
+        if (!bytes.isEmpty() && answer.ok() && form->tookPost(finalUrl)) {
+            result = Written;
+            return true;
+        }
         const PostReply reply = PostReply::judge(page, answer.header("X-Chx-Error"), answer.httpStatus, own);
         switch (reply.kind()) {
         case PostReply::Kind::NoAnswer:

@@ -95,8 +95,9 @@ QString WriteSession::voiceCheck(const Texts &texts)
     text += texts.mail.isEmpty() ? QStringLiteral("メール欄は空欄、") : QStringLiteral("メール欄は,") + texts.mail + QStringLiteral("、");
     text += texts.body.isEmpty() ? QStringLiteral("本文は空欄です。") : QStringLiteral("本文は、") + texts.body;
     // Characters the service's code page lacks would arrive as "?": said after the fields.
-    const QString lost = FormEncoder::unrepresentable(
-        (m_suretate ? texts.title : QString()) + texts.name + texts.mail + texts.body);
+    const QString title = m_suretate ? texts.title : QString();
+    const FormEncoder::Charset charset = PostForm::charsetOf({ m_url, {}, {}, {}, title, m_machibbs });
+    const QString lost = FormEncoder::unrepresentable(title + texts.name + texts.mail + texts.body, charset);
     if (!lost.isEmpty()) {
         text += QStringLiteral("。送れない文字があります、") + lost
             + QStringLiteral("、このまま書き込むと、これらの文字は疑問符になります。");

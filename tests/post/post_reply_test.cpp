@@ -36,6 +36,8 @@ TEST(PostReplyTest, KindOfEachAnswer)
         { "code without error words", page(QStringLiteral("x"), QStringLiteral("y")), "E4000 Reject your post.", 200, Kind::Error },
         { "confirmation title with a refusal code", page(QStringLiteral("確認"), QStringLiteral("y")), "1941 Insufficient", 200, Kind::Error },
         { "error status", page(QStringLiteral("Not Found"), QStringLiteral("no such page")), {}, 404, Kind::Error },
+        { "したらば success", page(QStringLiteral("書きこみました"), QStringLiteral("書きこみが終わりました。")), {}, 200, Kind::Success },
+        { "したらば thread refusal", page(QStringLiteral("スレッド作成規制中"), QStringLiteral("しばらくお待ちください")), {}, 200, Kind::Error },
     };
     for (const Case &c : cases)
         EXPECT_EQ(PostReply::judge(c.page, c.chx, c.status, Own).kind(), c.kind) << c.what;

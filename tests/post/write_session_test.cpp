@@ -102,6 +102,11 @@ TEST_F(WriteSessionTest, VoiceCheckReadsTheTitleOnlyForNewThreadsAndNamesLostCha
     session.open(QStringLiteral("http://127.0.0.1:1/cook/"), false, true);
     EXPECT_EQ(session.voiceCheck({ {}, {}, {}, {} }), QStringLiteral("タイトル欄は空欄、名前欄は空欄、メール欄は空欄、本文は空欄です。"));
     EXPECT_EQ(control.spoken.last(), QStringLiteral("タイトル欄は空欄、名前欄は空欄、メール欄は空欄、本文は空欄です。"));
+    // したらば takes EUC-JP, which holds "™" (code page 932 does not): nothing lost there.
+    const WriteSession::Texts trademark { {}, {}, {}, QStringLiteral("商標™") };
+    EXPECT_TRUE(session.voiceCheck(trademark).contains(QStringLiteral("送れない文字があります、™、")));
+    session.open(QStringLiteral("http://jbbs.shitaraba.net/bbs/read.cgi/computer/12345/1700000001"), false, false);
+    EXPECT_EQ(session.voiceCheck(trademark), QStringLiteral("名前欄は空欄、メール欄は空欄、本文は、商標™"));
 }
 
 TEST_F(WriteSessionTest, CaptionGoesBeforeTheFirstBoxOnly)

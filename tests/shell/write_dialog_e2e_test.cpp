@@ -37,9 +37,10 @@ protected:
         ASSERT_TRUE(bbs.isRunning());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
         transcript = work.filePath(QStringLiteral("speech.txt"));
+        const QString menuUrl = beforeStart();
         AppOptions options = Application::parseArguments({ QStringLiteral("talvoro"), QStringLiteral("--workdir"),
             work.path(), QStringLiteral("--speech"), QStringLiteral("transcript:") + transcript + QStringLiteral(":0"),
-            QStringLiteral("--board-list-url"), bbs.boardMenuUrl() });
+            QStringLiteral("--board-list-url"), menuUrl });
         ASSERT_TRUE(options.error.isEmpty());
         options.onTerminate = [] {};
         app = std::make_unique<Application>(options);
@@ -47,6 +48,9 @@ protected:
         QApplication::setActiveWindow(app->mainForm());
         settle();
     }
+
+    // What is set up before the program starts; the board menu's address.
+    virtual QString beforeStart() { return bbs.boardMenuUrl(); }
 
     // A value of the program's settings store.
     static QVariant stored(const QString &key, const QVariant &newValue = {})
@@ -195,6 +199,45 @@ TEST_F(WriteDialogE2E, NewThreadsOnA2chBoardAndAMachiBoard)
         EXPECT_EQ(menu->getMenu(), MenuId::Threads);
         EXPECT_TRUE(menu->getItem(1).contains(title)) << menu->getItem(1).toStdString();
     }
+}
+
+// したらば and today's まちＢＢＳ at their own hosts (the sample service as the proxy): the board
+// menu of kanto.machi.to, and a したらば board the user added by its address.
+class WriteDialogTodayE2E : public WriteDialogE2E {
+protected:
+    QString beforeStart() override
+    {
+        stored(QStringLiteral("Config/Setting15"), QStringLiteral("1"));
+        stored(QStringLiteral("Config/Setting16"), QStringLiteral("127.0.0.1:%1").arg(bbs.port()));
+        QFile boards(work.filePath(QStringLiteral("userboards.txt")));
+        EXPECT_TRUE(boards.open(QIODevice::WriteOnly));
+        boards.write("PC\thttp://jbbs.shitaraba.net/computer/12345/\r\n");
+        return QStringLiteral("http://kanto.machi.to/bbsmenu.html");
+    }
+};
+
+TEST_F(WriteDialogTodayE2E, RepliesOnShitarabaAndTodaysMachiAreWrittenAndReloaded)
+{
+    // A post within the last day: one press posts.
+    stored(WriteSession::LastWriteKey, QDateTime::currentDateTime().toString(WriteSession::DateFormat));
+    for (const auto &[category, board] : { std::pair { QStringLiteral("追加した板"), QStringLiteral("PC") },
+             std::pair { QStringLiteral("まちＢＢＳ"), QStringLiteral("関東") } }) {
+        VoiceMenu *menu = open({ category, board, QString() });
+        ASSERT_EQ(menu->getMenu(), MenuId::Reading) << board.toStdString();
+        const int before = menu->tdata().getMessageMaxNum();
+        const QString text = board + QStringLiteral("への返信です");
+        withDialog([menu] { menu->writeMessage(); }, [&](WriteDialog &dialog) {
+            dialog.bodyBox()->setPlainText(text);
+            dialog.postButton()->click();
+            runTimer(dialog);
+            EXPECT_FALSE(dialog.isVisible()) << spoken().last().toStdString();
+        });
+        EXPECT_TRUE(spoken().contains(Poster::Written)) << board.toStdString();
+        EXPECT_EQ(menu->getMenu(), MenuId::Reading);
+        ASSERT_EQ(menu->tdata().getMessageMaxNum(), before + 1) << board.toStdString();
+        EXPECT_TRUE(menu->tdata().getOrgMessage(before + 1).contains(text));
+    }
+    EXPECT_TRUE(bbs.lastRequest().contains("Request: http://kanto.machi.to/bbs/offlaw.cgi/2/kanto/")) << bbs.lastRequest().constData();
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 """The posting side of the sample service: board top pages carrying the posting form, the 2ch
 bbs.cgi with its confirmation page (a cookie and a per-post token), the new-thread check page that
-leads to subbbs.cgi, and the sister service's write.cgi. Accepted posts are added to the content
-and appear in the next download.
+leads to subbbs.cgi, the sister service's write.cgi (the read.pl form, and today's まちＢＢＳ form
+for read.cgi threads: success sends the poster back to the thread), and したらば's write.cgi
+(/bbs/write.cgi/DIR/NUMBER/KEY/ or …/new/, EUC-JP, a success or ERROR page). Accepted posts are
+added to the content and appear in the next download (rawmode / offlaw included).
 
 Failure switches (the service's --mode / _control/set, for paths under /test/ or /bbs/write.cgi):
 "confirmloop" answers every post with another confirmation page, "wait" answers with the wait
@@ -12,9 +14,11 @@ code, "empty" with an empty 200 answer.
 import datetime
 import html
 import itertools
+import re
 import threading
 from urllib.parse import parse_qsl
 
+import shitaraba
 from content import WEEKDAYS, Message, Thread
 
 COOKIE = "sample_ok=1"
@@ -23,10 +27,10 @@ _token = itertools.count(1)
 _lock = threading.Lock()
 
 
-def form_fields(body):
-    """The fields of a form body, percent-decoded from code page 932, in order."""
+def form_fields(body, encoding="cp932"):
+    """The fields of a form body, percent-decoded from the code page, in order."""
     text = body.decode("ascii", errors="replace")
-    return dict(parse_qsl(text, keep_blank_values=True, encoding="cp932", errors="replace"))
+    return dict(parse_qsl(text, keep_blank_values=True, encoding=encoding, errors="replace"))
 
 
 def _page(title, body, extra_head=""):
@@ -164,19 +168,73 @@ def add_thread(data, board_dir, subject, name, mail, text):
 class Result:
     """What the handler sends: a page (status, html, headers) or a redirect."""
 
-    def __init__(self, page="", status=200, headers=(), location=None):
+    def __init__(self, page="", status=200, headers=(), location=None, charset="Shift_JIS"):
         self.page, self.status, self.headers, self.location = page, status, list(headers), location
+        self.charset = charset
 
 
-def handle(data, path, query, body, cookie, mode, host):
+JBBS_WRITE = re.compile(r"/bbs/write\.cgi/([a-z0-9_-]+)/([0-9]+)/([0-9]+|new)/")
+
+
+def handle(data, path, query, body, cookie, mode, host, jbbs=None, ctype=None):
     """Answers a POST to a posting path; None for a path that is not one."""
+    m = JBBS_WRITE.fullmatch(path)
+    if m and jbbs is not None:
+        return _jbbs_write(jbbs, m, form_fields(body, "euc_jp"), mode, ctype)
     fields = form_fields(body)
     if path in ("/test/bbs.cgi", "/test/subbbs.cgi"):
         return _bbs_cgi(data, path, fields, cookie, mode, host)
     if path == "/bbs/write.cgi":
+        # The read.pl form names the thread in the query too; today's form only in the body.
+        back = "/bbs/read.pl?BBS={0}&KEY={1}" if query else "/bbs/read.cgi/{0}/{1}/"
         fields = {**dict(parse_qsl(query)), **fields}
-        return _write_cgi(data, fields, mode, host)
+        return _write_cgi(data, fields, mode, host, back)
     return None
+
+
+def _future_time(fields):
+    """Whether the form's TIME lies after now (the services refuse it)."""
+    value = fields.get("TIME", "")
+    return value.isdigit() and int(value) > datetime.datetime.now().timestamp()
+
+
+def _jbbs_page(title, body):
+    return ("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-JP\">\n"
+            f"<title>{title}</title></head><body>\n{body}</body></html>\n").encode("euc_jp", errors="xmlcharrefreplace")
+
+
+def _jbbs_error(reason, fields):
+    return Result(_jbbs_page("ERROR!", f"<h1>ERROR!</h1>\n<b>{html.escape(reason)}</b><br>\n" + _echo(fields)),
+                  charset="EUC-JP")
+
+
+def _jbbs_write(jbbs, m, fields, mode, ctype):
+    """したらば's write.cgi: a reply (KEY) or a new thread ("new"), EUC-JP."""
+    board = f"{m.group(1)}/{m.group(2)}"
+    if not (ctype or "").startswith("application/x-www-form-urlencoded"):
+        return _jbbs_error("Content-Typeがありません", fields)
+    if mode == "wait":
+        return _jbbs_error("連続投稿はできません。しばらく時間をおいてから書き込んでください", fields)
+    if fields.get("DIR") != m.group(1) or fields.get("BBS") != m.group(2):
+        return _jbbs_error("掲示板が違います", fields)
+    if _future_time(fields):
+        return _jbbs_error("時刻が不正です", fields)
+    if not fields.get("MESSAGE", "").strip():
+        return _jbbs_error("本文がありません", fields)
+    message = _message(fields.get("NAME", ""), fields.get("MAIL", ""), fields["MESSAGE"], False)
+    if m.group(3) == "new":
+        subject = fields.get("SUBJECT", "")
+        if not subject:
+            return _jbbs_error("タイトルがありません", fields)
+        key = jbbs.add_thread(board, subject, message, int(datetime.datetime.now().timestamp()))
+        if key is None:
+            return _jbbs_error("掲示板がありません", fields)
+    else:
+        key = m.group(3)
+        if fields.get("KEY") != key or not jbbs.add_post(board, key, message):
+            return _jbbs_error("スレッドがありません", fields)
+    refresh = f"<meta http-equiv=\"refresh\" content=\"1;URL=/bbs/read.cgi/{board}/{key}/l50\">"
+    return Result(_jbbs_page("書きこみました。", refresh + "書きこみが終わりました。<br>\n"), charset="EUC-JP")
 
 
 def _refusal(fields, mode):
@@ -219,13 +277,15 @@ def _bbs_cgi(data, path, fields, cookie, mode, host):
     return Result(success_page(host, board.dir, key), headers=[("Set-Cookie", "MonaTicket=sample; path=/")])
 
 
-def _write_cgi(data, fields, mode, host):
+def _write_cgi(data, fields, mode, host, back):
     if mode == "confirmloop":
         page, _ = confirm_page(fields, "/bbs/write.cgi")
         return Result(page)
     refusal = _refusal(fields, mode)
     if refusal:
         return refusal
+    if _future_time(fields):
+        return Result(error_page("時刻が不正です！", fields))
     board = data.board(fields.get("BBS", ""))
     if board is None or not board.machi:
         return Result(error_page("該当する板がありません！", fields))
@@ -237,4 +297,4 @@ def _write_cgi(data, fields, mode, host):
         if not add_reply(data, board.dir, key, fields.get("NAME", ""), fields.get("MAIL", ""), fields["MESSAGE"]):
             return Result(error_page("該当するスレッドがありません！", fields))
     # Success leaves write.cgi: back to the thread page.
-    return Result(location=f"/bbs/read.pl?BBS={board.dir}&KEY={key}")
+    return Result(location=back.format(board.dir, key))

@@ -277,7 +277,7 @@ class Handler(BaseHTTPRequestHandler):
         self.server.last_body = body
         mode, delay = self.server.switches.for_path(self.path)
         result = posting.handle(self.server.content, url.path, url.query, body, self.headers.get("Cookie"),
-                                mode, self.host())
+                                mode, self.host(), self.server.shitaraba, self.headers.get("Content-Type"))
         if result is None:
             self.send(Response(404, formats.notfound_page()))
         elif mode == "empty":
@@ -285,7 +285,7 @@ class Handler(BaseHTTPRequestHandler):
         elif result.location:
             self.redirect(result.location, mode)
         else:
-            response = Response(result.status, result.page)
+            response = Response(result.status, result.page, charset=result.charset)
             response.headers = result.headers
             self.send(response, mode if mode not in posting.POST_MODES else "normal", delay)
 

@@ -1,4 +1,4 @@
-"""したらば (JBBS) boards of the sample service: two-part board addresses (/DIR/NUMBER/), an EUC-JP
+"""したらば (JBBS) boards of the sample service (their write.cgi is in posting.py): two-part board addresses (/DIR/NUMBER/), an EUC-JP
 subject.txt whose last line repeats its first, threads by /bbs/rawmode.cgi/DIR/NUMBER/KEY/ (and
 KEY/N- from message N) as seven-field lines where a deleted message is a missing number, and an
 archived thread answered with the "ERROR: STORAGE IN" header and served by read_archive.cgi.
@@ -48,6 +48,28 @@ class Boards:
 
     def thread(self, board, key):
         return self.threads.get(key) if board == BOARD else None
+
+    def add_post(self, board, key, message):
+        """Appends a posted message. False: no such thread (or an archived one)."""
+        thread = self.thread(board, key)
+        if thread is None or thread.archive:
+            return False
+        with self._lock:
+            thread.messages.append(message)
+            thread.version += 1
+        return True
+
+    def add_thread(self, board, subject, message, key):
+        """A new thread first in the list; its key (None: no such board)."""
+        if board != BOARD:
+            return None
+        with self._lock:
+            key = int(key)
+            while str(key) in self.threads:
+                key += 1
+            thread = content.Thread(str(key), subject, [message])
+            self.threads = {thread.key: thread, **self.threads}
+        return thread.key
 
     def add_messages(self, board, key, count):
         """Appends `count` generated messages. False: no such thread."""
