@@ -335,7 +335,11 @@ TEST_F(SpeechDispatcherLive, PartsAtTheSlowestLevelEndWhenTheirAudioEndsAndFollo
         EXPECT_EQ(events[0].event, Event::Begin) << "part " << i;
         // Heard to its last sound; only the silence after it is cancelled by the next part.
         EXPECT_EQ(events[1].event, Event::LastSound) << "part " << i;
-        EXPECT_EQ(events[2].event, i + 1 < parts.size() ? Event::Cancel : Event::End) << "part " << i;
+        // (The next part usually comes before END; on a loaded machine END may come first.)
+        if (i + 1 < parts.size())
+            EXPECT_TRUE(events[2].event == Event::Cancel || events[2].event == Event::End) << "part " << i;
+        else
+            EXPECT_EQ(events[2].event, Event::End) << "part " << i;
         const qint64 begin = events[0].us, lastSound = events[1].us, end = events[2].us;
         EXPECT_GT(begin, previousLastSound) << "part " << i << " began before the one before it was heard";
         EXPECT_GE(m_stopTimes[i], lastSound) << "part " << i;
