@@ -12,6 +12,7 @@ class SpeechControl;
 class ReadConv;
 class KanaReading;
 class Speech;
+class TextBoxSpeech;
 class HelpMenu;
 class HttpClient;
 class NetworkProbe;
@@ -109,6 +110,7 @@ private:
     std::unique_ptr<ReadConv> m_readconv;
     std::unique_ptr<KanaReading> m_kanaReading;
     std::unique_ptr<Speech> m_speech;
+    std::unique_ptr<TextBoxSpeech> m_boxSpeech;
     std::unique_ptr<HelpMenu> m_help;
     std::unique_ptr<HttpClient> m_web;
     std::unique_ptr<NetworkProbe> m_inet;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -195,6 +196,34 @@ TEST_F(WriteDialogE2E, NewThreadsOnA2chBoardAndAMachiBoard)
         EXPECT_EQ(menu->getMenu(), MenuId::Threads);
         EXPECT_TRUE(menu->getItem(1).contains(title)) << menu->getItem(1).toStdString();
     }
+}
+
+TEST_F(WriteDialogE2E, BodyBoxSpeaksAndTheKeysOfTheDialogWork)
+{
+    VoiceMenu *menu = open({ QStringLiteral("生活"), QStringLiteral("料理"), QString() });
+    bool closed = false;
+    withDialog([menu] { menu->writeMessage(); }, [&](WriteDialog &dialog) {
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(dialog.bodyBox()->hasFocus());
+        const qsizetype n = spoken().size();
+        QTest::keyClicks(dialog.bodyBox(), QStringLiteral("xy"));
+        QTest::keyClick(dialog.bodyBox(), Qt::Key_Backspace);
+        QTest::keyClick(dialog.bodyBox(), Qt::Key_Left);
+        settle();
+        // The body is a multi-line box: its start is the start of the text.
+        EXPECT_EQ(spoken().mid(n), (QStringList{ QStringLiteral("エックス"), QStringLiteral("ワイ"),
+                                       QStringLiteral("バック　ワイ"), QStringLiteral("エックス　　ブントー") }));
+        QTest::keyClick(dialog.bodyBox(), Qt::Key_F1);
+        settle();
+        EXPECT_TRUE(spoken().last().contains(QStringLiteral("スレッドに返事を書き込むダイアログです")))
+            << spoken().last().toStdString();
+        EXPECT_EQ(dialog.bodyBox()->toPlainText(), QStringLiteral("x"));
+        QTest::keyClick(dialog.bodyBox(), Qt::Key_Escape);
+        closed = !dialog.isVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(stored(QStringLiteral("FormLocation/WriteDlg/Width")).isValid());
 }
 
 } // namespace
