@@ -104,6 +104,9 @@ protected:
                 return;
             ran = true;
             poll.stop();
+            // Offscreen there is no window manager to activate the dialog as a desktop does.
+            QApplication::setActiveWindow(dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
             script(*dialog);
             if (dialog->isVisible())
                 dialog->reject();
@@ -203,8 +206,6 @@ TEST_F(WriteDialogE2E, BodyBoxSpeaksAndTheKeysOfTheDialogWork)
     VoiceMenu *menu = open({ QStringLiteral("生活"), QStringLiteral("料理"), QString() });
     bool closed = false;
     withDialog([menu] { menu->writeMessage(); }, [&](WriteDialog &dialog) {
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         ASSERT_TRUE(dialog.bodyBox()->hasFocus());
         const qsizetype n = spoken().size();
         QTest::keyClicks(dialog.bodyBox(), QStringLiteral("xy"));
