@@ -8,6 +8,7 @@ class HelpMenu;
 class ScreenReaders;
 class Sound;
 class Speech;
+class TextBoxSpeech;
 class UserSettings;
 
 // What the program's dialogs speak, play and read through; owned by the program's root object.
@@ -20,4 +21,5 @@ struct DialogContext {
     ConfigStore &config;
     QString endSound;                    // "ir_end.wav", played when a line box or the viewer closes
     std::function<void()> closeMainIme;  // switches the main window's input method off; may be empty
+    TextBoxSpeech *boxSpeech = nullptr;  // makes the focused text box speak; none: the boxes are silent
 };

@@ -2,11 +2,14 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "menu/HelpMenu.h"
 #include "menu/UserSettings.h"
 #include "platform/ScreenReaders.h"
 #include "platform/Sound.h"
+#include "post/widgets/TextBoxSpeech.h"
 #include "shell/VirtualKey.h"
 #include "speech/Speech.h"
 
@@ -68,11 +71,35 @@ bool ModalDialog::event(QEvent *event)
 
 bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::InputMethod)
+    if (event->type() == QEvent::InputMethod) {
         m_composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
-    else if (event->type() == QEvent::FocusOut)
+    } else if (event->type() == QEvent::FocusIn) {
+        attachSpeech(watched);
+    } else if (event->type() == QEvent::FocusOut) {
         m_composing = false;
+        detachSpeech();
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+void ModalDialog::attachSpeech(QObject *box)
+{
+    if (!m_ctx.boxSpeech)
+        return;
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        m_ctx.boxSpeech->filter().attach(line);
+    else if (auto *text = qobject_cast<QPlainTextEdit *>(box))
+        m_ctx.boxSpeech->filter().attach(text);
+}
+
+void ModalDialog::detachSpeech()
+{
+    if (!m_ctx.boxSpeech)
+        return;
+    // Only a box of this dialog: the focus may have moved on to another window's box already.
+    QWidget *box = m_ctx.boxSpeech->filter().attachedBox();
+    if (box && isAncestorOf(box))
+        m_ctx.boxSpeech->filter().detach();
 }
 
 void ModalDialog::keyPressEvent(QKeyEvent *event)
@@ -89,6 +116,7 @@ void ModalDialog::done(int result)
     if (!m_closed) {
         m_closed = true;
         closing();
+        detachSpeech();
         removeHook();
         if (m_ctx.closeMainIme)
             m_ctx.closeMainIme();

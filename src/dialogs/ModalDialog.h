@@ -30,7 +30,8 @@ protected:
 
     void installHook();
     void removeHook();
-    // Colours from the low-vision setting; composition tracked for Escape.
+    // Colours from the low-vision setting; composition tracked for Escape; the box speaks
+    // while it has the focus.
     void prepareBox(QWidget *box);
     // Every activation: silence the screen reader (the window is always on top).
     void silenceScreenReader();
@@ -47,6 +48,9 @@ protected:
     bool m_endSoundOnClose = false; // "ir_end.wav" once the dialog has closed
 
 private:
+    void attachSpeech(QObject *box);
+    void detachSpeech();
+
     KeyHook m_hook;
     bool m_composing = false;
     bool m_closed = false;

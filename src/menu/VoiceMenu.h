@@ -109,6 +109,8 @@ public:
     bool isLeftRightSwapped() const;
     bool isMenuFixed() const;
     bool isReady() const { return m_ready; }
+    // The selected engine is ProTALKER (it pauses at "|").
+    bool isProtalker() const { return m_protalker; }
 
     // Help
     void help();

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "menu/UserSettings.h"
+#include "shell/WindowPlacement.h"
 
 namespace
 {
@@ -15,8 +16,8 @@ constexpr int Margin = 8;
 const QColor Background(0xC0, 0xC0, 0xFF); // &H00FFC0C0& (BGR)
 }
 
-WriteDialog::WriteDialog(WriteSession &session, UserSettings &settings, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+WriteDialog::WriteDialog(WriteSession &session, const DialogContext &ctx, QWidget *parent)
+    : ModalDialog(ctx, parent)
     , m_session(session)
 {
     setWindowTitle(session.caption());
@@ -52,8 +53,7 @@ WriteDialog::WriteDialog(WriteSession &session, UserSettings &settings, QWidget 
     p.setColor(QPalette::Window, Background);
     setPalette(p);
     setAutoFillBackground(true);
-    applyColors(settings);
-    int size = settings.intValue(Setting::FontSize);
+    int size = m_ctx.settings.intValue(Setting::FontSize);
     if (size < 8 || size > 72)
         size = 11;
     for (QWidget *box : { static_cast<QWidget *>(Text_Title), static_cast<QWidget *>(Text_Name),
@@ -61,6 +61,7 @@ WriteDialog::WriteDialog(WriteSession &session, UserSettings &settings, QWidget 
         QFont f = box->font();
         f.setPointSize(size);
         box->setFont(f);
+        prepareBox(box);
     }
 
     Timer_Write = new QTimer(this);
@@ -70,24 +71,12 @@ WriteDialog::WriteDialog(WriteSession &session, UserSettings &settings, QWidget 
     connect(m_post, &QPushButton::clicked, this, &WriteDialog::pressPost);
     connect(qApp, &QApplication::focusChanged, this, &WriteDialog::onFocusChanged);
     resize(480, 360);
+    WindowPlacement(m_ctx.config, objectName()).restore(*this);
     layoutBoxes();
+    m_endSoundOnClose = true;
 }
 
 WriteDialog::~WriteDialog() = default;
-
-void WriteDialog::applyColors(UserSettings &settings)
-{
-    const bool lowVision = settings.value(Setting::ColorScheme) == QLatin1String("1");
-    QList<QWidget *> boxes { Text_Name, Text_Mail, Text_Edit };
-    if (m_session.isNewThread())
-        boxes.append(Text_Title);
-    for (QWidget *box : boxes) {
-        QPalette p = box->palette();
-        p.setColor(QPalette::Base, lowVision ? QColor(0, 0, 0x80) : QColor(Qt::white));
-        p.setColor(QPalette::Text, lowVision ? QColor(Qt::white) : QColor(Qt::black));
-        box->setPalette(p);
-    }
-}
 
 void WriteDialog::layoutBoxes()
 {
@@ -117,14 +106,27 @@ void WriteDialog::layoutBoxes()
 
 void WriteDialog::resizeEvent(QResizeEvent *event)
 {
-    QDialog::resizeEvent(event);
+    ModalDialog::resizeEvent(event);
     layoutBoxes();
 }
 
 void WriteDialog::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ModalDialog::showEvent(event);
     (m_session.isNewThread() ? static_cast<QWidget *>(Text_Title) : static_cast<QWidget *>(Text_Edit))->setFocus();
+}
+
+void WriteDialog::activated()
+{
+    installHook();
+    silenceScreenReader();
+}
+
+void WriteDialog::closing()
+{
+    Timer_Write->stop();
+    WindowPlacement(m_ctx.config, objectName()).save(*this);
+    ModalDialog::closing();
 }
 
 WriteSession::Texts WriteDialog::texts() const

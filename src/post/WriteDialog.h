@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
+#include "dialogs/ModalDialog.h"
 #include "post/WriteSession.h"
 
 class QLabel;
@@ -9,18 +8,18 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
-class UserSettings;
 
 // The write dialog: title (new threads only), name, mail and body boxes, the voice-check and
 // post buttons. What it says and sends is decided by the session; the boxes are plain Qt boxes
-// reachable through the accessors so a speaking filter can be put on them.
-class WriteDialog final : public QDialog {
+// reachable through the accessors. Each box speaks while it has the focus; Escape, F1, the
+// keyboard hook and the closing sound are the modal dialogs' own.
+class WriteDialog final : public ModalDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WriteDialog)
 public:
     static constexpr int TimerMs = 300;
 
-    WriteDialog(WriteSession &session, UserSettings &settings, QWidget *parent = nullptr);
+    WriteDialog(WriteSession &session, const DialogContext &ctx, QWidget *parent = nullptr);
     ~WriteDialog() override;
 
     QLineEdit *titleBox() const { return Text_Title; }
@@ -34,6 +33,8 @@ public:
     bool timerActive() const;
 
 protected:
+    void activated() override;
+    void closing() override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -41,7 +42,6 @@ private:
     WriteSession::Texts texts() const;
     void onFocusChanged(QWidget *old, QWidget *now);
     void pressPost();
-    void applyColors(UserSettings &settings);
     void layoutBoxes();
 
     WriteSession &m_session;

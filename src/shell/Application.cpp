@@ -35,6 +35,7 @@
 #include "platform/SpeechDispatcherProbe.h"
 #include "platform/TranscriptSpeechControl.h"
 #include "platform/XTestKeySynth.h"
+#include "post/widgets/TextBoxSpeech.h"
 #include "shell/KeyTable.h"
 #include "shell/DesktopUrlOpener.h"
 #include "shell/KeyHook.h"
@@ -302,6 +303,11 @@ bool Application::start()
         *m_control, [this] { return m_settings->intValue(Setting::PitchLevel); }, *m_readconv,
         m_kanaReading.get());
     m_readconvWatch = std::make_unique<ReadConvWatch>(*m_readconv, *m_speech, QDir(m_workdir).filePath(ReadConvFile));
+    // The text boxes' speech; without a dictionary its readings are empty.
+    m_boxSpeech = std::make_unique<TextBoxSpeech>(
+        *m_speech, *m_settings, [this](Setting s, const QString &value) { m_settings->setValue(s, value); },
+        [this] { return m_vmenu && m_vmenu->isProtalker(); });
+    m_boxSpeech->loadDictionaries([this](const QString &name) { return findDataFile(m_workdir, name); });
     m_help = std::make_unique<HelpMenu>();
     m_web = std::make_unique<HttpClient>(m_workdir);
     m_inet = std::make_unique<NetworkProbe>();
@@ -333,7 +339,8 @@ bool Application::start()
         m_messages->showMessage(settingsError, MessageBoxPort::Icon::None);
     m_form->restorePlacement();
     m_form->setDialogContext(DialogContext{*m_speech, *m_help, *m_screenReaders, *m_sound, *m_settings, *m_config,
-                                           findDataFile(m_workdir, QStringLiteral("ir_end.wav")), {}});
+                                           findDataFile(m_workdir, QStringLiteral("ir_end.wav")), {},
+                                           m_boxSpeech.get()});
 
     if (!m_config->contains(HomePageKey))
         m_config->setValue(HomePageKey, DefaultHomePage);

@@ -13,6 +13,7 @@ class ReadConv;
 class ReadConvWatch;
 class KanaReading;
 class Speech;
+class TextBoxSpeech;
 class HelpMenu;
 class HttpClient;
 class NetworkProbe;
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<ReadConvWatch> m_readconvWatch;
     std::unique_ptr<KanaReading> m_kanaReading;
     std::unique_ptr<Speech> m_speech;
+    std::unique_ptr<TextBoxSpeech> m_boxSpeech;
     std::unique_ptr<HelpMenu> m_help;
     std::unique_ptr<HttpClient> m_web;
     std::unique_ptr<NetworkProbe> m_inet;

@@ -355,7 +355,9 @@ QString MainForm::findDialog()
 
 void MainForm::writeDialog(WriteSession &session)
 {
-    WriteDialog dialog(session, m_settings, this);
+    if (!m_dialogs)
+        return;
+    WriteDialog dialog(session, *m_dialogs, this);
     dialog.exec();
 }
 

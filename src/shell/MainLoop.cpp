@@ -165,6 +165,13 @@ void MainLoop::trackForeground()
             return;
         m_activated = true;
     }
+    // Likewise a dialog just opened: until the window system has activated it (asynchronous on
+    // X11) nothing in front is another program, so what the dialog says as it opens is heard.
+    if (m_dialog_open && !m_dialogActivated) {
+        if (fg != MainView::Foreground::Dialog)
+            return;
+        m_dialogActivated = true;
+    }
     const qint64 pid = m_view.foregroundPid();
     int state = 0;
     if (fg == MainView::Foreground::Main) {
@@ -337,7 +344,10 @@ void MainLoop::timerScreenReaderBlockTick()
 
 void MainLoop::openDialog()
 {
+    // The dialog is ours and comes to the front now, whatever a tick saw before it.
+    m_speech.m_background = false;
     m_dialog_open = true;
+    m_dialogActivated = false;
     VMenu.stopRead();
     m_view.setHookEnabled(false);
 }

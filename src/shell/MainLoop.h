@@ -146,6 +146,7 @@ private:
     qint64 m_fg_pid = 0;
     bool m_dialog_open = false;
     bool m_activated = false; // the main window has been in front once
+    bool m_dialogActivated = false; // the open dialog has been in front once
 
     AllReadStep allread_state = AllReadStep::NextBookmark;
     int allread_pos = 0;

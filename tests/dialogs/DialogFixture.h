@@ -29,7 +29,7 @@ protected:
     DialogContext context()
     {
         return DialogContext{*parts.speech, parts.help, parts.screenReaders, parts.sound, *parts.settings,
-                             *parts.config, QStringLiteral("/data/ir_end.wav"), [this] { ++imeOff; }};
+                             *parts.config, QStringLiteral("/data/ir_end.wav"), [this] { ++imeOff; }, nullptr};
     }
 
     QStringList spoken() const { return parts.control.spoken; }

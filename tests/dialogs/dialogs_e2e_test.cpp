@@ -147,6 +147,33 @@ TEST_F(DialogsE2E, SearchingTheCategoryMenuByKeys)
     EXPECT_EQ(menu->getItem(menu->getIndex()), QStringLiteral("釣り"));
 }
 
+TEST_F(DialogsE2E, FindBoxSpeaksTypedDeletedAndCaretCharacters)
+{
+    app->voiceMenu()->jumpCategory();
+    const qsizetype n = saidLines().size();
+    keyWithDialog(Qt::Key_F, [](QDialog *d) {
+        auto *find = qobject_cast<FindDialog *>(d);
+        ASSERT_TRUE(find);
+        ASSERT_TRUE(find->keyBox()->hasFocus());
+        QTest::keyClicks(find->keyBox(), QStringLiteral("abc"));
+        QTest::keyClick(find->keyBox(), Qt::Key_Backspace);
+        QTest::keyClick(find->keyBox(), Qt::Key_Backspace);
+        QTest::keyClick(find->keyBox(), Qt::Key_Left);
+        QTest::keyClick(find->keyBox(), Qt::Key_Right);
+        EXPECT_EQ(find->keyBox()->text(), QStringLiteral("a"));
+        QTest::keyClick(find->keyBox(), Qt::Key_Escape);
+    });
+    // Typed a, b, c; Backspace twice (the prefix once); Left onto "a" at the left edge; Right
+    // past it to the right edge. The engine hears each "|" pause as a blank.
+    const QStringList said = saidLines().mid(n);
+    const QStringList expected{QStringLiteral("エー"), QStringLiteral("ビー"), QStringLiteral("シー"),
+                               QStringLiteral("バック　シー"), QStringLiteral("ビー"),
+                               QStringLiteral("エー　　ヒダリハシ"), QStringLiteral("　ミギハシ")};
+    const qsizetype first = said.indexOf(expected.first());
+    ASSERT_GE(first, 0) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(said.mid(first, expected.size()), expected) << said.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(DialogsE2E, ProxyDialogsThreeOutcomes)
 {
     VoiceMenu *menu = app->voiceMenu();

@@ -422,11 +422,40 @@ TEST_F(MainLoopTest, WhatFollowsAClosedDialogIsHeardBeforeTheWindowIsActiveAgain
     EXPECT_EQ(lastSpoken(), QStringLiteral("キャンセルしました"));
 }
 
+// A dialog opens before the window system has activated it: a tick in between sees none of ours
+// in front, yet what the dialog says as it opens is heard; once it has been in front, leaving it
+// for another program is that again.
+TEST_F(MainLoopTest, WhatADialogSaysAsItOpensIsHeardBeforeItIsActive)
+{
+    ASSERT_TRUE(start());
+    loop->timerReadTick();
+    // The main window was not in front at the last tick (a dialog before this one had just closed).
+    view.foreground = MainView::Foreground::Other;
+    loop->timerReadTick();
+    ASSERT_TRUE(speech->m_background);
+    loop->openDialog();
+    speech->speakText(QStringLiteral("スレ立てダイアログ"));
+    EXPECT_EQ(lastSpoken(), QStringLiteral("スレ立てダイアログ"));
+    loop->timerReadTick();
+    EXPECT_FALSE(speech->m_background);
+    speech->speakText(QStringLiteral("タイトルが空欄なので書き込めません。"));
+    EXPECT_EQ(lastSpoken(), QStringLiteral("タイトルが空欄なので書き込めません。"));
+    view.foreground = MainView::Foreground::Dialog;
+    loop->timerReadTick();
+    EXPECT_EQ(loop->fgState(), 2);
+    view.foreground = MainView::Foreground::Other;
+    view.pid = 4242;
+    loop->timerReadTick();
+    EXPECT_TRUE(speech->m_background);
+}
+
 TEST_F(MainLoopTest, LongDialogCaptionIsCutAtTwoHundredFiftyBytes)
 {
     ASSERT_TRUE(start());
     loop->timerReadTick(); // the window system has put the window in front
     loop->openDialog();
+    view.foreground = MainView::Foreground::Dialog;
+    loop->timerReadTick(); // and then the dialog
     view.foreground = MainView::Foreground::Other;
     view.pid = 4242;
     loop->timerReadTick();

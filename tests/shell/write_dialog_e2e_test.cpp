@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -107,6 +108,9 @@ protected:
                 return;
             ran = true;
             poll.stop();
+            // Offscreen there is no window manager to activate the dialog as a desktop does.
+            QApplication::setActiveWindow(dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
             script(*dialog);
             if (dialog->isVisible())
                 dialog->reject();
@@ -238,6 +242,32 @@ TEST_F(WriteDialogTodayE2E, RepliesOnShitarabaAndTodaysMachiAreWrittenAndReloade
         EXPECT_TRUE(menu->tdata().getOrgMessage(before + 1).contains(text));
     }
     EXPECT_TRUE(bbs.lastRequest().contains("Request: http://kanto.machi.to/bbs/offlaw.cgi/2/kanto/")) << bbs.lastRequest().constData();
+}
+
+TEST_F(WriteDialogE2E, BodyBoxSpeaksAndTheKeysOfTheDialogWork)
+{
+    VoiceMenu *menu = open({ QStringLiteral("生活"), QStringLiteral("料理"), QString() });
+    bool closed = false;
+    withDialog([menu] { menu->writeMessage(); }, [&](WriteDialog &dialog) {
+        ASSERT_TRUE(dialog.bodyBox()->hasFocus());
+        const qsizetype n = spoken().size();
+        QTest::keyClicks(dialog.bodyBox(), QStringLiteral("xy"));
+        QTest::keyClick(dialog.bodyBox(), Qt::Key_Backspace);
+        QTest::keyClick(dialog.bodyBox(), Qt::Key_Left);
+        settle();
+        // The body is a multi-line box: its start is the start of the text.
+        EXPECT_EQ(spoken().mid(n), (QStringList{ QStringLiteral("エックス"), QStringLiteral("ワイ"),
+                                       QStringLiteral("バック　ワイ"), QStringLiteral("エックス　　ブントー") }));
+        QTest::keyClick(dialog.bodyBox(), Qt::Key_F1);
+        settle();
+        EXPECT_TRUE(spoken().last().contains(QStringLiteral("スレッドに返事を書き込むダイアログです")))
+            << spoken().last().toStdString();
+        EXPECT_EQ(dialog.bodyBox()->toPlainText(), QStringLiteral("x"));
+        QTest::keyClick(dialog.bodyBox(), Qt::Key_Escape);
+        closed = !dialog.isVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(stored(QStringLiteral("FormLocation/WriteDlg/Width")).isValid());
 }
 
 } // namespace
