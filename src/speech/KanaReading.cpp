@@ -188,7 +188,7 @@ QList<KanaReading::Word> KanaReading::words(const QString &text)
 
 void KanaReading::appendChunk(const QString &chunk, QString &out)
 {
-    if (isAscii(chunk)) { // nothing MeCab would change
+    if (isAscii(chunk) && !chunk.contains(QLatin1String("Talvoro"), Qt::CaseInsensitive)) { // nothing MeCab would change
         out += chunk;
         return;
     }
@@ -200,6 +200,10 @@ void KanaReading::appendChunk(const QString &chunk, QString &out)
 
 QString KanaReading::wordReading(const MecabWord &word)
 {
+    // The program's own name in Japanese sounds: left in Latin letters the voice switches
+    // language for it, which a listener hears as a foreign word and which delays the greeting.
+    if (word.surface.compare(QLatin1String("Talvoro"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("タルボロ");
     // The voice reads ASCII words itself; a word MeCab does not know is kept as written.
     if (word.pronunciation.isEmpty() || isAscii(word.surface))
         return word.surface;

@@ -33,7 +33,9 @@ TEST(KanaReadingTest, ReadsTextIntoWhatAKanaOnlyVoiceSays)
         { u"ＡＢＣ１２３", u"ABC123" },
         { u"ＸＹＺの１２３", u"XYZ ノ123" },
         { u"IDの出ない", u"ID ノデナイ" },
-        { u"Talvoroを起動しました", u"Talvoro ヲキドーシマシタ" },
+        // The program's own name is read in kana, in Latin-only text too.
+        { u"Talvoroを起動しました", u"タルボロヲキドーシマシタ" },
+        { u"Talvoro, help", u"タルボロ, help" },
         // Symbols the voice spells as codes get names; the middle dot is a pause.
         { u"Ⅲ世と㈱", u"3セイトカブシキガイシャ" },
         { u"ジョン・スミス", u"ジョン スミス" },
