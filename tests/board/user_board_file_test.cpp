@@ -166,6 +166,11 @@ TEST(UserBoardFileTest, AddAppendsOneLineOrRefusesWritingNothing)
     EXPECT_EQ(UserBoardFile::add(WorkFolder(empty.path()), board), Result::Added);
     EXPECT_EQ(fileBytes(empty), Cp932::encode(QStringLiteral("関東\thttp://kanto.machi.to/kanto/\r\n")));
     EXPECT_EQ(UserBoardFile::suggestedName(QStringLiteral("http://jbbs.shitaraba.net/computer/12345")), QStringLiteral("12345"));
+
+    // A file that cannot be read or written is no place to add to.
+    QTemporaryDir blocked;
+    ASSERT_TRUE(QDir(blocked.path()).mkdir(UserBoardFile::FileName));
+    EXPECT_EQ(UserBoardFile::add(WorkFolder(blocked.path()), board), Result::WriteFailed);
 }
 
 // The user's category is read again in place of the old one, and a menu board's new address
