@@ -31,6 +31,9 @@ public:
     // The boards of the user's board file (UserBoardFile) follow as a category of their own;
     // lines of it that name no board are told of in error_msg.
     int initialize(HttpClient &http, QString &error_msg, bool &offline);
+    // Reads the user's board file again in place of the category it gave; the sentence that
+    // tells of skipped lines, or empty. The category's number, 0 when it has no board.
+    int reloadUserBoards(QString &notice);
     // False when the list downloaded by initialize could not be written to "board.list".
     bool listStored() const { return m_list_stored; }
 

@@ -30,3 +30,18 @@ QString BoardList::addUserBoards()
     }
     return UserBoardFile::skipNotice(content.skipped);
 }
+
+int BoardList::reloadUserBoards(QString &notice)
+{
+    if (m_user_boards > 0) {
+        // The user's boards are the last category. Their text stays in m_text, where a moved
+        // board's new address may follow it.
+        m_boards.resize(m_boards.size() - m_user_boards);
+        m_categories.removeLast();
+        m_first_board.removeLast();
+        m_board_counts.removeLast();
+        m_user_boards = 0;
+    }
+    notice = addUserBoards();
+    return m_user_boards > 0 ? int(m_categories.size()) : 0;
+}

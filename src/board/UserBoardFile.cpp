@@ -2,6 +2,8 @@
 
 #include "base/Cp932.h"
 #include "base/SafePath.h"
+#include "base/TextCompare.h"
+#include "base/WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,4 +110,47 @@ QString UserBoardFile::skipNotice(int skipped)
     if (skipped <= 0)
         return QString();
     return FileName + QStringLiteral("の、板として読めない") + QString::number(skipped) + QStringLiteral("行を飛ばしました。");
+}
+
+UserBoardFile::AddResult UserBoardFile::add(const WorkFolder &work, Board &board)
+{
+    const QString url = boardAddress(board.url);
+    if (url.isEmpty())
+        return AddResult::BadAddress;
+    // The line as it will be stored, read back as every line of the file is read.
+    const QString line = board.name + QLatin1Char('\t') + url;
+    const QByteArray bytes = Cp932::encode(line);
+    const QList<Board> readBack = parse(Cp932::decode(bytes)).boards;
+    if (readBack.size() != 1 || readBack.first().name != board.name || readBack.first().url != url)
+        return AddResult::BadName;
+
+    const QString path = QDir(work.path()).filePath(FileName);
+    QFile file(path);
+    QByteArray before;
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return AddResult::WriteFailed;
+        before = file.readAll();
+        file.close();
+    }
+    for (const Board &known : parse(Cp932::decode(before)).boards) {
+        if (known.url == url)
+            return AddResult::KnownAddress;
+        if (TextCompare::equal(known.name, board.name))
+            return AddResult::KnownName;
+    }
+    // A last line the user left without its line end is ended first.
+    QByteArray added = before.isEmpty() || before.endsWith('\n') || before.endsWith('\r') ? QByteArray() : QByteArrayLiteral("\r\n");
+    added += bytes + QByteArrayLiteral("\r\n");
+    if (!work.appendBytes(path, added))
+        return AddResult::WriteFailed;
+    board.url = url;
+    return AddResult::Added;
+}
+
+QString UserBoardFile::suggestedName(const QString &url)
+{
+    const QStringList segments = boardAddress(url).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // Past the scheme and the host.
+    return segments.size() > 2 ? segments.last() : QString();
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class WorkFolder;
+
 // The boards the user adds by their address, which no board menu lists: "userboards.txt" in
 // the working folder, in CP932, one board a line as "NAME<TAB>ADDRESS". Blank lines and lines
 // that start with "#" are comments. A line that names no usable board is skipped.
@@ -30,4 +32,13 @@ public:
     static QString boardAddress(const QString &url);
     // The sentence said when lines were skipped; empty when none was.
     static QString skipNotice(int skipped);
+
+    enum class AddResult { Added, BadAddress, BadName, KnownAddress, KnownName, WriteFailed };
+    // Appends a board as one line at the end of the file (made when missing), keeping every line
+    // the user wrote. The line must read back as this board (as parse reads it, after CP932), and
+    // neither its address nor its name (its folder) may be in the file already. board.url is set
+    // to the address as read back.
+    static AddResult add(const WorkFolder &work, Board &board);
+    // A name to offer for a board address: its last folder name ("12345" for ".../computer/12345/").
+    static QString suggestedName(const QString &url);
 };

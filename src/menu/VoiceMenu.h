@@ -60,6 +60,7 @@ public:
     static const QString Unwritable;
     static const QString NoItemSelected; // a command that needs an item, with none selected
     static constexpr int TimeoutMs = 30000;
+    static const QString AddBoardCaption; // the line-edit dialog that asks for a board to add
 
     explicit VoiceMenu(const VoiceMenuContext &ctx);
     ~VoiceMenu();
@@ -140,6 +141,9 @@ public:
     void writeMessage();
     void createThread();
     void openEditModeViewer();
+    // From the category or board menu: asks for a board's address and name, adds the board to
+    // the user's board file and selects it in its category.
+    void addBoard();
 
     BoardList &blist() { return *m_blist; }
     const BoardList &blist() const { return *m_blist; }
@@ -187,6 +191,9 @@ private:
     bool enterSearchHit(int k);
     void deleteIn(MenuId menu, int idx);
     void openWriteDialog(bool newThread);
+    // Reads the user's boards again and selects the one at url in their board menu; its item as
+    // spoken ("N,NAME"), empty when it is not there.
+    QString showUserBoard(const QString &url);
     PostLimits boardLimits();
     void hitBoard(int h, int &c, int &b) const;
     static QString threadItemRest(const QString &item);

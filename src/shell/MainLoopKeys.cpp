@@ -218,6 +218,9 @@ void MainLoop::keyDown(int KeyCode, bool alt)
     case 'D':
         VMenu.deleteItem();
         break;
+    case VkInsert:
+        VMenu.addBoard();
+        break;
     case 'F':
     case VkSlash:
         VMenu.find();

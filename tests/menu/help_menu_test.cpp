@@ -211,6 +211,7 @@ TEST(HelpMenuTest, ShippedHelpFileHasEveryMenuAndDialogEntry)
         QStringLiteral("スレッド作成ダイアログ"),
         QStringLiteral("検索ダイアログ"),
         QStringLiteral("プロキシ設定ダイアログ"),
+        QStringLiteral("板追加ダイアログ"),
     };
 
     HelpMenu help;

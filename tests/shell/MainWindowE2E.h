@@ -5,13 +5,16 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 #include "base/LineFile.h"
+#include "dialogs/LineEditDialog.h"
 #include "menu/VoiceMenu.h"
 #include "shell/Application.h"
 #include "shell/MainForm.h"
@@ -75,6 +78,44 @@ protected:
     {
         QTest::keyClick(app->mainForm(), k, mods);
         settle();
+    }
+
+    // Answers each line-edit dialog the key opens, in turn: the text (Enter), the text offered
+    // (KeepText, Enter) or Esc (an empty answer). The texts the dialogs offered, one per dialog.
+    static inline const QString KeepText = QStringLiteral("\x01");
+    QStringList keyAnsweringDialogs(Qt::Key k, const QStringList &answers)
+    {
+        QStringList offered;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<LineEditDialog *>(QApplication::activeModalWidget());
+            // Each dialog is a new one, maybe where the last one was: a mark tells them apart.
+            if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+                return;
+            dialog->setProperty("answered", true);
+            // Offscreen there is no window manager to activate the dialog as a desktop does.
+            QApplication::setActiveWindow(dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            const QString answer = answers.value(offered.size());
+            offered << dialog->textBox()->text();
+            if (answer.isEmpty()) {
+                QTest::keyClick(dialog->textBox(), Qt::Key_Escape);
+            } else {
+                if (answer != KeepText)
+                    dialog->textBox()->setText(answer);
+                QTest::keyClick(dialog->textBox(), Qt::Key_Return);
+            }
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "dialog left open";
+                static_cast<QDialog *>(dialog)->reject();
+            }
+            QApplication::setActiveWindow(app->mainForm());
+        });
+        poll.start();
+        key(k);
+        poll.stop();
+        return offered;
     }
 
     // The command queue's tick, as 250 ms after the key.

@@ -85,6 +85,40 @@ protected:
         return readToTheEnd(from);
     }
 
+    // Insert in a board menu, answered with the address and the name; the name offered.
+    QString addBoard(const QString &address, const QString &name)
+    {
+        const QStringList offered = keyAnsweringDialogs(Qt::Key_Insert, { address, name });
+        EXPECT_EQ(offered.size(), 2);
+        return offered.value(1);
+    }
+
+    // Whether a line from transcript line `from` on is `text`.
+    bool saidSince(qsizetype from, const QString &text) const
+    {
+        return transcriptLines(transcript).mid(from).contains(text);
+    }
+
+    // In the thread menu of kanto.machi.to's 関東 board: its first thread is read with its two
+    // deleted messages, then five new messages are reloaded alone.
+    void readAndReloadMachiThread(const SampleBbs &bbs)
+    {
+        ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
+        ASSERT_TRUE(app->voiceMenu()->getItem(1).contains(QStringLiteral("駅前の新しいパン屋さん(未読8)")))
+            << app->voiceMenu()->getItem(1).toStdString();
+        EXPECT_EQ(readThread(1), numbersFrom(1, 8));
+        ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
+        EXPECT_TRUE(bbs.lastRequest().contains("Request: http://kanto.machi.to/bbs/offlaw.cgi/2/kanto/1116000001/\n"));
+        const ThreadData &thread = app->voiceMenu()->tdata();
+        EXPECT_TRUE(thread.getAllReadMessage(3).contains(QStringLiteral("あぼーん")));
+        EXPECT_FALSE(thread.getAllReadMessage(2).contains(QStringLiteral("あぼーん")));
+
+        EXPECT_EQ(reloadAfterNewMessages(bbs, QStringLiteral("kanto"), QStringLiteral("1116000001"), 5), numbersFrom(9, 13));
+        EXPECT_TRUE(bbs.lastRequest().contains("Request: http://kanto.machi.to/bbs/offlaw.cgi/2/kanto/1116000001/9-\n"))
+            << bbs.lastRequest().constData();
+        EXPECT_EQ(thread.getMessageLoadedNum(), 13);
+    }
+
     // The sample service as the proxy for every host (the boards keep their own addresses).
     static void useAsProxy(const SampleBbs &bbs)
     {
@@ -161,22 +195,33 @@ TEST_F(TodaysBoardsE2E, HttpsBoardFromTodaysMenuToAReload)
     EXPECT_TRUE(reload.contains("\nRange: bytes=")) << reload.constData();
 }
 
-// A したらば board the user added by its address (the sample service as the proxy for
-// jbbs.shitaraba.net): its thread is read with its deleted messages, the service gets five new
-// messages, and a reload asks rawmode.cgi for those alone and reads only them.
+// A したらば board the user adds by its address from the board menu (the sample service as the
+// proxy for jbbs.shitaraba.net): the line is appended after the user's own lines, the board is
+// selected, its thread is read with its deleted messages, the service gets five new messages, and
+// a reload asks rawmode.cgi for those alone and reads only them.
 TEST_F(TodaysBoardsE2E, ShitarabaBoardAddedByItsAddressReloadsOnlyTheNewMessages)
 {
     SampleBbs bbs;
     ASSERT_TRUE(bbs.isRunning());
     useAsProxy(bbs);
+    const QByteArray users = Cp932::encode(QStringLiteral("# 追加した板\r\nファイル\tfile:///etc/\r\n"));
     QFile boards(work.filePath(QStringLiteral("userboards.txt")));
     ASSERT_TRUE(boards.open(QIODevice::WriteOnly));
-    boards.write(Cp932::encode(QStringLiteral(
-        "# 追加した板\r\nPC\thttp://jbbs.shitaraba.net/computer/12345/\r\nファイル\tfile:///etc/\r\n")));
+    boards.write(users);
     boards.close();
     // The line that names no board is skipped, and said once.
     startOnTodaysMenu(QStringLiteral("userboards.txtの、板として読めない1行を飛ばしました。"));
-    enterBoard(QStringLiteral("追加した板"), QStringLiteral("PC"));
+    key(Qt::Key_C);
+    EXPECT_EQ(addBoard(QStringLiteral("http://jbbs.shitaraba.net/computer/12345"), QStringLiteral("PC")),
+              QStringLiteral("12345"));
+    ASSERT_TRUE(saidSince(0, QStringLiteral("板を追加しました。1,PC")));
+    ASSERT_TRUE(boards.open(QIODevice::ReadOnly));
+    EXPECT_EQ(boards.readAll(), users + Cp932::encode(QStringLiteral("PC\thttp://jbbs.shitaraba.net/computer/12345/\r\n")));
+    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Boards);
+    EXPECT_EQ(app->voiceMenu()->getItem(app->voiceMenu()->getIndex()), QStringLiteral("PC"));
+
+    key(Qt::Key_Right);
+    serveQueue();
     ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
     EXPECT_TRUE(bbs.lastRequest().contains("Request: http://jbbs.shitaraba.net/computer/12345/subject.txt\n"));
     // The list's repeated last line is no thread of its own.
@@ -198,9 +243,9 @@ TEST_F(TodaysBoardsE2E, ShitarabaBoardAddedByItsAddressReloadsOnlyTheNewMessages
     EXPECT_EQ(app->voiceMenu()->tdata().getMessageLoadedNum(), 13);
 }
 
-// Today's まちＢＢＳ (the sample service as the proxy for a machi.to host): a thread with two
-// deleted messages is read whole, then a reload asks only for the messages after the last one and
-// reads only them.
+// Today's まちＢＢＳ (the sample service as the proxy for a machi.to host), reached through the
+// menu: a thread with two deleted messages is read whole, then a reload asks only for the messages
+// after the last one and reads only them.
 TEST_F(TodaysBoardsE2E, TodaysMachiThreadReadsDeletedMessagesAndReloadsOnlyTheNewOnes)
 {
     SampleBbs bbs;
@@ -208,20 +253,75 @@ TEST_F(TodaysBoardsE2E, TodaysMachiThreadReadsDeletedMessagesAndReloadsOnlyTheNe
     useAsProxy(bbs);
     startOnMenu(QStringLiteral("http://kanto.machi.to/bbsmenu.html"));
     enterBoard(QStringLiteral("まちＢＢＳ"), QStringLiteral("関東"));
-    ASSERT_EQ(lastSpoken(), QStringLiteral("スレッド選択メニューです"));
-    ASSERT_TRUE(app->voiceMenu()->getItem(1).contains(QStringLiteral("駅前の新しいパン屋さん(未読8)")))
-        << app->voiceMenu()->getItem(1).toStdString();
-    EXPECT_EQ(readThread(1), numbersFrom(1, 8));
-    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Reading);
-    EXPECT_TRUE(bbs.lastRequest().contains("Request: http://kanto.machi.to/bbs/offlaw.cgi/2/kanto/1116000001/\n"));
-    const ThreadData &thread = app->voiceMenu()->tdata();
-    EXPECT_TRUE(thread.getAllReadMessage(3).contains(QStringLiteral("あぼーん")));
-    EXPECT_FALSE(thread.getAllReadMessage(2).contains(QStringLiteral("あぼーん")));
+    readAndReloadMachiThread(bbs);
+}
 
-    EXPECT_EQ(reloadAfterNewMessages(bbs, QStringLiteral("kanto"), QStringLiteral("1116000001"), 5), numbersFrom(9, 13));
-    EXPECT_TRUE(bbs.lastRequest().contains("Request: http://kanto.machi.to/bbs/offlaw.cgi/2/kanto/1116000001/9-\n"))
-        << bbs.lastRequest().constData();
-    EXPECT_EQ(thread.getMessageLoadedNum(), 13);
+// The same まちＢＢＳ board added by its address from the board menu of another service's list.
+TEST_F(TodaysBoardsE2E, MachiBoardAddedByItsAddressReadsDeletedMessagesAndReloadsOnlyTheNewOnes)
+{
+    SampleBbs bbs;
+    ASSERT_TRUE(bbs.isRunning());
+    useAsProxy(bbs);
+    startOnTodaysMenu();
+    enterBoard(QStringLiteral("生活"), QStringLiteral("料理"));
+    key(Qt::Key_Escape);
+    serveQueue();
+    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Boards);
+    // From another category's board menu: the name offered is kept.
+    EXPECT_EQ(addBoard(QStringLiteral("http://kanto.machi.to/kanto/"), KeepText), QStringLiteral("kanto"));
+    ASSERT_TRUE(saidSince(0, QStringLiteral("板を追加しました。1,kanto")));
+    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Boards);
+    EXPECT_EQ(app->voiceMenu()->blist().getCategory(app->voiceMenu()->getCategoryIdx()), QStringLiteral("追加した板"));
+    key(Qt::Key_Right);
+    serveQueue();
+    readAndReloadMachiThread(bbs);
+    // Back in the category menu, the user's category is the one selected.
+    for (int i = 0; i < 3; ++i) {
+        key(Qt::Key_Escape);
+        serveQueue();
+    }
+    ASSERT_EQ(app->voiceMenu()->getMenu(), MenuId::Categories);
+    EXPECT_EQ(app->voiceMenu()->getItem(app->voiceMenu()->getIndex()), QStringLiteral("追加した板"));
+}
+
+// Insert in the category and board menus: each outcome is said, and only an added board writes
+// a line; a known address selects that board.
+TEST_F(TodaysBoardsE2E, AddingABoardSaysEachOutcome)
+{
+    startApp();
+    EXPECT_TRUE(keyAnsweringDialogs(Qt::Key_Insert, { QStringLiteral("http://a.example/b/") }).isEmpty())
+        << "no dialog outside the board menus";
+    key(Qt::Key_C);
+    const QString file = work.filePath(QStringLiteral("userboards.txt"));
+    const QString added = QStringLiteral("板\thttp://127.0.0.1:1/board/\r\n");
+    struct Case {
+        QStringList answers;
+        QString said;
+        int dialogs;
+        QString stored; // the file afterwards
+    };
+    const Case cases[] = {
+        { { QString() }, QStringLiteral("キャンセルしました"), 1, QString() },
+        { { QStringLiteral("ftp://127.0.0.1:1/board/") }, QStringLiteral("板のアドレスではないので、追加しませんでした。"), 1, QString() },
+        { { QStringLiteral("http://127.0.0.1:1/a b/") }, QStringLiteral("板のアドレスではないので、追加しませんでした。"), 1, QString() },
+        { { QStringLiteral("http://127.0.0.1:1/board/"), QString() }, QStringLiteral("キャンセルしました"), 2, QString() },
+        { { QStringLiteral("http://127.0.0.1:1/board/"), QStringLiteral("板") }, QStringLiteral("板を追加しました。1,板"), 2, added },
+        { { QStringLiteral("http://127.0.0.1:1/board"), QStringLiteral("別名") }, QStringLiteral("その板は既に追加しています。1,板"), 2, added },
+        { { QStringLiteral("http://127.0.0.1:1/other/"), QStringLiteral("板") }, QStringLiteral("同じ名前の板が既にあるので、追加しませんでした。"), 2, added },
+        { { QStringLiteral("http://127.0.0.1:1/other/"), QStringLiteral("#板") }, QStringLiteral("その名前は板の名前に使えないので、追加しませんでした。"), 2, added },
+    };
+    for (const Case &c : cases) {
+        const qsizetype from = spokenCount();
+        EXPECT_EQ(keyAnsweringDialogs(Qt::Key_Insert, c.answers).size(), c.dialogs) << c.said.toStdString();
+        EXPECT_TRUE(saidSince(from, c.said)) << c.said.toStdString();
+        QFile stored(file);
+        EXPECT_EQ(stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray(), Cp932::encode(c.stored)) << c.said.toStdString();
+    }
+    VoiceMenu *menu = app->voiceMenu();
+    ASSERT_EQ(menu->getMenu(), MenuId::Boards);
+    EXPECT_EQ(menu->blist().getCategory(menu->getCategoryIdx()), QStringLiteral("追加した板"));
+    EXPECT_EQ(menu->getIndex(), 1);
+    EXPECT_EQ(app->mainForm()->listLines().size(), 1);
 }
 
 // まちＢＢＳ on a host of its own, listed in the まちＢＢＳ category: its read.pl pages still read.
