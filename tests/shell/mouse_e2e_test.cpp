@@ -2,6 +2,7 @@
 // path (offscreen), transcript speech.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QListWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -101,6 +102,33 @@ TEST_F(MouseE2E, ButtonsAndWheelDriveTheMenu)
     wheel(-120);
     EXPECT_EQ(menu->getMenu(), MenuId::Main);
     EXPECT_EQ(menu->getIndex(), index);
+}
+
+} // namespace
+
+namespace {
+
+// Another program in front minimises the window; coming back restores it, puts the pointer on the
+// anchor point and names the menu.
+TEST_F(MouseE2E, ReturningFromAnotherProgramPutsThePointerOnTheAnchor)
+{
+    startApp();
+    MainForm *form = app->mainForm();
+    app->mainLoop()->timerReadTick();
+    QApplication::setActiveWindow(nullptr);
+    app->mainLoop()->timerReadTick();
+    EXPECT_TRUE(form->isMinimized());
+
+    QCursor::setPos(0, 0);
+    QApplication::setActiveWindow(form);
+    app->mainLoop()->timerReadTick();
+    settle();
+    EXPECT_FALSE(form->isMinimized());
+    EXPECT_EQ(lastSpoken(), QStringLiteral("Talvoro,メインメニュー"));
+    const QTreeWidget *tree = form->findChild<QTreeWidget *>();
+    const QPoint onForm = form->mapFromGlobal(QCursor::pos());
+    EXPECT_LE(qAbs(onForm.x() - tree->mapTo(form, QPoint(tree->width(), 0)).x()), 1);
+    EXPECT_EQ(onForm.y(), form->height() / 2);
 }
 
 } // namespace
