@@ -41,6 +41,8 @@
 #include "shell/KeyHook.h"
 #include "shell/MainForm.h"
 #include "shell/MainLoop.h"
+#include "shell/MouseHook.h"
+#include "shell/MouseInput.h"
 #include "shell/TerminalKeys.h"
 #include "shell/TerminalMessageBox.h"
 #include "shell/TerminalPrompt.h"
@@ -371,6 +373,8 @@ bool Application::start()
         m_loop->onKeyEvent(key, down, extension, alt, cancel);
     });
     m_form->attach(m_loop.get(), m_vmenu.get(), m_hook.get());
+    m_mouse = std::make_unique<MouseInput>(*m_loop, *m_vmenu, *m_form);
+    m_mouseHook = std::make_unique<MouseHook>(*m_mouse, [this] { return m_hook->isInstalled(); });
     if (m_options.onTerminate)
         m_form->setTerminate(m_options.onTerminate);
 
@@ -385,6 +389,7 @@ bool Application::start()
     }
     qCDebug(lcStartup) << "loaded" << clock.elapsed();
     m_form->show();
+    m_mouseHook->watch(m_form->windowHandle());
     m_form->activateWindow();
     m_form->setHookEnabled(true);
     qCDebug(lcStartup) << "shown" << clock.elapsed();

@@ -21,6 +21,8 @@ class VoiceMenu;
 class MainForm;
 class MainLoop;
 class KeyHook;
+class MouseHook;
+class MouseInput;
 class KeyTable;
 class KeySynth;
 class PowerOff;
@@ -129,6 +131,9 @@ private:
     std::unique_ptr<VoiceMenu> m_vmenu;
     std::unique_ptr<MainLoop> m_loop;
     std::unique_ptr<KeyHook> m_hook;
+    // The window's mouse, on while the key hook is.
+    std::unique_ptr<MouseInput> m_mouse;
+    std::unique_ptr<MouseHook> m_mouseHook;
     // Keys from the terminal when there is no display; null otherwise.
     std::unique_ptr<TerminalKeys> m_terminalKeys;
     // The input boxes' line, typed at that terminal.

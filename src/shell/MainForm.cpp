@@ -23,6 +23,7 @@
 #include "menu/VoiceMenu.h"
 #include "shell/KeyHook.h"
 #include "shell/MainLoop.h"
+#include "shell/MouseInput.h"
 #include "shell/WindowPlacement.h"
 
 namespace {
@@ -488,8 +489,8 @@ void MainForm::minimize()
 void MainForm::moveMouseToAnchor()
 {
     ensureWidgets();
-    const QPoint anchor(TreeView_Board->geometry().right() + 2, height() / 2);
-    QCursor::setPos(mapToGlobal(anchor));
+    if (MouseInput::canPlaceWindows(QGuiApplication::platformName()))
+        QCursor::setPos(mapToGlobal(anchorPoint()));
 }
 
 void MainForm::bringToFront()
@@ -563,4 +564,29 @@ void MainForm::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     if (m_loop)
         m_loop->onResize(windowState());
+}
+
+QPoint MainForm::anchorPoint() const
+{
+    const int twoTwips = qRound(2 * logicalDpiX() / 1440.0);
+    const int treeRight = TreeView_Board ? TreeView_Board->mapTo(this, QPoint(TreeView_Board->width(), 0)).x() : 0;
+    return QPoint(treeRight + twoTwips, height() / 2);
+}
+
+bool MainForm::isNormalWindow() const
+{
+    return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+void MainForm::moveAnchorTo(int x, int y)
+{
+    // Where the window system places windows itself (Wayland) the window stays.
+    if (!MouseInput::canPlaceWindows(QGuiApplication::platformName()))
+        return;
+    ensureWidgets();
+    // Absolute, from the frame's margins: the window system may report a move only later.
+    const QPoint frameMargin = geometry().topLeft() - pos();
+    const QPoint target = QPoint(x, y) - anchorPoint() - frameMargin;
+    if (target != pos())
+        move(target);
 }

@@ -80,6 +80,8 @@ public:
     bool isMinimized() const override;
     void minimize() override;
     void moveMouseToAnchor() override;
+    bool isNormalWindow() const override;
+    void moveAnchorTo(int x, int y) override;
     void bringToFront() override;
     void setHookEnabled(bool enable) override;
     void restoreSystemColors() override;
@@ -102,6 +104,9 @@ private:
     void ensureWidgets();
     void applyWidgetColors();
     void applyFontSize();
+    // The point the pointer rests on, in the window's coordinates: the list column's left
+    // edge (2 twips right of the tree), half-way down.
+    QPoint anchorPoint() const;
 
     UserSettings &m_settings;
     ConfigStore &m_config;

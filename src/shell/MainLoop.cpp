@@ -138,9 +138,7 @@ void MainLoop::timerReadTick()
             text_expanded = true;
         }
     } else if (text_expanded) {
-        const int idx = VMenu.getIndex();
-        if (idx > 0 && m_view.listCount() >= idx)
-            m_view.setListSelection(idx - 1);
+        selectCurrentRow();
         m_view.setMessageExpanded(false);
         text_expanded = false;
     }
@@ -152,6 +150,13 @@ void MainLoop::timerReadTick()
     if (qint16(m_speech.control().speakingStatus()) == 0 && !m_speech.m_SpeechDone)
         m_speech.onAudioStop();
     m_timerRead.start(ReadTickMs);
+}
+
+void MainLoop::selectCurrentRow()
+{
+    const int idx = VMenu.getIndex();
+    if (idx > 0 && m_view.listCount() >= idx)
+        m_view.setListSelection(idx - 1);
 }
 
 void MainLoop::trackForeground()

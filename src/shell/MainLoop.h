@@ -65,6 +65,10 @@ public:
     // Puts a command (1 enter, 2 back, 4 help) into the queue served by the mouse timer; key is the
     // virtual key that gave it (0 for the mouse).
     void queueCommand(int code, int key = 0);
+    // The F1 key or the middle mouse button held: up, down and the wheel move by 100.
+    void setBigStep(bool on) { m_big_step = on; }
+    // The list's selection on the menu's item (when there is one and the list holds it).
+    void selectCurrentRow();
 
     // Called by the voice menu around each modal dialog.
     void openDialog();

@@ -33,6 +33,10 @@ public:
     virtual bool isMinimized() const = 0;
     virtual void minimize() = 0;
     virtual void moveMouseToAnchor() = 0;
+    // Mouse: neither minimised nor maximised; the window moved so that its anchor point is at
+    // this place on the screen (pixels).
+    virtual bool isNormalWindow() const = 0;
+    virtual void moveAnchorTo(int x, int y) = 0;
     virtual void bringToFront() = 0;
 
     // Key hook on/off (the application-wide event filter).

@@ -1,8 +1,37 @@
 #include "shell/WindowPlacement.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include "base/ConfigStore.h"
+
+namespace
+{
+
+constexpr double TwipsPerInch = 1440.0;
+
+struct Twips {
+    double perPixelX;
+    double perPixelY;
+};
+
+Twips twipsOf(const QWidget &window)
+{
+    return { TwipsPerInch / window.logicalDpiX(), TwipsPerInch / window.logicalDpiY() };
+}
+
+bool fits16Bits(qint64 v)
+{
+    return v >= -32768 && v <= 32767;
+}
+
+qint64 area(const QRect &r)
+{
+    return r.isEmpty() ? 0 : qint64(r.width()) * r.height();
+}
+
+} // namespace
 
 WindowPlacement::WindowPlacement(ConfigStore &config, const QString &form)
     : m_config(config), m_group(QStringLiteral("FormLocation/") + form + QLatin1Char('/'))
@@ -11,20 +40,31 @@ WindowPlacement::WindowPlacement(ConfigStore &config, const QString &form)
 
 void WindowPlacement::restore(QWidget &window) const
 {
-    auto read = [this](const char *key, int current) {
+    const Twips twips = twipsOf(window);
+    // A stored value in pixels, or the window's own when it is no 16-bit number.
+    auto read = [this](const char *key, int current, double perPixel) {
         bool ok = false;
         const int v = m_config.value(m_group + QLatin1String(key)).toInt(&ok);
-        return ok && v >= -32768 && v <= 32767 ? v : current;
+        return ok && fits16Bits(v) ? qRound(v / perPixel) : current;
     };
-    const int top = read("Top", window.y());
-    const int left = read("Left", window.x());
-    const int width = read("Width", window.width());
-    const int height = read("Height", window.height());
-    const int state = read("WindowState", 0);
-    window.move(left, top);
-    if (width > 0 && height > 0)
-        window.resize(width, height);
-    if (state == 2)
+    const int top = read("Top", window.y(), twips.perPixelY);
+    const int left = read("Left", window.x(), twips.perPixelX);
+    int width = read("Width", window.width(), twips.perPixelX);
+    int height = read("Height", window.height(), twips.perPixelY);
+    if (width <= 0)
+        width = window.width();
+    if (height <= 0)
+        height = window.height();
+    bool ok = false;
+    const int state = m_config.value(m_group + QStringLiteral("WindowState")).toInt(&ok);
+
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    const QRect placed = fitOnScreens(QRect(left, top, width, height), screens);
+    window.move(placed.topLeft());
+    window.resize(placed.size());
+    if (ok && state == 2)
         window.setWindowState(Qt::WindowMaximized);
 }
 
@@ -36,9 +76,35 @@ void WindowPlacement::save(const QWidget &window) const
         m_config.setValue(m_group + QStringLiteral("WindowState"), QStringLiteral("2"));
         return;
     }
-    m_config.setValue(m_group + QStringLiteral("Top"), QString::number(window.y()));
-    m_config.setValue(m_group + QStringLiteral("Left"), QString::number(window.x()));
-    m_config.setValue(m_group + QStringLiteral("Width"), QString::number(window.width()));
-    m_config.setValue(m_group + QStringLiteral("Height"), QString::number(window.height()));
+    const Twips twips = twipsOf(window);
+    auto store = [this](const char *key, int pixels, double perPixel) {
+        const qint64 v = qRound64(pixels * perPixel);
+        if (fits16Bits(v))
+            m_config.setValue(m_group + QLatin1String(key), QString::number(v));
+    };
+    store("Top", window.y(), twips.perPixelY);
+    store("Left", window.x(), twips.perPixelX);
+    store("Width", window.width(), twips.perPixelX);
+    store("Height", window.height(), twips.perPixelY);
     m_config.setValue(m_group + QStringLiteral("WindowState"), QStringLiteral("0"));
+}
+
+QRect WindowPlacement::fitOnScreens(const QRect &wanted, const QList<QRect> &screens)
+{
+    QSize size = wanted.size().expandedTo(MinimumSize);
+    if (screens.isEmpty())
+        return QRect(wanted.topLeft(), size);
+    QRect screen = screens.first();
+    qint64 best = 0;
+    for (const QRect &s : screens) {
+        const qint64 overlap = area(s.intersected(QRect(wanted.topLeft(), size)));
+        if (overlap > best) {
+            best = overlap;
+            screen = s;
+        }
+    }
+    size = size.boundedTo(screen.size());
+    const int x = qBound(screen.left(), wanted.x(), screen.left() + screen.width() - size.width());
+    const int y = qBound(screen.top(), wanted.y(), screen.top() + screen.height() - size.height());
+    return QRect(QPoint(x, y), size);
 }

@@ -93,7 +93,8 @@ TEST_F(EditModeViewerTest, F1SpeaksItsHelpAndPlacementIsKept)
             QTest::keyClick(viewer.viewBox(), Qt::Key_Escape);
         });
     }
-    EXPECT_EQ(parts.config->value(QStringLiteral("FormLocation/EditModeViewer/Width")), QStringLiteral("500"));
+    // Stored in twips, 15 to a pixel on the offscreen screen.
+    EXPECT_EQ(parts.config->value(QStringLiteral("FormLocation/EditModeViewer/Width")), QStringLiteral("7500"));
     EditModeViewer again(context());
     EXPECT_EQ(again.size(), QSize(500, 300));
     EXPECT_EQ(again.pos(), QPoint(40, 30));

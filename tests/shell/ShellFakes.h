@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +60,8 @@ public:
         calls << QStringLiteral("minimize");
     }
     void moveMouseToAnchor() override { calls << QStringLiteral("anchor"); }
+    bool isNormalWindow() const override { return normalWindow; }
+    void moveAnchorTo(int x, int y) override { anchorMoves << QPoint(x, y); }
     void bringToFront() override { calls << QStringLiteral("bringToFront"); }
     void setHookEnabled(bool enable) override
     {
@@ -83,6 +86,8 @@ public:
     qint64 pid = 100;
     QString fgCaption;
     bool minimized = false;
+    bool normalWindow = true;
+    QList<QPoint> anchorMoves;
     bool terminated = false;
 };
 
