@@ -9,6 +9,7 @@
 #include "menu/MainWindowPort.h"
 #include "menu/ProxyAddress.h"
 #include "platform/OrcaSettings.h"
+#include "platform/ScreenReaders.h"
 #include "platform/SpeechControl.h"
 #include "speech/Speech.h"
 
@@ -239,6 +240,12 @@ bool VoiceMenu::enterOption(int k)
     case MenuId::ProxyUse:
         initHttp();
         break;
+    case MenuId::ScreenReaderUse: {
+        // A running screen reader follows at once; Orca may be asked over D-Bus meanwhile.
+        const QScopedValueRollback<bool> asking(m_asking_orca, true);
+        m_ctx.screenReaders.followSetting();
+        break;
+    }
     case MenuId::Colors:
         m_ctx.view.switchColor();
         break;

@@ -12,6 +12,10 @@ const QString SleepAppsProperty = QStringLiteral("SleepModeApps");
 const QString OrcaService = QStringLiteral("org.gnome.Orca.Service");
 const QString OrcaSleepPath = QStringLiteral("/org/gnome/Orca/Service/SleepModeManager");
 const QString OrcaModuleInterface = QStringLiteral("org.gnome.Orca.Module");
+const QString OrcaServicePath = QStringLiteral("/org/gnome/Orca/Service/");
+const QString Orca1SpeechPath = QStringLiteral("/org/gnome/Orca1/Service/SpeechManager");
+const QString Orca1SpeechInterface = QStringLiteral("org.gnome.Orca1.SpeechManager");
+const QString InterruptSpeech = QStringLiteral("InterruptSpeech");
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 } // namespace
 
@@ -121,4 +125,28 @@ bool OrcaRemoteControl::toggleActive()
     const QDBusMessage reply = m_bus().call(call, QDBus::BlockWithGui, CallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
         && reply.arguments().constFirst().toBool();
+}
+
+void OrcaRemoteControl::interruptSpeech(Api api)
+{
+    const QDBusConnection bus = m_bus();
+    if (!bus.isConnected())
+        return;
+    // Sent without waiting: this runs many times a second while the program speaks. Orca's own
+    // announcement stays off, so the call itself says nothing.
+    if (api == Api::SleepList) {
+        QDBusMessage call = QDBusMessage::createMethodCall(Orca1Service, Orca1SpeechPath, Orca1SpeechInterface,
+                                                           InterruptSpeech);
+        call << false;
+        bus.send(call);
+    } else if (api == Api::ToggleActive) {
+        // Orca 49 offers the command in its speech and verbosity module; later versions moved it
+        // to a speech module of its own. The one that does not exist only answers with an error.
+        for (const char *module : {"SpeechAndVerbosityManager", "SpeechManager"}) {
+            QDBusMessage call = QDBusMessage::createMethodCall(OrcaService, OrcaServicePath + QLatin1String(module),
+                                                               OrcaModuleInterface, QStringLiteral("ExecuteCommand"));
+            call << InterruptSpeech << false;
+            bus.send(call);
+        }
+    }
 }

@@ -17,4 +17,8 @@ public:
     virtual void silence() = 0;
     // Ends what detect() began with the reader, before a new detection.
     virtual void end() {}
+    // The screen-reader use setting changed; called only on a reader that was detected.
+    virtual void followSetting() {}
+    // The program ends: undoes what it changed in the reader while it ran.
+    virtual void leave() {}
 };

@@ -27,7 +27,7 @@
 #include "platform/LogindPowerOff.h"
 #include "platform/Migemo.h"
 #include "platform/LinuxOrcaSettings.h"
-#include "platform/OrcaScreenReader.h"
+#include "platform/OrcaPresence.h"
 #include "platform/ProcessSound.h"
 #include "platform/QtSpeechControl.h"
 #include "platform/SingleInstance.h"
@@ -50,6 +50,7 @@
 #include "speech/KanaReading.h"
 #include "speech/ReadConv.h"
 #include "speech/ReadConvWatch.h"
+#include "speech/OrcaCooperation.h"
 #include "speech/ScreenReaderList.h"
 #include "speech/Speech.h"
 
@@ -208,6 +209,9 @@ Application::~Application()
 {
     if (m_hook)
         m_hook->remove();
+    // Orca speaks for the program again once it has gone.
+    if (m_screenReaders)
+        m_screenReaders->leave();
 }
 
 void Application::refuseStart()
@@ -313,12 +317,16 @@ bool Application::start()
     m_help = std::make_unique<HelpMenu>();
     m_web = std::make_unique<HttpClient>(m_workdir);
     m_inet = std::make_unique<NetworkProbe>();
-    // The three Windows readers cannot exist here; Orca is the one reader looked for.
+    // The three Windows readers cannot exist here; Orca is the one reader looked for. Orca knows
+    // the program by its name on the accessibility bus, the application name.
     std::vector<std::unique_ptr<ScreenReader>> readers;
-    readers.push_back(std::make_unique<OrcaScreenReader>([] { return QDBusConnection::sessionBus(); }));
+    readers.push_back(std::make_unique<OrcaCooperation>(
+        [] { return OrcaPresence([] { return QDBusConnection::sessionBus(); }).isRunning(); },
+        std::make_unique<OrcaRemoteControl>([] { return QDBusConnection::sessionBus(); },
+                                            QCoreApplication::applicationName()),
+        [this] { return m_settings->value(Setting::ScreenReaderUse) == QLatin1String("1"); }));
     m_screenReaders = std::make_unique<ScreenReaderList>(std::move(readers));
     m_screenReaders->initialize();
-    // Orca knows the program by its name on the accessibility bus, the application name.
     m_orca = std::make_unique<LinuxOrcaSettings>(
         OrcaRemoteControl([] { return QDBusConnection::sessionBus(); }, QCoreApplication::applicationName()),
         OrcaAppSettingsFile(OrcaAppSettingsFile::defaultOrcaFolder(), QCoreApplication::applicationName()));

@@ -26,6 +26,18 @@ void ScreenReaderList::blockScreenReaderVoice()
         reader->silence();
 }
 
+void ScreenReaderList::followSetting()
+{
+    for (ScreenReader *reader : std::as_const(m_readers))
+        reader->followSetting();
+}
+
+void ScreenReaderList::leave()
+{
+    for (ScreenReader *reader : std::as_const(m_readers))
+        reader->leave();
+}
+
 QList<ScreenReader::Kind> ScreenReaderList::detected() const
 {
     QList<ScreenReader::Kind> kinds;

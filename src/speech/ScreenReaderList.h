@@ -17,6 +17,8 @@ public:
 
     void initialize() override;
     void blockScreenReaderVoice() override;
+    void followSetting() override;
+    void leave() override;
 
     QList<ScreenReader::Kind> detected() const;
     bool detectDone() const { return m_detect_done; }

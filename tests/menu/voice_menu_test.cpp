@@ -279,6 +279,10 @@ TEST_F(VoiceMenuTest, OptionMenusAnnounceAndStore)
         {1, 5, 1, Setting::KanjiReading, "0", u"漢字読み上げ設定メニューです、現在の設定は「読みがなに変換しない」です",
          u"自動(漢字を読めない音声のときだけ読みがなに変換する)に設定しました。"},
     };
+    // A running screen reader follows the screen-reader use setting, and only that one; the menu
+    // stays fixed while the reader is asked.
+    bool fixedDuring = false;
+    h.screenReaders.duringFollow = [&] { fixedDuring = m().isMenuFixed(); };
     for (const Case &c : cases) {
         m().jumpConfig();
         enter(c.group);
@@ -292,6 +296,9 @@ TEST_F(VoiceMenuTest, OptionMenusAnnounceAndStore)
     }
     EXPECT_TRUE(h.view.calls.contains(QStringLiteral("switchColor")));
     EXPECT_TRUE(m().isLeftRightSwapped());
+    EXPECT_EQ(h.screenReaders.follows, 1);
+    EXPECT_TRUE(fixedDuring);
+    EXPECT_FALSE(m().isMenuFixed());
 }
 
 // The Orca menu tells the current state, and each command says what came of it; nothing is asked

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/LinuxOrcaSettings.h"
+#include "support/FakeOrca.h"
 
 namespace {
 
@@ -135,17 +136,6 @@ TEST(OrcaFolder, ComesFromXdgDataHome)
     EXPECT_EQ(folder, QStringLiteral("/tmp/talvoro-data-home/orca"));
 }
 
-// Orca 51+: the stored list of applications Orca sleeps for.
-class FakeSleepList : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.gnome.Orca1.SleepModeManager")
-    Q_PROPERTY(QStringList SleepModeApps READ apps WRITE setApps)
-public:
-    QStringList apps() const { return m_apps; }
-    void setApps(const QStringList &apps) { m_apps = apps; }
-    QStringList m_apps;
-};
-
 // Orca 49/50: a command that toggles sleep mode for the active application.
 class FakeToggle : public QObject {
     Q_OBJECT
@@ -219,7 +209,7 @@ TEST_F(OrcaBusTest, WithoutOrcasControllerTheFileIsUsed)
 
 TEST_F(OrcaBusTest, StoredSleepListGainsAndLosesOnlyThisProgram)
 {
-    auto *list = new FakeSleepList;
+    auto *list = new FakeOrcaSleepList;
     list->m_apps = {QStringLiteral("gedit")};
     startOrca(QStringLiteral("org.gnome.Orca1.Service"), QStringLiteral("/org/gnome/Orca1/Service/SleepModeManager"), list);
     LinuxOrcaSettings orca = settings();
@@ -251,11 +241,47 @@ TEST_F(OrcaBusTest, ToggledSleepIsEndedOnlyWhenThisProgramBeganIt)
     EXPECT_FALSE(QFile::exists(file.path()));
 }
 
+// The cut-off is sent without waiting and without Orca's announcement; a call that waits for its
+// answer afterwards finds it delivered (one connection's messages arrive in order).
+TEST_F(OrcaBusTest, InterruptReachesOrca49sSpeechModule)
+{
+    auto *speech = new FakeToggle;
+    startOrca(QStringLiteral("org.gnome.Orca.Service"),
+              QStringLiteral("/org/gnome/Orca/Service/SpeechAndVerbosityManager"), speech);
+    OrcaRemoteControl remote([this] { return client; }, App);
+    QDBusMessage flush = QDBusMessage::createMethodCall(
+        QStringLiteral("org.gnome.Orca.Service"), QStringLiteral("/org/gnome/Orca/Service/SpeechAndVerbosityManager"),
+        QStringLiteral("org.gnome.Orca.Module"), QStringLiteral("ExecuteCommand"));
+    flush << QStringLiteral("Flush") << false;
+
+    remote.interruptSpeech(OrcaRemote::Api::ToggleActive);
+    ASSERT_EQ(client.call(flush, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(speech->commands, (QStringList{QStringLiteral("InterruptSpeech"), QStringLiteral("Flush")}));
+    remote.interruptSpeech(OrcaRemote::Api::None);
+    ASSERT_EQ(client.call(flush, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(speech->commands.size(), 3) << "nothing is sent without a controller";
+}
+
+TEST_F(OrcaBusTest, InterruptReachesOrca51sSpeechModule)
+{
+    auto *speech = new FakeOrcaSpeech;
+    startOrca(QStringLiteral("org.gnome.Orca1.Service"), QStringLiteral("/org/gnome/Orca1/Service/SpeechManager"), speech);
+    OrcaRemoteControl remote([this] { return client; }, App);
+    remote.interruptSpeech(OrcaRemote::Api::SleepList);
+    QDBusMessage flush = QDBusMessage::createMethodCall(
+        QStringLiteral("org.gnome.Orca1.Service"), QStringLiteral("/org/gnome/Orca1/Service/SpeechManager"),
+        QStringLiteral("org.gnome.Orca1.SpeechManager"), QStringLiteral("InterruptSpeech"));
+    flush << true;
+    ASSERT_EQ(client.call(flush, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(speech->interrupts.load(), 2);
+    EXPECT_EQ(speech->announced.load(), 1) << "only the test's own call may have Orca announce it";
+}
+
 // A file of ours left from an older Orca goes too when the sleep is undone.
 TEST_F(OrcaBusTest, UndoAlsoRemovesOurFileFromBefore)
 {
     ASSERT_EQ(file.write(), Outcome::DoneNextTime);
-    auto *list = new FakeSleepList;
+    auto *list = new FakeOrcaSleepList;
     startOrca(QStringLiteral("org.gnome.Orca1.Service"), QStringLiteral("/org/gnome/Orca1/Service/SleepModeManager"), list);
     LinuxOrcaSettings orca = settings();
     EXPECT_TRUE(orca.isSilenced());

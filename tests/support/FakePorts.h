@@ -103,7 +103,17 @@ class FakeScreenReaders : public ScreenReaders {
 public:
     void initialize() override {}
     void blockScreenReaderVoice() override { ++blocks; }
+    void followSetting() override
+    {
+        ++follows;
+        if (duringFollow)
+            duringFollow();
+    }
+    void leave() override { ++leaves; }
     int blocks = 0;
+    int follows = 0;
+    int leaves = 0;
+    std::function<void()> duringFollow; // runs inside, as the events of a waiting D-Bus call would
 };
 
 // Answers with the outcome the test sets and counts the calls.

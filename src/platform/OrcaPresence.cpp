@@ -1,14 +1,14 @@
-#include "platform/OrcaScreenReader.h"
+#include "platform/OrcaPresence.h"
 
 #include <QDBusMessage>
 #include <QDBusVariant>
 
-OrcaScreenReader::OrcaScreenReader(Bus bus)
+OrcaPresence::OrcaPresence(Bus bus)
     : m_bus(std::move(bus))
 {
 }
 
-bool OrcaScreenReader::detect()
+bool OrcaPresence::isRunning() const
 {
     const QDBusConnection bus = m_bus();
     if (!bus.isConnected())
