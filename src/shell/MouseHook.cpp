@@ -76,10 +76,20 @@ bool MouseHook::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Wheel: {
         // Sideways turns are no wheel rotation of the menu.
-        const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
-        if (delta.y() != 0)
-            m_input.mouseWheel(delta.y());
-        return delta.y() != 0;
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        if (delta == 0)
+            return false;
+        // Touchpads and fine wheels send parts of a notch: they are added up and given on
+        // in whole notches, so a gesture moves through the menu instead of repeating one item.
+        if ((m_wheelRest < 0) != (delta < 0))
+            m_wheelRest = 0;
+        m_wheelRest += delta;
+        const int whole = m_wheelRest / MouseInput::WheelNotch * MouseInput::WheelNotch;
+        if (whole != 0) {
+            m_wheelRest -= whole;
+            m_input.mouseWheel(whole);
+        }
+        return true;
     }
     default:
         return false;

@@ -75,6 +75,15 @@ TEST_F(MouseE2E, ButtonsAndWheelDriveTheMenu)
     EXPECT_EQ(lastSpoken(), QStringLiteral("1,カテゴリー選択(C)"));
     EXPECT_EQ(list()->currentRow(), 0);
 
+    // A touchpad's parts of a notch add up to one step, not one repeat of the item each.
+    const qsizetype spokenBefore = transcriptLines(transcript).size();
+    for (int i = 0; i < 4; ++i)
+        wheel(-40);
+    EXPECT_EQ(menu->getIndex(), 2);
+    EXPECT_EQ(transcriptLines(transcript).size() - spokenBefore, 1);
+    wheel(120);
+    EXPECT_EQ(menu->getIndex(), 1);
+
     click(Qt::LeftButton);
     serveQueue();
     EXPECT_EQ(lastSpoken(), QStringLiteral("カテゴリー選択メニューです"));
