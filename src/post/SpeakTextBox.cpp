@@ -302,7 +302,9 @@ void SpeakTextBox::keyUp(const TextBoxKey &key)
     const bool shift = key.modifiers & Qt::ShiftModifier;
     if (!m_ime.converting && !m_ime.composing)
         say(keyUpText(key, ctrl, shift));
-    if (key.key == Qt::Key_Space && m_ime.open && !m_ime.converting) {
+    // A space still marked committed at its release never went down here: the input method took
+    // the key and committed the space itself, which was read then.
+    if (key.key == Qt::Key_Space && m_ime.open && !m_ime.converting && !m_ime.justCommitted) {
         if (coop())
             m_voice.stop();
         else

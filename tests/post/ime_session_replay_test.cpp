@@ -94,12 +94,12 @@ QString conv(const char16_t *s)
 } // namespace
 
 // Each step of the session with what the box says in ranges "0" to "3" (null: as in range "0").
-// Mozc started switched on, so the box is told so first. Keys Mozc takes never reach the box, but
-// their releases do: the half-width/full-width key is heard by its release.
+// Mozc started switched on: the first composition tells the box so. Keys Mozc takes never reach
+// the box, but their releases do: the half-width/full-width key is heard by its release.
 TEST(ImeSessionReplay, RecordedMozcSessionSpeaksEachStep)
 {
     const QList<SessionStep> steps = loadSession(QStringLiteral("mozc-ibus-session.jsonl"));
-    ASSERT_EQ(steps.size(), 25);
+    ASSERT_EQ(steps.size(), 27);
     const struct {
         const char *step;
         QString said[4];
@@ -136,6 +136,9 @@ TEST(ImeSessionReplay, RecordedMozcSessionSpeaksEachStep)
         {"Zenkaku_Hankaku: Mozc off", {QStringLiteral("IMEオフ")}},
         {"type a: direct input", {QStringLiteral("&&pitch;2エー")}},
         {"Zenkaku_Hankaku: Mozc on", {QStringLiteral("IMEオン")}},
+        // Mozc takes Space and commits the space itself; only its release reaches the box.
+        {"Space: nothing composed", {QStringLiteral("ｾﾞﾝｶｸスペース")}},
+        {"Shift+Space: nothing composed", {QStringLiteral("ﾊﾝｶｸスペース")}},
     };
     ASSERT_EQ(std::size(table), size_t(steps.size()));
     for (int range = 0; range < 4; ++range) {
@@ -143,8 +146,6 @@ TEST(ImeSessionReplay, RecordedMozcSessionSpeaksEachStep)
         ASSERT_TRUE(h.tagger.isOpen()) << "MeCab with a Debian dictionary is needed";
         h.settings.values[Setting::ImeRange] = QString::number(range);
         h.attachPlain(QString(), 0);
-        h.ime.setOpen(true);
-        h.said();
         for (qsizetype i = 0; i < steps.size(); ++i) {
             ASSERT_EQ(steps[i].name.toStdString(), table[i].step);
             for (const QJsonObject &o : steps[i].events)
@@ -152,7 +153,7 @@ TEST(ImeSessionReplay, RecordedMozcSessionSpeaksEachStep)
             const QString &expected = table[i].said[range].isNull() ? table[i].said[0] : table[i].said[range];
             EXPECT_EQ(h.said().toStdString(), expected.toStdString()) << "range " << range << ": " << table[i].step;
         }
-        EXPECT_EQ(h.plain.toPlainText(), QStringLiteral("日本語を買うらa"));
+        EXPECT_EQ(h.plain.toPlainText(), QStringLiteral("日本語を買うらa　 "));
         EXPECT_FALSE(h.speak.isComposing());
     }
 }
