@@ -302,12 +302,12 @@ void SpeakTextBox::keyUp(const TextBoxKey &key)
     const bool shift = key.modifiers & Qt::ShiftModifier;
     if (!m_ime.converting && !m_ime.composing)
         say(keyUpText(key, ctrl, shift));
-    // A space still marked committed at its release never went down here: the input method took
-    // the key and committed the space itself, which was read then.
-    if (key.key == Qt::Key_Space && m_ime.open && !m_ime.converting && !m_ime.justCommitted) {
+    if (key.key == Qt::Key_Space && m_ime.open && !m_ime.converting) {
         if (coop())
             m_voice.stop();
-        else
+        // A space still marked committed at its release never went down here: the input method
+        // took the key and committed the space itself, which was read then.
+        else if (!m_ime.justCommitted)
             say(m_yomi.shosaiYomi(shift ? u" " : u"　", on(Setting::ImePhonetic), true, on(Setting::ImeKind)));
     }
     if (!m_firstUpDone)
