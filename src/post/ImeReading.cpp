@@ -101,6 +101,9 @@ void ImeReading::inputMethod(const ImeUpdate &update)
     if (!m_box.box())
         return;
     ImeFlags &flags = m_box.ime();
+    // No input method here reports whether it is on; one that composes is.
+    if (!update.preedit.isEmpty())
+        flags.open = true;
     if (!update.commit.isEmpty()) {
         committed(update.commit);
         if (update.preedit.isEmpty())
@@ -135,7 +138,10 @@ void ImeReading::committed(const QString &commit)
         // The reading of the result: the kana typed for it when the whole conversion was committed,
         // else the result as typed (kana) or its reading from MeCab.
         QString reading;
-        if (!m_kana.isEmpty() && (commit == m_converted || commit == m_kana))
+        if (m_kana.isEmpty() && (commit == u" " || commit == u"　")) // Space with nothing composed
+            reading = m_yomi.shosaiYomi(commit, isOn(m_settings, Setting::ImePhonetic), true,
+                                        isOn(m_settings, Setting::ImeKind));
+        else if (!m_kana.isEmpty() && (commit == m_converted || commit == m_kana))
             reading = m_kana;
         else if (m_clauseReading)
             reading = m_clauseReading(commit);

@@ -305,7 +305,9 @@ void SpeakTextBox::keyUp(const TextBoxKey &key)
     if (key.key == Qt::Key_Space && m_ime.open && !m_ime.converting) {
         if (coop())
             m_voice.stop();
-        else
+        // A space still marked committed at its release never went down here: the input method
+        // took the key and committed the space itself, which was read then.
+        else if (!m_ime.justCommitted)
             say(m_yomi.shosaiYomi(shift ? u" " : u"　", on(Setting::ImePhonetic), true, on(Setting::ImeKind)));
     }
     if (!m_firstUpDone)

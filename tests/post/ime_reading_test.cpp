@@ -6,11 +6,11 @@
 
 #include "TextBoxHarness.h"
 
-// A Mozc session through ibus, as Qt's ibus input context hands it to the box: Mozc draws every
-// clause with a single underline and the target clause with a double underline, the background
-// 0xD1EAFF and a black foreground; the cursor is at the end of the kana while typing and at the
-// start of the target clause while converting; a commit comes with an empty composition. Written
-// from Mozc's preedit handling (no ibus session could be recorded on the build machine).
+// Mozc-like compositions built by hand, for cases the recorded session
+// (ime_session_replay_test.cpp) does not hold: every clause has a single underline, the target
+// clause a dash underline, the background 0xD1EAFF and a black foreground; the cursor is at the end
+// of the kana while typing and at the start of the target clause while converting; a commit comes
+// with an empty composition.
 namespace
 {
 

@@ -74,6 +74,7 @@ void TextBoxFilter::attachInfo(std::unique_ptr<TextBoxInfo> info)
 {
     m_info = std::move(info);
     m_box = m_info->widget();
+    m_switchPressSeen = false;
     // No input method on this platform tells whether it is on; it counts as off at first.
     m_speak.attach(*m_info, false);
     if (m_ime)
@@ -111,16 +112,25 @@ bool TextBoxFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
         // The half-width/full-width key switches the input method where no input method reports
-        // its state; ibus and fcitx take the key themselves, and then it never comes here.
-        if (key->key() == Qt::Key_Zenkaku_Hankaku && !key->isAutoRepeat() && m_ime)
+        // its state.
+        if (key->key() == Qt::Key_Zenkaku_Hankaku && !key->isAutoRepeat() && m_ime) {
+            m_switchPressSeen = true;
             m_ime->setOpen(!m_speak.ime().open);
+        }
         m_speak.keyDown(toKey(key));
         break;
     }
     case QEvent::KeyRelease: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (!key->isAutoRepeat()) // a held key comes up once, at its end
-            m_speak.keyUp(toKey(key));
+        if (key->isAutoRepeat()) // a held key comes up once, at its end
+            break;
+        // ibus with Mozc takes the switch key's press but lets its release through.
+        if (key->key() == Qt::Key_Zenkaku_Hankaku && m_ime) {
+            if (!m_switchPressSeen)
+                m_ime->setOpen(!m_speak.ime().open);
+            m_switchPressSeen = false;
+        }
+        m_speak.keyUp(toKey(key));
         break;
     }
     case QEvent::InputMethod:

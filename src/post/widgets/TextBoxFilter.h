@@ -40,4 +40,5 @@ private:
     QPointer<QWidget> m_box;
     QProxyStyle *m_caretStyle = nullptr; // for a QLineEdit, owned by this
     int m_oldCursorWidth = 1;            // a QPlainTextEdit's own caret width
+    bool m_switchPressSeen = false;      // the half-width/full-width key went down in this box
 };
