@@ -80,73 +80,73 @@ MainForm::~MainForm() = default;
 // them opens the font database, which the spoken start must not wait for.
 void MainForm::ensureWidgets()
 {
-    if (List_Select)
+    if (m_itemList)
         return;
     auto *central = new QWidget(this);
     auto *outer = new QHBoxLayout(central);
 
-    TreeView_Board = new QTreeWidget(central);
-    TreeView_Board->setHeaderHidden(true);
-    TreeView_Board->setFixedWidth(150);
-    outer->addWidget(TreeView_Board);
+    m_boardTree = new QTreeWidget(central);
+    m_boardTree->setHeaderHidden(true);
+    m_boardTree->setFixedWidth(150);
+    outer->addWidget(m_boardTree);
 
     auto *right = new QVBoxLayout;
     auto *bar = new QHBoxLayout;
-    Label_Sel = caption(QStringLiteral("選択"), central);
-    DigitalD_Read = counter(4, central);
-    Label_Total = caption(QStringLiteral("ﾄｰﾀﾙ"), central);
-    DigitalD_Total = counter(4, central);
-    DigitalD_Vol = counter(2, central);
-    DigitalD_Speed = counter(2, central);
-    DigitalD_Pitch = counter(2, central);
-    Label_Online = caption(QStringLiteral("Online"), central);
-    Label_Speak = caption(QStringLiteral("Speak"), central);
-    Label_Load = caption(QStringLiteral("Download"), central);
-    for (QLabel *l : {Label_Online, Label_Speak, Label_Load})
+    m_currentCaption = caption(QStringLiteral("選択"), central);
+    m_readCounter = counter(4, central);
+    m_totalCaption = caption(QStringLiteral("ﾄｰﾀﾙ"), central);
+    m_totalCounter = counter(4, central);
+    m_volumeCounter = counter(2, central);
+    m_speedCounter = counter(2, central);
+    m_pitchCounter = counter(2, central);
+    m_onlineIndicator = caption(QStringLiteral("Online"), central);
+    m_speakingIndicator = caption(QStringLiteral("Speak"), central);
+    m_downloadIndicator = caption(QStringLiteral("Download"), central);
+    for (QLabel *l : {m_onlineIndicator, m_speakingIndicator, m_downloadIndicator})
         l->setFrameStyle(QFrame::Box | QFrame::Plain);
-    bar->addWidget(Label_Sel);
-    bar->addWidget(DigitalD_Read);
-    bar->addWidget(Label_Total);
-    bar->addWidget(DigitalD_Total);
+    bar->addWidget(m_currentCaption);
+    bar->addWidget(m_readCounter);
+    bar->addWidget(m_totalCaption);
+    bar->addWidget(m_totalCounter);
     bar->addWidget(caption(QStringLiteral("音量："), central));
-    bar->addWidget(DigitalD_Vol);
+    bar->addWidget(m_volumeCounter);
     bar->addWidget(caption(QStringLiteral("速度："), central));
-    bar->addWidget(DigitalD_Speed);
+    bar->addWidget(m_speedCounter);
     bar->addWidget(caption(QStringLiteral("ﾋﾟｯﾁ："), central));
-    bar->addWidget(DigitalD_Pitch);
+    bar->addWidget(m_pitchCounter);
     bar->addStretch();
-    bar->addWidget(Label_Online);
-    bar->addWidget(Label_Speak);
-    bar->addWidget(Label_Load);
+    bar->addWidget(m_onlineIndicator);
+    bar->addWidget(m_speakingIndicator);
+    bar->addWidget(m_downloadIndicator);
     right->addLayout(bar);
 
-    Label_ProgBar = new QLabel(central);
-    Label_ProgBar->setFixedHeight(4);
-    Label_ProgBar->setAutoFillBackground(true);
-    QPalette pp = Label_ProgBar->palette();
+    m_progressBar = new QLabel(central);
+    m_progressBar->setFixedHeight(4);
+    m_progressBar->setAutoFillBackground(true);
+    QPalette pp = m_progressBar->palette();
     pp.setColor(QPalette::Window, QColor(128, 255, 255));
-    Label_ProgBar->setPalette(pp);
-    Label_ProgBar->setFixedWidth(0);
-    Label_ProgBar->hide();
-    right->addWidget(Label_ProgBar);
+    m_progressBar->setPalette(pp);
+    m_progressBar->setFixedWidth(0);
+    m_progressBar->hide();
+    right->addWidget(m_progressBar);
 
     auto *messageRow = new QHBoxLayout;
-    Label_Face = new QLabel(MainLoop::FacePrefix.trimmed(), central);
-    Label_Face->setAccessibleName(QStringLiteral("顔"));
-    messageRow->addWidget(Label_Face);
-    Text_Msg = new QPlainTextEdit(central);
-    Text_Msg->setReadOnly(true);
-    Text_Msg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    messageRow->addWidget(Text_Msg);
+    m_face = new QLabel(MainLoop::FacePrefix.trimmed(), central);
+    m_face->setAccessibleName(QStringLiteral("顔"));
+    messageRow->addWidget(m_face);
+    m_messageBox = new QPlainTextEdit(central);
+    m_messageBox->setReadOnly(true);
+    m_messageBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    messageRow->addWidget(m_messageBox);
     right->addLayout(messageRow);
 
-    List_Select = new QListWidget(central);
+    m_itemList = new QListWidget(central);
     // Names a screen reader or braille display gives the parts; the counters' follow their values.
-    TreeView_Board->setAccessibleName(QStringLiteral("板"));
-    TreeView_Board->setHeaderLabel(QStringLiteral("板")); // hidden, but a screen reader finds it
-    Text_Msg->setAccessibleName(QStringLiteral("メッセージ"));
-    List_Select->setAccessibleName(QStringLiteral("項目"));
-    right->addWidget(List_Select, 1);
+    m_boardTree->setAccessibleName(QStringLiteral("板"));
+    m_boardTree->setHeaderLabel(QStringLiteral("板")); // hidden, but a screen reader finds it
+    m_messageBox->setAccessibleName(QStringLiteral("メッセージ"));
+    m_itemList->setAccessibleName(QStringLiteral("項目"));
+    right->addWidget(m_itemList, 1);
     outer->addLayout(right, 1);
     setCentralWidget(central);
 
@@ -178,17 +178,17 @@ void MainForm::updateList()
         return;
     const int n = m_vmenu->getItemNum();
     const int w = n < 10 ? 0 : digits(n) - 1;
-    List_Select->clear();
+    m_itemList->clear();
     for (int idx = 1;; ++idx) {
         const QString item = m_vmenu->getItem(idx);
         if (item.isEmpty())
             break;
-        List_Select->addItem(QString(w - digits(idx) + 2, QLatin1Char(' ')) + QString::number(idx)
+        m_itemList->addItem(QString(w - digits(idx) + 2, QLatin1Char(' ')) + QString::number(idx)
                              + QStringLiteral(".　") + item);
     }
     const int index = m_vmenu->getIndex();
-    if (index > 0 && List_Select->count() >= index)
-        List_Select->setCurrentRow(index - 1);
+    if (index > 0 && m_itemList->count() >= index)
+        m_itemList->setCurrentRow(index - 1);
     updateCounters(index, n, m_vmenu->isReadable());
 }
 
@@ -199,20 +199,20 @@ void MainForm::updateTree()
         return;
     const int c = m_vmenu->getCategoryIdx();
     const int b = m_vmenu->getBoardIdx();
-    if (c == tree_category && b == tree_board)
+    if (c == m_treeCategory && b == m_treeBoard)
         return;
     const QBrush window = palette().brush(QPalette::Base);
     const QBrush yellow(Qt::yellow);
     if (c == 0) {
-        for (int i = 0; i < TreeView_Board->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *node = TreeView_Board->topLevelItem(i);
+        for (int i = 0; i < m_boardTree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *node = m_boardTree->topLevelItem(i);
             node->setSelected(false);
             node->setBackground(0, window);
             node->setExpanded(false);
         }
-    } else if (QTreeWidgetItem *category = TreeView_Board->topLevelItem(c - 1)) {
+    } else if (QTreeWidgetItem *category = m_boardTree->topLevelItem(c - 1)) {
         if (b > 0) {
-            if (QTreeWidgetItem *old = TreeView_Board->topLevelItem(tree_category - 1))
+            if (QTreeWidgetItem *old = m_boardTree->topLevelItem(m_treeCategory - 1))
                 old->setBackground(0, window);
             for (int j = 0; j < category->childCount(); ++j) {
                 QTreeWidgetItem *board = category->child(j);
@@ -220,17 +220,17 @@ void MainForm::updateTree()
                 board->setBackground(0, j + 1 == b ? yellow : window);
             }
         } else {
-            for (int i = 0; i < TreeView_Board->topLevelItemCount(); ++i) {
-                QTreeWidgetItem *node = TreeView_Board->topLevelItem(i);
+            for (int i = 0; i < m_boardTree->topLevelItemCount(); ++i) {
+                QTreeWidgetItem *node = m_boardTree->topLevelItem(i);
                 node->setSelected(i + 1 == c);
                 node->setBackground(0, i + 1 == c ? yellow : window);
                 node->setExpanded(false);
             }
         }
-        TreeView_Board->scrollToItem(category);
+        m_boardTree->scrollToItem(category);
     }
-    tree_category = c;
-    tree_board = b;
+    m_treeCategory = c;
+    m_treeBoard = b;
 }
 
 void MainForm::openDialog()
@@ -252,14 +252,14 @@ void MainForm::switchColor()
     app.setColor(QPalette::HighlightedText, lowVision ? QColor(255, 255, 0) : QColor(0, 0, 0));
     app.setColor(QPalette::Highlight, lowVision ? QColor(0, 0, 255) : QColor(192, 240, 255));
     QApplication::setPalette(app);
-    if (List_Select)
+    if (m_itemList)
         applyWidgetColors();
 }
 
 void MainForm::applyWidgetColors()
 {
     const bool lowVision = m_settings.value(Setting::ColorScheme) == QLatin1String("1");
-    for (QWidget *w : {static_cast<QWidget *>(Text_Msg), static_cast<QWidget *>(List_Select)}) {
+    for (QWidget *w : {static_cast<QWidget *>(m_messageBox), static_cast<QWidget *>(m_itemList)}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Base, lowVision ? QColor(0, 0, 128) : QColor(Qt::white));
         p.setColor(QPalette::Text, lowVision ? QColor(Qt::white) : QColor(Qt::black));
@@ -272,25 +272,25 @@ void MainForm::applyFontSize()
     int size = m_settings.intValue(Setting::FontSize);
     if (size < 8 || size > 72)
         size = 11;
-    QFont f = Text_Msg->font();
+    QFont f = m_messageBox->font();
     f.setPointSize(size);
-    Text_Msg->setFont(f);
-    List_Select->setFont(f);
+    m_messageBox->setFont(f);
+    m_itemList->setFont(f);
     if (!m_expanded) {
         const int line = QFontMetrics(f).lineSpacing();
-        Text_Msg->setFixedHeight(line + 2 * Text_Msg->frameWidth() + 8);
+        m_messageBox->setFixedHeight(line + 2 * m_messageBox->frameWidth() + 8);
     }
 }
 
 void MainForm::switchFontSize()
 {
-    if (isMinimized() || !List_Select)
+    if (isMinimized() || !m_itemList)
         return;
     applyFontSize();
     if (!m_expanded && m_vmenu) {
         const int index = m_vmenu->getIndex();
-        if (index > 0 && List_Select->count() >= index)
-            List_Select->setCurrentRow(index - 1);
+        if (index > 0 && m_itemList->count() >= index)
+            m_itemList->setCurrentRow(index - 1);
     }
 }
 
@@ -303,30 +303,30 @@ void MainForm::setProgress(double fraction)
 {
     ensureWidgets();
     // Called on every main-timer tick: change the widgets only when the bar changes.
-    const int width = fraction <= 0 ? 0 : int(qMin(1.0, fraction) * Text_Msg->width());
+    const int width = fraction <= 0 ? 0 : int(qMin(1.0, fraction) * m_messageBox->width());
     if (width == m_progressWidth)
         return;
     m_progressWidth = width;
     if (fraction <= 0) {
-        setTextColor(Label_Load, ActiveBorder);
-        Label_ProgBar->setFixedWidth(0);
-        Label_ProgBar->hide();
+        setTextColor(m_downloadIndicator, ActiveBorder);
+        m_progressBar->setFixedWidth(0);
+        m_progressBar->hide();
         return;
     }
-    setTextColor(Label_Load, Qt::green);
-    Label_ProgBar->setFixedWidth(width);
-    Label_ProgBar->show();
+    setTextColor(m_downloadIndicator, Qt::green);
+    m_progressBar->setFixedWidth(width);
+    m_progressBar->show();
 }
 
 int MainForm::listCount() const
 {
-    return List_Select ? List_Select->count() : 0;
+    return m_itemList ? m_itemList->count() : 0;
 }
 
 void MainForm::setListSelection(int row)
 {
     ensureWidgets();
-    List_Select->setCurrentRow(row);
+    m_itemList->setCurrentRow(row);
 }
 
 QString MainForm::lineEditDialog(const QString &caption, const QString &comment, const QString &preset)
@@ -399,51 +399,51 @@ void MainForm::setCaption(const QString &caption)
 void MainForm::updateCounters(int current, int total, bool reading)
 {
     ensureWidgets();
-    DigitalD_Read->display(qint16(current));
-    DigitalD_Total->display(qint16(total));
-    Label_Sel->setText(reading ? QStringLiteral("読上") : QStringLiteral("選択"));
-    Label_Total->setText(reading ? QStringLiteral("DL済") : QStringLiteral("ﾄｰﾀﾙ"));
-    nameCounter(DigitalD_Read, reading ? QStringLiteral("読上") : QStringLiteral("選択"));
-    nameCounter(DigitalD_Total, reading ? QStringLiteral("DL済") : QStringLiteral("トータル"));
+    m_readCounter->display(qint16(current));
+    m_totalCounter->display(qint16(total));
+    m_currentCaption->setText(reading ? QStringLiteral("読上") : QStringLiteral("選択"));
+    m_totalCaption->setText(reading ? QStringLiteral("DL済") : QStringLiteral("ﾄｰﾀﾙ"));
+    nameCounter(m_readCounter, reading ? QStringLiteral("読上") : QStringLiteral("選択"));
+    nameCounter(m_totalCounter, reading ? QStringLiteral("DL済") : QStringLiteral("トータル"));
 }
 
 void MainForm::setLevels(int vol, int spd, int pitch)
 {
     ensureWidgets();
-    DigitalD_Vol->display(vol);
-    DigitalD_Speed->display(spd);
-    DigitalD_Pitch->display(pitch);
-    nameCounter(DigitalD_Vol, QStringLiteral("音量"));
-    nameCounter(DigitalD_Speed, QStringLiteral("速度"));
-    nameCounter(DigitalD_Pitch, QStringLiteral("ピッチ"));
+    m_volumeCounter->display(vol);
+    m_speedCounter->display(spd);
+    m_pitchCounter->display(pitch);
+    nameCounter(m_volumeCounter, QStringLiteral("音量"));
+    nameCounter(m_speedCounter, QStringLiteral("速度"));
+    nameCounter(m_pitchCounter, QStringLiteral("ピッチ"));
 }
 
 void MainForm::setOnlineIndicator(bool online)
 {
     ensureWidgets();
     if (online) {
-        setTextColor(Label_Online, Qt::yellow);
+        setTextColor(m_onlineIndicator, Qt::yellow);
     } else {
-        setTextColor(Label_Online, ActiveBorder);
-        Label_Online->setText(QStringLiteral("Offline"));
+        setTextColor(m_onlineIndicator, ActiveBorder);
+        m_onlineIndicator->setText(QStringLiteral("Offline"));
     }
 }
 
 void MainForm::setSpeakingIndicator(bool speaking)
 {
     ensureWidgets();
-    setTextColor(Label_Speak, speaking ? QColor(Qt::cyan) : ActiveBorder);
+    setTextColor(m_speakingIndicator, speaking ? QColor(Qt::cyan) : ActiveBorder);
 }
 
 void MainForm::fillTree()
 {
     ensureWidgets();
-    TreeView_Board->clear();
+    m_boardTree->clear();
     if (!m_vmenu)
         return;
     const BoardList &blist = m_vmenu->blist();
     for (int i = 1; i <= blist.getCategoryNum(); ++i) {
-        auto *category = new QTreeWidgetItem(TreeView_Board, QStringList{blist.getCategory(i)});
+        auto *category = new QTreeWidgetItem(m_boardTree, QStringList{blist.getCategory(i)});
         category->setData(0, Qt::UserRole, QStringLiteral("c%1").arg(i));
         const QStringList boards = blist.getBoardNames(i);
         for (int j = 1; j < boards.size(); ++j) {
@@ -451,8 +451,8 @@ void MainForm::fillTree()
             board->setData(0, Qt::UserRole, QStringLiteral("b%1_%2").arg(i).arg(j));
         }
     }
-    tree_category = 0;
-    tree_board = 0;
+    m_treeCategory = 0;
+    m_treeBoard = 0;
 }
 
 MainView::Foreground MainForm::foregroundState() const
@@ -488,7 +488,7 @@ void MainForm::minimize()
 void MainForm::moveMouseToAnchor()
 {
     ensureWidgets();
-    const QPoint anchor(TreeView_Board->geometry().right() + 2, height() / 2);
+    const QPoint anchor(m_boardTree->geometry().right() + 2, height() / 2);
     QCursor::setPos(mapToGlobal(anchor));
 }
 
@@ -529,8 +529,8 @@ void MainForm::terminate()
 QStringList MainForm::listLines() const
 {
     QStringList lines;
-    for (int i = 0; List_Select && i < List_Select->count(); ++i)
-        lines << List_Select->item(i)->text();
+    for (int i = 0; m_itemList && i < m_itemList->count(); ++i)
+        lines << m_itemList->item(i)->text();
     return lines;
 }
 

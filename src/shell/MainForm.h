@@ -109,25 +109,25 @@ private:
     VoiceMenu *m_vmenu = nullptr;
     KeyHook *m_hook = nullptr;
 
-    QTreeWidget *TreeView_Board = nullptr;
-    QListWidget *List_Select = nullptr;
-    QPlainTextEdit *Text_Msg = nullptr;
-    QLabel *Label_Sel = nullptr;
-    QLabel *Label_Total = nullptr;
-    QLabel *Label_Online = nullptr;
-    QLabel *Label_Load = nullptr;
-    QLabel *Label_Speak = nullptr;
-    QLabel *Label_ProgBar = nullptr;
-    QLabel *Label_Face = nullptr;
-    QLCDNumber *DigitalD_Read = nullptr;
-    QLCDNumber *DigitalD_Total = nullptr;
-    QLCDNumber *DigitalD_Vol = nullptr;
-    QLCDNumber *DigitalD_Speed = nullptr;
-    QLCDNumber *DigitalD_Pitch = nullptr;
+    QTreeWidget *m_boardTree = nullptr;
+    QListWidget *m_itemList = nullptr;
+    QPlainTextEdit *m_messageBox = nullptr;
+    QLabel *m_currentCaption = nullptr;
+    QLabel *m_totalCaption = nullptr;
+    QLabel *m_onlineIndicator = nullptr;
+    QLabel *m_downloadIndicator = nullptr;
+    QLabel *m_speakingIndicator = nullptr;
+    QLabel *m_progressBar = nullptr;
+    QLabel *m_face = nullptr;
+    QLCDNumber *m_readCounter = nullptr;
+    QLCDNumber *m_totalCounter = nullptr;
+    QLCDNumber *m_volumeCounter = nullptr;
+    QLCDNumber *m_speedCounter = nullptr;
+    QLCDNumber *m_pitchCounter = nullptr;
 
     QPalette m_savedPalette;
-    int tree_category = 0;
-    int tree_board = 0;
+    int m_treeCategory = 0;
+    int m_treeBoard = 0;
     bool m_expanded = false;
     int m_progressWidth = -1;
     QString m_messageText; // the box's text, without the face
