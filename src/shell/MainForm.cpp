@@ -7,12 +7,9 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QHBoxLayout>
-#include <QLCDNumber>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "base/ConfigStore.h"
@@ -21,46 +18,21 @@
 #include "dialogs/LineEditDialog.h"
 #include "menu/UserSettings.h"
 #include "menu/VoiceMenu.h"
+#include "shell/BoardTree.h"
+#include "shell/CounterBar.h"
+#include "shell/DisplayFont.h"
 #include "shell/KeyHook.h"
 #include "shell/MainLoop.h"
 #include "shell/WindowPlacement.h"
 
 namespace {
-const QColor ActiveBorder(180, 180, 180);
+// The tree's left edge, the margin everywhere in the window.
+constexpr int Margin = 3;
+const QColor Backdrop(128, 128, 255);
 
 int digits(int n)
 {
-    return QString::number(n).size();
-}
-
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
-
-QLCDNumber *counter(int digitCount, QWidget *parent)
-{
-    auto *lcd = new QLCDNumber(digitCount, parent);
-    lcd->setSegmentStyle(QLCDNumber::Flat);
-    lcd->setMinimumWidth(18 * digitCount);
-    return lcd;
-}
-
-// A counter is known by its caption and value ("選択 3"), not by a bare number.
-void nameCounter(QLCDNumber *counter, const QString &caption)
-{
-    counter->setAccessibleName(caption + QLatin1Char(' ') + QString::number(counter->intValue()));
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
+    return int(QString::number(n).size());
 }
 } // namespace
 
@@ -70,7 +42,7 @@ MainForm::MainForm(UserSettings &settings, ConfigStore &config, QWidget *parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(MainLoop::AppTitle);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    m_savedPalette = QApplication::palette();
+    m_selectionColors.save();
     resize(805, 445);
 }
 
@@ -83,76 +55,51 @@ void MainForm::ensureWidgets()
     if (m_itemList)
         return;
     auto *central = new QWidget(this);
-    auto *outer = new QHBoxLayout(central);
+    central->setAutoFillBackground(true);
+    QPalette back = central->palette();
+    back.setColor(QPalette::Window, Backdrop);
+    central->setPalette(back);
+    central->setFont(DisplayFont::proportional(DisplayFont::DefaultPointSize, false));
 
-    m_boardTree = new QTreeWidget(central);
-    m_boardTree->setHeaderHidden(true);
+    auto *outer = new QHBoxLayout(central);
+    outer->setContentsMargins(Margin, Margin, Margin, Margin);
+    outer->setSpacing(Margin * 2);
+
+    m_boardTree = new BoardTree(central);
     m_boardTree->setFixedWidth(150);
     outer->addWidget(m_boardTree);
 
     auto *right = new QVBoxLayout;
-    auto *bar = new QHBoxLayout;
-    m_currentCaption = caption(QStringLiteral("選択"), central);
-    m_readCounter = counter(4, central);
-    m_totalCaption = caption(QStringLiteral("ﾄｰﾀﾙ"), central);
-    m_totalCounter = counter(4, central);
-    m_volumeCounter = counter(2, central);
-    m_speedCounter = counter(2, central);
-    m_pitchCounter = counter(2, central);
-    m_onlineIndicator = caption(QStringLiteral("Online"), central);
-    m_speakingIndicator = caption(QStringLiteral("Speak"), central);
-    m_downloadIndicator = caption(QStringLiteral("Download"), central);
-    for (QLabel *l : {m_onlineIndicator, m_speakingIndicator, m_downloadIndicator})
-        l->setFrameStyle(QFrame::Box | QFrame::Plain);
-    bar->addWidget(m_currentCaption);
-    bar->addWidget(m_readCounter);
-    bar->addWidget(m_totalCaption);
-    bar->addWidget(m_totalCounter);
-    bar->addWidget(caption(QStringLiteral("音量："), central));
-    bar->addWidget(m_volumeCounter);
-    bar->addWidget(caption(QStringLiteral("速度："), central));
-    bar->addWidget(m_speedCounter);
-    bar->addWidget(caption(QStringLiteral("ﾋﾟｯﾁ："), central));
-    bar->addWidget(m_pitchCounter);
-    bar->addStretch();
-    bar->addWidget(m_onlineIndicator);
-    bar->addWidget(m_speakingIndicator);
-    bar->addWidget(m_downloadIndicator);
-    right->addLayout(bar);
-
-    m_progressBar = new QLabel(central);
-    m_progressBar->setFixedHeight(4);
-    m_progressBar->setAutoFillBackground(true);
-    QPalette pp = m_progressBar->palette();
-    pp.setColor(QPalette::Window, QColor(128, 255, 255));
-    m_progressBar->setPalette(pp);
-    m_progressBar->setFixedWidth(0);
-    m_progressBar->hide();
-    right->addWidget(m_progressBar);
+    right->setSpacing(Margin);
+    m_counterBar = new CounterBar(central);
+    right->addWidget(m_counterBar);
 
     auto *messageRow = new QHBoxLayout;
     m_face = new QLabel(MainLoop::FacePrefix.trimmed(), central);
     m_face->setAccessibleName(QStringLiteral("顔"));
-    messageRow->addWidget(m_face);
+    m_face->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    messageRow->addWidget(m_face, 0, Qt::AlignTop);
     m_messageBox = new QPlainTextEdit(central);
     m_messageBox->setReadOnly(true);
     m_messageBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_messageBox->setAccessibleName(QStringLiteral("メッセージ"));
     messageRow->addWidget(m_messageBox);
     right->addLayout(messageRow);
 
     m_itemList = new QListWidget(central);
-    // Names a screen reader or braille display gives the parts; the counters' follow their values.
-    m_boardTree->setAccessibleName(QStringLiteral("板"));
-    m_boardTree->setHeaderLabel(QStringLiteral("板")); // hidden, but a screen reader finds it
-    m_messageBox->setAccessibleName(QStringLiteral("メッセージ"));
     m_itemList->setAccessibleName(QStringLiteral("項目"));
+    // Every line is one line of the same font: the list lays out without measuring each item.
+    m_itemList->setUniformItemSizes(true);
     right->addWidget(m_itemList, 1);
     outer->addLayout(right, 1);
     setCentralWidget(central);
 
-    // Keys are never typed into the children: the window keeps the focus.
+    // Keys are never typed into the children: the window keeps the focus, and the message
+    // box and list give it back at once should they get it.
     for (QWidget *w : central->findChildren<QWidget *>())
         w->setFocusPolicy(Qt::NoFocus);
+    m_messageBox->installEventFilter(this);
+    m_itemList->installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);
     applyFontSize();
     applyWidgetColors();
@@ -178,59 +125,36 @@ void MainForm::updateList()
         return;
     const int n = m_vmenu->getItemNum();
     const int w = n < 10 ? 0 : digits(n) - 1;
-    m_itemList->clear();
+    QStringList lines;
+    lines.reserve(n);
     for (int idx = 1;; ++idx) {
         const QString item = m_vmenu->getItem(idx);
         if (item.isEmpty())
             break;
-        m_itemList->addItem(QString(w - digits(idx) + 2, QLatin1Char(' ')) + QString::number(idx)
-                             + QStringLiteral(".　") + item);
+        lines << QString(w - digits(idx) + 2, QLatin1Char(' ')) + QString::number(idx) + QStringLiteral(".　") + item;
     }
-    const int index = m_vmenu->getIndex();
+    // One batch: the list lays itself out once, not once per line.
+    m_itemList->setUpdatesEnabled(false);
+    m_itemList->clear();
+    m_itemList->addItems(lines);
+    m_itemList->setUpdatesEnabled(true);
+    selectMenuRow();
+    updateCounters(m_vmenu->getIndex(), n, m_vmenu->isReadable());
+}
+
+// The list's selection follows the menu index, when the list is long enough to hold it.
+void MainForm::selectMenuRow()
+{
+    const int index = m_vmenu ? m_vmenu->getIndex() : 0;
     if (index > 0 && m_itemList->count() >= index)
         m_itemList->setCurrentRow(index - 1);
-    updateCounters(index, n, m_vmenu->isReadable());
 }
 
 void MainForm::updateTree()
 {
     ensureWidgets();
-    if (!m_vmenu)
-        return;
-    const int c = m_vmenu->getCategoryIdx();
-    const int b = m_vmenu->getBoardIdx();
-    if (c == m_treeCategory && b == m_treeBoard)
-        return;
-    const QBrush window = palette().brush(QPalette::Base);
-    const QBrush yellow(Qt::yellow);
-    if (c == 0) {
-        for (int i = 0; i < m_boardTree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *node = m_boardTree->topLevelItem(i);
-            node->setSelected(false);
-            node->setBackground(0, window);
-            node->setExpanded(false);
-        }
-    } else if (QTreeWidgetItem *category = m_boardTree->topLevelItem(c - 1)) {
-        if (b > 0) {
-            if (QTreeWidgetItem *old = m_boardTree->topLevelItem(m_treeCategory - 1))
-                old->setBackground(0, window);
-            for (int j = 0; j < category->childCount(); ++j) {
-                QTreeWidgetItem *board = category->child(j);
-                board->setSelected(j + 1 == b);
-                board->setBackground(0, j + 1 == b ? yellow : window);
-            }
-        } else {
-            for (int i = 0; i < m_boardTree->topLevelItemCount(); ++i) {
-                QTreeWidgetItem *node = m_boardTree->topLevelItem(i);
-                node->setSelected(i + 1 == c);
-                node->setBackground(0, i + 1 == c ? yellow : window);
-                node->setExpanded(false);
-            }
-        }
-        m_boardTree->scrollToItem(category);
-    }
-    m_treeCategory = c;
-    m_treeBoard = b;
+    if (m_vmenu)
+        m_boardTree->highlight(m_vmenu->getCategoryIdx(), m_vmenu->getBoardIdx());
 }
 
 void MainForm::openDialog()
@@ -248,10 +172,8 @@ void MainForm::closeDialog()
 void MainForm::switchColor()
 {
     const bool lowVision = m_settings.value(Setting::ColorScheme) == QLatin1String("1");
-    QPalette app = m_savedPalette;
-    app.setColor(QPalette::HighlightedText, lowVision ? QColor(255, 255, 0) : QColor(0, 0, 0));
-    app.setColor(QPalette::Highlight, lowVision ? QColor(0, 0, 255) : QColor(192, 240, 255));
-    QApplication::setPalette(app);
+    m_selectionColors.set(QPalette::HighlightedText, lowVision ? QColor(255, 255, 0) : QColor(0, 0, 0));
+    m_selectionColors.set(QPalette::Highlight, lowVision ? QColor(0, 0, 255) : QColor(192, 240, 255));
     if (m_itemList)
         applyWidgetColors();
 }
@@ -260,7 +182,8 @@ void MainForm::applyWidgetColors()
 {
     const bool lowVision = m_settings.value(Setting::ColorScheme) == QLatin1String("1");
     for (QWidget *w : {static_cast<QWidget *>(m_messageBox), static_cast<QWidget *>(m_itemList)}) {
-        QPalette p = w->palette();
+        // Only these two roles are the widget's own; the selection follows the application's.
+        QPalette p;
         p.setColor(QPalette::Base, lowVision ? QColor(0, 0, 128) : QColor(Qt::white));
         p.setColor(QPalette::Text, lowVision ? QColor(Qt::white) : QColor(Qt::black));
         w->setPalette(p);
@@ -269,17 +192,29 @@ void MainForm::applyWidgetColors()
 
 void MainForm::applyFontSize()
 {
-    int size = m_settings.intValue(Setting::FontSize);
-    if (size < 8 || size > 72)
-        size = 11;
-    QFont f = m_messageBox->font();
-    f.setPointSize(size);
+    const QFont f = DisplayFont::fixed(DisplayFont::pointSize(m_settings.value(Setting::FontSize)));
     m_messageBox->setFont(f);
     m_itemList->setFont(f);
-    if (!m_expanded) {
-        const int line = QFontMetrics(f).lineSpacing();
-        m_messageBox->setFixedHeight(line + 2 * m_messageBox->frameWidth() + 8);
+    m_face->setFont(f);
+    layOutMessageBox();
+}
+
+int MainForm::textHeight() const
+{
+    return m_messageBox ? QFontMetrics(m_messageBox->font()).lineSpacing() : 0;
+}
+
+void MainForm::layOutMessageBox()
+{
+    if (m_expanded) {
+        m_itemList->hide();
+        m_messageBox->setMinimumHeight(0);
+        m_messageBox->setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
     }
+    const int margins = int(2 * m_messageBox->document()->documentMargin()) + 2 * m_messageBox->frameWidth();
+    m_messageBox->setFixedHeight(textHeight() + margins);
+    m_itemList->show();
 }
 
 void MainForm::switchFontSize()
@@ -287,11 +222,8 @@ void MainForm::switchFontSize()
     if (isMinimized() || !m_itemList)
         return;
     applyFontSize();
-    if (!m_expanded && m_vmenu) {
-        const int index = m_vmenu->getIndex();
-        if (index > 0 && m_itemList->count() >= index)
-            m_itemList->setCurrentRow(index - 1);
-    }
+    if (!m_expanded)
+        selectMenuRow();
 }
 
 void MainForm::setMaximized(bool maximized)
@@ -303,19 +235,11 @@ void MainForm::setProgress(double fraction)
 {
     ensureWidgets();
     // Called on every main-timer tick: change the widgets only when the bar changes.
-    const int width = fraction <= 0 ? 0 : int(qMin(1.0, fraction) * m_messageBox->width());
+    const int width = fraction <= 0 ? 0 : qMax(1, int(qMin(1.0, fraction) * m_messageBox->width()));
     if (width == m_progressWidth)
         return;
     m_progressWidth = width;
-    if (fraction <= 0) {
-        setTextColor(m_downloadIndicator, ActiveBorder);
-        m_progressBar->setFixedWidth(0);
-        m_progressBar->hide();
-        return;
-    }
-    setTextColor(m_downloadIndicator, Qt::green);
-    m_progressBar->setFixedWidth(width);
-    m_progressBar->show();
+    m_counterBar->setProgressWidth(width);
 }
 
 int MainForm::listCount() const
@@ -399,60 +323,34 @@ void MainForm::setCaption(const QString &caption)
 void MainForm::updateCounters(int current, int total, bool reading)
 {
     ensureWidgets();
-    m_readCounter->display(qint16(current));
-    m_totalCounter->display(qint16(total));
-    m_currentCaption->setText(reading ? QStringLiteral("読上") : QStringLiteral("選択"));
-    m_totalCaption->setText(reading ? QStringLiteral("DL済") : QStringLiteral("ﾄｰﾀﾙ"));
-    nameCounter(m_readCounter, reading ? QStringLiteral("読上") : QStringLiteral("選択"));
-    nameCounter(m_totalCounter, reading ? QStringLiteral("DL済") : QStringLiteral("トータル"));
+    m_counterBar->setCounters(current, total, reading);
 }
 
 void MainForm::setLevels(int vol, int spd, int pitch)
 {
     ensureWidgets();
-    m_volumeCounter->display(vol);
-    m_speedCounter->display(spd);
-    m_pitchCounter->display(pitch);
-    nameCounter(m_volumeCounter, QStringLiteral("音量"));
-    nameCounter(m_speedCounter, QStringLiteral("速度"));
-    nameCounter(m_pitchCounter, QStringLiteral("ピッチ"));
+    m_counterBar->setLevels(vol, spd, pitch);
 }
 
 void MainForm::setOnlineIndicator(bool online)
 {
     ensureWidgets();
-    if (online) {
-        setTextColor(m_onlineIndicator, Qt::yellow);
-    } else {
-        setTextColor(m_onlineIndicator, ActiveBorder);
-        m_onlineIndicator->setText(QStringLiteral("Offline"));
-    }
+    m_counterBar->setOnline(online);
 }
 
 void MainForm::setSpeakingIndicator(bool speaking)
 {
     ensureWidgets();
-    setTextColor(m_speakingIndicator, speaking ? QColor(Qt::cyan) : ActiveBorder);
+    m_counterBar->setSpeaking(speaking);
 }
 
 void MainForm::fillTree()
 {
     ensureWidgets();
-    m_boardTree->clear();
-    if (!m_vmenu)
-        return;
-    const BoardList &blist = m_vmenu->blist();
-    for (int i = 1; i <= blist.getCategoryNum(); ++i) {
-        auto *category = new QTreeWidgetItem(m_boardTree, QStringList{blist.getCategory(i)});
-        category->setData(0, Qt::UserRole, QStringLiteral("c%1").arg(i));
-        const QStringList boards = blist.getBoardNames(i);
-        for (int j = 1; j < boards.size(); ++j) {
-            auto *board = new QTreeWidgetItem(category, QStringList{boards[j]});
-            board->setData(0, Qt::UserRole, QStringLiteral("b%1_%2").arg(i).arg(j));
-        }
-    }
-    m_treeCategory = 0;
-    m_treeBoard = 0;
+    if (m_vmenu)
+        m_boardTree->fill(m_vmenu->blist());
+    else
+        m_boardTree->clear();
 }
 
 MainView::Foreground MainForm::foregroundState() const
@@ -510,7 +408,7 @@ void MainForm::setHookEnabled(bool enable)
 
 void MainForm::restoreSystemColors()
 {
-    QApplication::setPalette(m_savedPalette);
+    m_selectionColors.restore();
 }
 
 void MainForm::savePlacement()
@@ -532,6 +430,13 @@ QStringList MainForm::listLines() const
     for (int i = 0; m_itemList && i < m_itemList->count(); ++i)
         lines << m_itemList->item(i)->text();
     return lines;
+}
+
+bool MainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == m_messageBox || watched == m_itemList))
+        setFocus(Qt::OtherFocusReason);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainForm::showEvent(QShowEvent *event)

@@ -8,12 +8,13 @@
 #include "dialogs/DialogContext.h"
 #include "shell/MainView.h"
 
+#include "shell/SelectionColors.h"
+
+class BoardTree;
+class CounterBar;
 class QLabel;
-class QLCDNumber;
 class QListWidget;
 class QPlainTextEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
 class UserSettings;
 class ConfigStore;
 class KeyHook;
@@ -86,11 +87,15 @@ public:
     void savePlacement() override;
     void terminate() override;
 
+    // Height in pixels of one line of the message box's font (the dialogs lay out by it).
+    int textHeight() const;
+
     // For tests: the visible texts (the message box's without the face drawn beside it).
     QStringList listLines() const;
     QString messageText() const;
     QPair<int, int> messageSelection() const; // start and length
     QString captionText() const { return windowTitle(); }
+    const CounterBar *counterBar() const { return m_counterBar; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -98,10 +103,15 @@ protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void ensureWidgets();
     void applyWidgetColors();
     void applyFontSize();
+    // The message box one line high with the list below it, or grown over the list.
+    void layOutMessageBox();
+    void selectMenuRow();
 
     UserSettings &m_settings;
     ConfigStore &m_config;
@@ -109,30 +119,18 @@ private:
     VoiceMenu *m_vmenu = nullptr;
     KeyHook *m_hook = nullptr;
 
-    QTreeWidget *m_boardTree = nullptr;
+    BoardTree *m_boardTree = nullptr;
+    CounterBar *m_counterBar = nullptr;
     QListWidget *m_itemList = nullptr;
     QPlainTextEdit *m_messageBox = nullptr;
-    QLabel *m_currentCaption = nullptr;
-    QLabel *m_totalCaption = nullptr;
-    QLabel *m_onlineIndicator = nullptr;
-    QLabel *m_downloadIndicator = nullptr;
-    QLabel *m_speakingIndicator = nullptr;
-    QLabel *m_progressBar = nullptr;
     QLabel *m_face = nullptr;
-    QLCDNumber *m_readCounter = nullptr;
-    QLCDNumber *m_totalCounter = nullptr;
-    QLCDNumber *m_volumeCounter = nullptr;
-    QLCDNumber *m_speedCounter = nullptr;
-    QLCDNumber *m_pitchCounter = nullptr;
 
-    QPalette m_savedPalette;
-    int m_treeCategory = 0;
-    int m_treeBoard = 0;
+    SelectionColors m_selectionColors;
     bool m_expanded = false;
     int m_progressWidth = -1;
-    QString m_messageText; // the box's text, without the face
+    QString m_messageText; // the box's text, without the face, with its "\r\n" line breaks
     int m_faceLength = 0;  // characters of the face taken off the start of the text given
     TextPrompt m_textPrompt;
     std::optional<DialogContext> m_dialogs;
-    std::function<void()> m_terminate; // as given, with its "\r\n" line breaks
+    std::function<void()> m_terminate;
 };

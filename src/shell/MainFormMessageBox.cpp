@@ -62,16 +62,9 @@ void MainForm::setMessageExpanded(bool expanded)
 {
     ensureWidgets();
     m_expanded = expanded;
-    if (expanded) {
-        m_messageBox->setMinimumHeight(0);
-        m_messageBox->setMaximumHeight(QWIDGETSIZE_MAX);
-        m_itemList->hide();
-    } else {
-        m_itemList->show();
-        applyFontSize();
-        if (m_vmenu && m_vmenu->getIndex() > 0 && m_itemList->count() >= m_vmenu->getIndex())
-            m_itemList->setCurrentRow(m_vmenu->getIndex() - 1);
-    }
+    layOutMessageBox();
+    if (!expanded)
+        selectMenuRow();
 }
 
 void MainForm::scrollMessageBox(bool pageDown)
