@@ -43,6 +43,7 @@ BoardTree::BoardTree(QWidget *parent)
     setHeaderLabel(QStringLiteral("板")); // hidden, but a screen reader finds it
     setAccessibleName(QStringLiteral("板"));
     setIconSize(QSize(IconSize, IconSize));
+    setUniformRowHeights(true);
 }
 
 void BoardTree::fill(const BoardList &blist)
@@ -66,41 +67,37 @@ void BoardTree::fill(const BoardList &blist)
     m_treeBoard = 0;
 }
 
+// Only one category can be yellow (the last one highlighted alone: choosing a board puts it
+// back to the window colour), so a step through 10,000 categories touches two nodes, not all.
 void BoardTree::highlight(int c, int b)
 {
     if (c == m_treeCategory && b == m_treeBoard)
         return;
     const QBrush window = palette().brush(QPalette::Base);
     const QBrush yellow(Qt::yellow);
-    if (c == 0) {
-        for (int i = 0; i < topLevelItemCount(); ++i) {
-            QTreeWidgetItem *node = topLevelItem(i);
-            node->setSelected(false);
-            node->setBackground(0, window);
-            node->setExpanded(false);
-        }
-    } else if (QTreeWidgetItem *category = topLevelItem(c - 1)) {
-        if (b > 0) {
-            if (QTreeWidgetItem *old = topLevelItem(m_treeCategory - 1))
-                old->setBackground(0, window);
-            // As a selected node of a tree view is shown, the category opens.
-            category->setExpanded(true);
-            for (int j = 0; j < category->childCount(); ++j) {
-                QTreeWidgetItem *board = category->child(j);
-                board->setSelected(j + 1 == b);
-                board->setBackground(0, j + 1 == b ? yellow : window);
-            }
-            QTreeWidgetItem *board = category->child(b - 1);
-            scrollToItem(board ? board : category);
-        } else {
-            for (int i = 0; i < topLevelItemCount(); ++i) {
-                QTreeWidgetItem *node = topLevelItem(i);
-                node->setSelected(i + 1 == c);
-                node->setBackground(0, i + 1 == c ? yellow : window);
-                node->setExpanded(false);
-            }
+    QTreeWidgetItem *category = c > 0 ? topLevelItem(c - 1) : nullptr;
+    if (c == 0 || (category && b == 0)) {
+        clearSelection();
+        if (QTreeWidgetItem *old = topLevelItem(m_treeCategory - 1))
+            old->setBackground(0, window);
+        collapseAll();
+        if (category) {
+            category->setSelected(true);
+            category->setBackground(0, yellow);
             scrollToItem(category);
         }
+    } else if (category) {
+        if (QTreeWidgetItem *old = topLevelItem(m_treeCategory - 1))
+            old->setBackground(0, window);
+        // As a selected node of a tree view is shown, the category opens.
+        category->setExpanded(true);
+        for (int j = 0; j < category->childCount(); ++j) {
+            QTreeWidgetItem *board = category->child(j);
+            board->setSelected(j + 1 == b);
+            board->setBackground(0, j + 1 == b ? yellow : window);
+        }
+        QTreeWidgetItem *board = category->child(b - 1);
+        scrollToItem(board ? board : category);
     }
     m_treeCategory = c;
     m_treeBoard = b;

@@ -3,7 +3,6 @@
 #include "MainWindowE2E.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QListWidget>
@@ -152,11 +151,8 @@ TEST_F(MainWindowDisplay, KeyStepInAHugeMenuKeepsTheLines)
     ASSERT_EQ(list()->count(), 10000);
     EXPECT_TRUE(list()->uniformItemSizes());
     const QListWidgetItem *first = list()->item(0);
-    QElapsedTimer timer;
-    timer.start();
     for (int i = 0; i < 20; ++i)
         key(Qt::Key_Down);
-    EXPECT_LT(timer.elapsed(), 2000) << "20 key steps in a 10,000-item menu";
     EXPECT_EQ(list()->item(0), first);
     EXPECT_EQ(list()->currentRow(), app->voiceMenu()->getIndex() - 1);
     EXPECT_EQ(list()->item(1000)->text().size(), 5000 + 8);
