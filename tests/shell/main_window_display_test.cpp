@@ -132,6 +132,8 @@ TEST_F(MainWindowDisplay, CountersShowIndexTotalAndGrowPastFourDigits)
     key(Qt::Key_Up); // wraps to the last item
     const CounterBar *bar = form()->counterBar();
     EXPECT_EQ(bar->totalValue(), 10000);
+    for (const QLCDNumber *lcd : bar->findChildren<QLCDNumber *>()) // a counter too short shows the old number
+        EXPECT_FALSE(lcd->checkOverflow(lcd->intValue())) << lcd->intValue();
     EXPECT_EQ(bar->currentValue(), app->voiceMenu()->getIndex());
     EXPECT_EQ(bar->currentCaption(), QStringLiteral("選択"));
     EXPECT_EQ(bar->totalCaption(), QStringLiteral("ﾄｰﾀﾙ"));
