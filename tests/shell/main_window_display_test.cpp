@@ -321,3 +321,56 @@ TEST_F(MainWindowDisplay, Screenshots)
 }
 
 } // namespace
+
+namespace {
+
+// The low-vision menus change the real window: font size, colours, maximised window.
+TEST_F(MainWindowDisplay, LowVisionMenusChangeTheWindow)
+{
+    startApp();
+    VoiceMenu *menu = app->voiceMenu();
+    const auto openLowVision = [&](const QString &submenu) {
+        menu->goMain();
+        enterNamed(QStringLiteral("オプション設定(O)"));
+        enterNamed(QStringLiteral("弱視向け設定"));
+        enterNamed(submenu);
+    };
+
+    openLowVision(QStringLiteral("色設定"));
+    enterNamed(QStringLiteral("弱視向けの配色"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list()->palette().color(QPalette::Base), QColor(0, 0, 128));
+    EXPECT_EQ(list()->palette().color(QPalette::Highlight), QColor(0, 0, 255));
+
+    openLowVision(QStringLiteral("フォントサイズ設定"));
+    enterNamed(QStringLiteral("26"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messageBox()->font().pointSize(), 26);
+    EXPECT_FALSE(form()->isMaximized());
+    EXPECT_EQ(app->settings()->value(Setting::WindowSize), QStringLiteral("0"));
+
+    openLowVision(QStringLiteral("フォントサイズ設定"));
+    enterNamed(QStringLiteral("28"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messageBox()->font().pointSize(), 28);
+    EXPECT_TRUE(form()->isMaximized());
+    EXPECT_EQ(app->settings()->value(Setting::WindowSize), QStringLiteral("1"));
+    EXPECT_GT(list()->geometry().top(), messageBox()->geometry().bottom());
+
+    // From 28 points up the window stays maximised.
+    openLowVision(QStringLiteral("画面サイズ設定"));
+    enterNamed(QStringLiteral("標準サイズ"));
+    EXPECT_EQ(menu->getText(), QStringLiteral("フォント28以上では最大化のみとなります"));
+    EXPECT_TRUE(form()->isMaximized());
+
+    openLowVision(QStringLiteral("フォントサイズ設定"));
+    enterNamed(QStringLiteral("11"));
+    openLowVision(QStringLiteral("画面サイズ設定"));
+    enterNamed(QStringLiteral("標準サイズ"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form()->isMaximized());
+    EXPECT_EQ(messageBox()->font().pointSize(), 11);
+    form()->restoreSystemColors();
+}
+
+} // namespace
