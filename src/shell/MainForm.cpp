@@ -7,12 +7,9 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QHBoxLayout>
-#include <QLCDNumber>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "base/ConfigStore.h"
@@ -21,47 +18,22 @@
 #include "dialogs/LineEditDialog.h"
 #include "menu/UserSettings.h"
 #include "menu/VoiceMenu.h"
+#include "shell/BoardTree.h"
+#include "shell/CounterBar.h"
+#include "shell/DisplayFont.h"
 #include "shell/KeyHook.h"
 #include "shell/MainLoop.h"
 #include "shell/MouseInput.h"
 #include "shell/WindowPlacement.h"
 
 namespace {
-const QColor ActiveBorder(180, 180, 180);
+// The tree's left edge, the margin everywhere in the window.
+constexpr int Margin = 3;
+const QColor Backdrop(128, 128, 255);
 
 int digits(int n)
 {
-    return QString::number(n).size();
-}
-
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
-
-QLCDNumber *counter(int digitCount, QWidget *parent)
-{
-    auto *lcd = new QLCDNumber(digitCount, parent);
-    lcd->setSegmentStyle(QLCDNumber::Flat);
-    lcd->setMinimumWidth(18 * digitCount);
-    return lcd;
-}
-
-// A counter is known by its caption and value ("選択 3"), not by a bare number.
-void nameCounter(QLCDNumber *counter, const QString &caption)
-{
-    counter->setAccessibleName(caption + QLatin1Char(' ') + QString::number(counter->intValue()));
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
+    return int(QString::number(n).size());
 }
 } // namespace
 
@@ -71,7 +43,7 @@ MainForm::MainForm(UserSettings &settings, ConfigStore &config, QWidget *parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(MainLoop::AppTitle);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    m_savedPalette = QApplication::palette();
+    m_selectionColors.save();
     resize(805, 445);
 }
 
@@ -81,79 +53,54 @@ MainForm::~MainForm() = default;
 // them opens the font database, which the spoken start must not wait for.
 void MainForm::ensureWidgets()
 {
-    if (List_Select)
+    if (m_itemList)
         return;
     auto *central = new QWidget(this);
-    auto *outer = new QHBoxLayout(central);
+    central->setAutoFillBackground(true);
+    QPalette back = central->palette();
+    back.setColor(QPalette::Window, Backdrop);
+    central->setPalette(back);
+    central->setFont(DisplayFont::proportional(DisplayFont::DefaultPointSize, false));
 
-    TreeView_Board = new QTreeWidget(central);
-    TreeView_Board->setHeaderHidden(true);
-    TreeView_Board->setFixedWidth(150);
-    outer->addWidget(TreeView_Board);
+    auto *outer = new QHBoxLayout(central);
+    outer->setContentsMargins(Margin, Margin, Margin, Margin);
+    outer->setSpacing(Margin * 2);
+
+    m_boardTree = new BoardTree(central);
+    m_boardTree->setFixedWidth(150);
+    outer->addWidget(m_boardTree);
 
     auto *right = new QVBoxLayout;
-    auto *bar = new QHBoxLayout;
-    Label_Sel = caption(QStringLiteral("選択"), central);
-    DigitalD_Read = counter(4, central);
-    Label_Total = caption(QStringLiteral("ﾄｰﾀﾙ"), central);
-    DigitalD_Total = counter(4, central);
-    DigitalD_Vol = counter(2, central);
-    DigitalD_Speed = counter(2, central);
-    DigitalD_Pitch = counter(2, central);
-    Label_Online = caption(QStringLiteral("Online"), central);
-    Label_Speak = caption(QStringLiteral("Speak"), central);
-    Label_Load = caption(QStringLiteral("Download"), central);
-    for (QLabel *l : {Label_Online, Label_Speak, Label_Load})
-        l->setFrameStyle(QFrame::Box | QFrame::Plain);
-    bar->addWidget(Label_Sel);
-    bar->addWidget(DigitalD_Read);
-    bar->addWidget(Label_Total);
-    bar->addWidget(DigitalD_Total);
-    bar->addWidget(caption(QStringLiteral("音量："), central));
-    bar->addWidget(DigitalD_Vol);
-    bar->addWidget(caption(QStringLiteral("速度："), central));
-    bar->addWidget(DigitalD_Speed);
-    bar->addWidget(caption(QStringLiteral("ﾋﾟｯﾁ："), central));
-    bar->addWidget(DigitalD_Pitch);
-    bar->addStretch();
-    bar->addWidget(Label_Online);
-    bar->addWidget(Label_Speak);
-    bar->addWidget(Label_Load);
-    right->addLayout(bar);
-
-    Label_ProgBar = new QLabel(central);
-    Label_ProgBar->setFixedHeight(4);
-    Label_ProgBar->setAutoFillBackground(true);
-    QPalette pp = Label_ProgBar->palette();
-    pp.setColor(QPalette::Window, QColor(128, 255, 255));
-    Label_ProgBar->setPalette(pp);
-    Label_ProgBar->setFixedWidth(0);
-    Label_ProgBar->hide();
-    right->addWidget(Label_ProgBar);
+    right->setSpacing(Margin);
+    m_counterBar = new CounterBar(central);
+    right->addWidget(m_counterBar);
 
     auto *messageRow = new QHBoxLayout;
-    Label_Face = new QLabel(MainLoop::FacePrefix.trimmed(), central);
-    Label_Face->setAccessibleName(QStringLiteral("顔"));
-    messageRow->addWidget(Label_Face);
-    Text_Msg = new QPlainTextEdit(central);
-    Text_Msg->setReadOnly(true);
-    Text_Msg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    messageRow->addWidget(Text_Msg);
+    m_face = new QLabel(MainLoop::FacePrefix.trimmed(), central);
+    m_face->setAccessibleName(QStringLiteral("顔"));
+    m_face->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    messageRow->addWidget(m_face, 0, Qt::AlignTop);
+    m_messageBox = new QPlainTextEdit(central);
+    m_messageBox->setReadOnly(true);
+    m_messageBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_messageBox->setAccessibleName(QStringLiteral("メッセージ"));
+    messageRow->addWidget(m_messageBox);
     right->addLayout(messageRow);
 
-    List_Select = new QListWidget(central);
-    // Names a screen reader or braille display gives the parts; the counters' follow their values.
-    TreeView_Board->setAccessibleName(QStringLiteral("板"));
-    TreeView_Board->setHeaderLabel(QStringLiteral("板")); // hidden, but a screen reader finds it
-    Text_Msg->setAccessibleName(QStringLiteral("メッセージ"));
-    List_Select->setAccessibleName(QStringLiteral("項目"));
-    right->addWidget(List_Select, 1);
+    m_itemList = new QListWidget(central);
+    m_itemList->setAccessibleName(QStringLiteral("項目"));
+    // Every line is one line of the same font: the list lays out without measuring each item.
+    m_itemList->setUniformItemSizes(true);
+    right->addWidget(m_itemList, 1);
     outer->addLayout(right, 1);
     setCentralWidget(central);
 
-    // Keys are never typed into the children: the window keeps the focus.
+    // Keys are never typed into the children: the window keeps the focus, and the message
+    // box and list give it back at once should they get it.
     for (QWidget *w : central->findChildren<QWidget *>())
         w->setFocusPolicy(Qt::NoFocus);
+    m_messageBox->installEventFilter(this);
+    m_itemList->installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);
     applyFontSize();
     applyWidgetColors();
@@ -179,59 +126,36 @@ void MainForm::updateList()
         return;
     const int n = m_vmenu->getItemNum();
     const int w = n < 10 ? 0 : digits(n) - 1;
-    List_Select->clear();
+    QStringList lines;
+    lines.reserve(n);
     for (int idx = 1;; ++idx) {
         const QString item = m_vmenu->getItem(idx);
         if (item.isEmpty())
             break;
-        List_Select->addItem(QString(w - digits(idx) + 2, QLatin1Char(' ')) + QString::number(idx)
-                             + QStringLiteral(".　") + item);
+        lines << QString(w - digits(idx) + 2, QLatin1Char(' ')) + QString::number(idx) + QStringLiteral(".　") + item;
     }
-    const int index = m_vmenu->getIndex();
-    if (index > 0 && List_Select->count() >= index)
-        List_Select->setCurrentRow(index - 1);
-    updateCounters(index, n, m_vmenu->isReadable());
+    // One batch: the list lays itself out once, not once per line.
+    m_itemList->setUpdatesEnabled(false);
+    m_itemList->clear();
+    m_itemList->addItems(lines);
+    m_itemList->setUpdatesEnabled(true);
+    selectMenuRow();
+    updateCounters(m_vmenu->getIndex(), n, m_vmenu->isReadable());
+}
+
+// The list's selection follows the menu index, when the list is long enough to hold it.
+void MainForm::selectMenuRow()
+{
+    const int index = m_vmenu ? m_vmenu->getIndex() : 0;
+    if (index > 0 && m_itemList->count() >= index)
+        m_itemList->setCurrentRow(index - 1);
 }
 
 void MainForm::updateTree()
 {
     ensureWidgets();
-    if (!m_vmenu)
-        return;
-    const int c = m_vmenu->getCategoryIdx();
-    const int b = m_vmenu->getBoardIdx();
-    if (c == tree_category && b == tree_board)
-        return;
-    const QBrush window = palette().brush(QPalette::Base);
-    const QBrush yellow(Qt::yellow);
-    if (c == 0) {
-        for (int i = 0; i < TreeView_Board->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *node = TreeView_Board->topLevelItem(i);
-            node->setSelected(false);
-            node->setBackground(0, window);
-            node->setExpanded(false);
-        }
-    } else if (QTreeWidgetItem *category = TreeView_Board->topLevelItem(c - 1)) {
-        if (b > 0) {
-            if (QTreeWidgetItem *old = TreeView_Board->topLevelItem(tree_category - 1))
-                old->setBackground(0, window);
-            for (int j = 0; j < category->childCount(); ++j) {
-                QTreeWidgetItem *board = category->child(j);
-                board->setSelected(j + 1 == b);
-                board->setBackground(0, j + 1 == b ? yellow : window);
-            }
-        } else {
-            for (int i = 0; i < TreeView_Board->topLevelItemCount(); ++i) {
-                QTreeWidgetItem *node = TreeView_Board->topLevelItem(i);
-                node->setSelected(i + 1 == c);
-                node->setBackground(0, i + 1 == c ? yellow : window);
-                node->setExpanded(false);
-            }
-        }
-        TreeView_Board->scrollToItem(category);
-    }
-    tree_category = c;
-    tree_board = b;
+    if (m_vmenu)
+        m_boardTree->highlight(m_vmenu->getCategoryIdx(), m_vmenu->getBoardIdx());
 }
 
 void MainForm::openDialog()
@@ -249,19 +173,18 @@ void MainForm::closeDialog()
 void MainForm::switchColor()
 {
     const bool lowVision = m_settings.value(Setting::ColorScheme) == QLatin1String("1");
-    QPalette app = m_savedPalette;
-    app.setColor(QPalette::HighlightedText, lowVision ? QColor(255, 255, 0) : QColor(0, 0, 0));
-    app.setColor(QPalette::Highlight, lowVision ? QColor(0, 0, 255) : QColor(192, 240, 255));
-    QApplication::setPalette(app);
-    if (List_Select)
+    m_selectionColors.set(QPalette::HighlightedText, lowVision ? QColor(255, 255, 0) : QColor(0, 0, 0));
+    m_selectionColors.set(QPalette::Highlight, lowVision ? QColor(0, 0, 255) : QColor(192, 240, 255));
+    if (m_itemList)
         applyWidgetColors();
 }
 
 void MainForm::applyWidgetColors()
 {
     const bool lowVision = m_settings.value(Setting::ColorScheme) == QLatin1String("1");
-    for (QWidget *w : {static_cast<QWidget *>(Text_Msg), static_cast<QWidget *>(List_Select)}) {
-        QPalette p = w->palette();
+    for (QWidget *w : {static_cast<QWidget *>(m_messageBox), static_cast<QWidget *>(m_itemList)}) {
+        // Only these two roles are the widget's own; the selection follows the application's.
+        QPalette p;
         p.setColor(QPalette::Base, lowVision ? QColor(0, 0, 128) : QColor(Qt::white));
         p.setColor(QPalette::Text, lowVision ? QColor(Qt::white) : QColor(Qt::black));
         w->setPalette(p);
@@ -270,29 +193,38 @@ void MainForm::applyWidgetColors()
 
 void MainForm::applyFontSize()
 {
-    int size = m_settings.intValue(Setting::FontSize);
-    if (size < 8 || size > 72)
-        size = 11;
-    QFont f = Text_Msg->font();
-    f.setPointSize(size);
-    Text_Msg->setFont(f);
-    List_Select->setFont(f);
-    if (!m_expanded) {
-        const int line = QFontMetrics(f).lineSpacing();
-        Text_Msg->setFixedHeight(line + 2 * Text_Msg->frameWidth() + 8);
+    const QFont f = DisplayFont::fixed(DisplayFont::pointSize(m_settings.value(Setting::FontSize)));
+    m_messageBox->setFont(f);
+    m_itemList->setFont(f);
+    m_face->setFont(f);
+    layOutMessageBox();
+}
+
+int MainForm::textHeight() const
+{
+    return m_messageBox ? QFontMetrics(m_messageBox->font()).lineSpacing() : 0;
+}
+
+void MainForm::layOutMessageBox()
+{
+    if (m_expanded) {
+        m_itemList->hide();
+        m_messageBox->setMinimumHeight(0);
+        m_messageBox->setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
     }
+    const int margins = int(2 * m_messageBox->document()->documentMargin()) + 2 * m_messageBox->frameWidth();
+    m_messageBox->setFixedHeight(textHeight() + margins);
+    m_itemList->show();
 }
 
 void MainForm::switchFontSize()
 {
-    if (isMinimized() || !List_Select)
+    if (isMinimized() || !m_itemList)
         return;
     applyFontSize();
-    if (!m_expanded && m_vmenu) {
-        const int index = m_vmenu->getIndex();
-        if (index > 0 && List_Select->count() >= index)
-            List_Select->setCurrentRow(index - 1);
-    }
+    if (!m_expanded)
+        selectMenuRow();
 }
 
 void MainForm::setMaximized(bool maximized)
@@ -304,30 +236,22 @@ void MainForm::setProgress(double fraction)
 {
     ensureWidgets();
     // Called on every main-timer tick: change the widgets only when the bar changes.
-    const int width = fraction <= 0 ? 0 : int(qMin(1.0, fraction) * Text_Msg->width());
+    const int width = fraction <= 0 ? 0 : qMax(1, int(qMin(1.0, fraction) * m_messageBox->width()));
     if (width == m_progressWidth)
         return;
     m_progressWidth = width;
-    if (fraction <= 0) {
-        setTextColor(Label_Load, ActiveBorder);
-        Label_ProgBar->setFixedWidth(0);
-        Label_ProgBar->hide();
-        return;
-    }
-    setTextColor(Label_Load, Qt::green);
-    Label_ProgBar->setFixedWidth(width);
-    Label_ProgBar->show();
+    m_counterBar->setProgressWidth(width);
 }
 
 int MainForm::listCount() const
 {
-    return List_Select ? List_Select->count() : 0;
+    return m_itemList ? m_itemList->count() : 0;
 }
 
 void MainForm::setListSelection(int row)
 {
     ensureWidgets();
-    List_Select->setCurrentRow(row);
+    m_itemList->setCurrentRow(row);
 }
 
 QString MainForm::lineEditDialog(const QString &caption, const QString &comment, const QString &preset)
@@ -400,60 +324,34 @@ void MainForm::setCaption(const QString &caption)
 void MainForm::updateCounters(int current, int total, bool reading)
 {
     ensureWidgets();
-    DigitalD_Read->display(qint16(current));
-    DigitalD_Total->display(qint16(total));
-    Label_Sel->setText(reading ? QStringLiteral("読上") : QStringLiteral("選択"));
-    Label_Total->setText(reading ? QStringLiteral("DL済") : QStringLiteral("ﾄｰﾀﾙ"));
-    nameCounter(DigitalD_Read, reading ? QStringLiteral("読上") : QStringLiteral("選択"));
-    nameCounter(DigitalD_Total, reading ? QStringLiteral("DL済") : QStringLiteral("トータル"));
+    m_counterBar->setCounters(current, total, reading);
 }
 
 void MainForm::setLevels(int vol, int spd, int pitch)
 {
     ensureWidgets();
-    DigitalD_Vol->display(vol);
-    DigitalD_Speed->display(spd);
-    DigitalD_Pitch->display(pitch);
-    nameCounter(DigitalD_Vol, QStringLiteral("音量"));
-    nameCounter(DigitalD_Speed, QStringLiteral("速度"));
-    nameCounter(DigitalD_Pitch, QStringLiteral("ピッチ"));
+    m_counterBar->setLevels(vol, spd, pitch);
 }
 
 void MainForm::setOnlineIndicator(bool online)
 {
     ensureWidgets();
-    if (online) {
-        setTextColor(Label_Online, Qt::yellow);
-    } else {
-        setTextColor(Label_Online, ActiveBorder);
-        Label_Online->setText(QStringLiteral("Offline"));
-    }
+    m_counterBar->setOnline(online);
 }
 
 void MainForm::setSpeakingIndicator(bool speaking)
 {
     ensureWidgets();
-    setTextColor(Label_Speak, speaking ? QColor(Qt::cyan) : ActiveBorder);
+    m_counterBar->setSpeaking(speaking);
 }
 
 void MainForm::fillTree()
 {
     ensureWidgets();
-    TreeView_Board->clear();
-    if (!m_vmenu)
-        return;
-    const BoardList &blist = m_vmenu->blist();
-    for (int i = 1; i <= blist.getCategoryNum(); ++i) {
-        auto *category = new QTreeWidgetItem(TreeView_Board, QStringList{blist.getCategory(i)});
-        category->setData(0, Qt::UserRole, QStringLiteral("c%1").arg(i));
-        const QStringList boards = blist.getBoardNames(i);
-        for (int j = 1; j < boards.size(); ++j) {
-            auto *board = new QTreeWidgetItem(category, QStringList{boards[j]});
-            board->setData(0, Qt::UserRole, QStringLiteral("b%1_%2").arg(i).arg(j));
-        }
-    }
-    tree_category = 0;
-    tree_board = 0;
+    if (m_vmenu)
+        m_boardTree->fill(m_vmenu->blist());
+    else
+        m_boardTree->clear();
 }
 
 MainView::Foreground MainForm::foregroundState() const
@@ -511,7 +409,7 @@ void MainForm::setHookEnabled(bool enable)
 
 void MainForm::restoreSystemColors()
 {
-    QApplication::setPalette(m_savedPalette);
+    m_selectionColors.restore();
 }
 
 void MainForm::savePlacement()
@@ -530,9 +428,16 @@ void MainForm::terminate()
 QStringList MainForm::listLines() const
 {
     QStringList lines;
-    for (int i = 0; List_Select && i < List_Select->count(); ++i)
-        lines << List_Select->item(i)->text();
+    for (int i = 0; m_itemList && i < m_itemList->count(); ++i)
+        lines << m_itemList->item(i)->text();
     return lines;
+}
+
+bool MainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == m_messageBox || watched == m_itemList))
+        setFocus(Qt::OtherFocusReason);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainForm::showEvent(QShowEvent *event)
@@ -569,7 +474,7 @@ void MainForm::resizeEvent(QResizeEvent *event)
 QPoint MainForm::anchorPoint() const
 {
     const int twoTwips = qRound(2 * logicalDpiX() / 1440.0);
-    const int treeRight = TreeView_Board ? TreeView_Board->mapTo(this, QPoint(TreeView_Board->width(), 0)).x() : 0;
+    const int treeRight = m_boardTree ? m_boardTree->mapTo(this, QPoint(m_boardTree->width(), 0)).x() : 0;
     return QPoint(treeRight + twoTwips, height() / 2);
 }
 

@@ -8,12 +8,13 @@
 #include "dialogs/DialogContext.h"
 #include "shell/MainView.h"
 
+#include "shell/SelectionColors.h"
+
+class BoardTree;
+class CounterBar;
 class QLabel;
-class QLCDNumber;
 class QListWidget;
 class QPlainTextEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
 class UserSettings;
 class ConfigStore;
 class KeyHook;
@@ -88,17 +89,23 @@ public:
     void savePlacement() override;
     void terminate() override;
 
+    // Height in pixels of one line of the message box's font (the dialogs lay out by it).
+    int textHeight() const;
+
     // For tests: the visible texts (the message box's without the face drawn beside it).
     QStringList listLines() const;
     QString messageText() const;
     QPair<int, int> messageSelection() const; // start and length
     QString captionText() const { return windowTitle(); }
+    const CounterBar *counterBar() const { return m_counterBar; }
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ensureWidgets();
@@ -107,6 +114,9 @@ private:
     // The point the pointer rests on, in the window's coordinates: the list column's left
     // edge (2 twips right of the tree), half-way down.
     QPoint anchorPoint() const;
+    // The message box one line high with the list below it, or grown over the list.
+    void layOutMessageBox();
+    void selectMenuRow();
 
     UserSettings &m_settings;
     ConfigStore &m_config;
@@ -114,30 +124,18 @@ private:
     VoiceMenu *m_vmenu = nullptr;
     KeyHook *m_hook = nullptr;
 
-    QTreeWidget *TreeView_Board = nullptr;
-    QListWidget *List_Select = nullptr;
-    QPlainTextEdit *Text_Msg = nullptr;
-    QLabel *Label_Sel = nullptr;
-    QLabel *Label_Total = nullptr;
-    QLabel *Label_Online = nullptr;
-    QLabel *Label_Load = nullptr;
-    QLabel *Label_Speak = nullptr;
-    QLabel *Label_ProgBar = nullptr;
-    QLabel *Label_Face = nullptr;
-    QLCDNumber *DigitalD_Read = nullptr;
-    QLCDNumber *DigitalD_Total = nullptr;
-    QLCDNumber *DigitalD_Vol = nullptr;
-    QLCDNumber *DigitalD_Speed = nullptr;
-    QLCDNumber *DigitalD_Pitch = nullptr;
+    BoardTree *m_boardTree = nullptr;
+    CounterBar *m_counterBar = nullptr;
+    QListWidget *m_itemList = nullptr;
+    QPlainTextEdit *m_messageBox = nullptr;
+    QLabel *m_face = nullptr;
 
-    QPalette m_savedPalette;
-    int tree_category = 0;
-    int tree_board = 0;
+    SelectionColors m_selectionColors;
     bool m_expanded = false;
     int m_progressWidth = -1;
-    QString m_messageText; // the box's text, without the face
+    QString m_messageText; // the box's text, without the face, with its "\r\n" line breaks
     int m_faceLength = 0;  // characters of the face taken off the start of the text given
     TextPrompt m_textPrompt;
     std::optional<DialogContext> m_dialogs;
-    std::function<void()> m_terminate; // as given, with its "\r\n" line breaks
+    std::function<void()> m_terminate;
 };

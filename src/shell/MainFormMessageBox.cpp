@@ -43,60 +43,53 @@ void MainForm::setMessageText(const QString &text, int sel_start, int sel_len)
     ensureWidgets();
     m_faceLength = text.startsWith(MainLoop::FacePrefix) ? int(MainLoop::FacePrefix.size()) : 0;
     m_messageText = text.mid(m_faceLength);
-    Text_Msg->setPlainText(m_messageText);
+    m_messageBox->setPlainText(m_messageText);
     setMessageSelection(sel_start, sel_len);
 }
 
 void MainForm::setMessageSelection(int sel_start, int sel_len)
 {
     ensureWidgets();
-    const int size = int(Text_Msg->toPlainText().size());
-    QTextCursor cursor = Text_Msg->textCursor();
+    const int size = int(m_messageBox->toPlainText().size());
+    QTextCursor cursor = m_messageBox->textCursor();
     const int start = sel_start - m_faceLength;
     cursor.setPosition(qBound(0, boxPosition(m_messageText, start), size));
     cursor.setPosition(qBound(0, boxPosition(m_messageText, start + sel_len), size), QTextCursor::KeepAnchor);
-    Text_Msg->setTextCursor(cursor);
+    m_messageBox->setTextCursor(cursor);
 }
 
 void MainForm::setMessageExpanded(bool expanded)
 {
     ensureWidgets();
     m_expanded = expanded;
-    if (expanded) {
-        Text_Msg->setMinimumHeight(0);
-        Text_Msg->setMaximumHeight(QWIDGETSIZE_MAX);
-        List_Select->hide();
-    } else {
-        List_Select->show();
-        applyFontSize();
-        if (m_vmenu && m_vmenu->getIndex() > 0 && List_Select->count() >= m_vmenu->getIndex())
-            List_Select->setCurrentRow(m_vmenu->getIndex() - 1);
-    }
+    layOutMessageBox();
+    if (!expanded)
+        selectMenuRow();
 }
 
 void MainForm::scrollMessageBox(bool pageDown)
 {
     ensureWidgets();
-    QScrollBar *bar = Text_Msg->verticalScrollBar();
+    QScrollBar *bar = m_messageBox->verticalScrollBar();
     bar->triggerAction(pageDown ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
 }
 
 void MainForm::setFaceVisible(bool visible)
 {
     ensureWidgets();
-    Label_Face->setVisible(visible);
+    m_face->setVisible(visible);
 }
 
 QString MainForm::messageText() const
 {
-    return Text_Msg ? Text_Msg->toPlainText() : QString();
+    return m_messageBox ? m_messageBox->toPlainText() : QString();
 }
 
 QPair<int, int> MainForm::messageSelection() const
 {
-    if (!Text_Msg)
+    if (!m_messageBox)
         return {0, 0};
-    const QTextCursor cursor = Text_Msg->textCursor();
+    const QTextCursor cursor = m_messageBox->textCursor();
     const int start = textPosition(m_messageText, cursor.selectionStart());
     return {start + m_faceLength, textPosition(m_messageText, cursor.selectionEnd()) - start};
 }
