@@ -1,6 +1,5 @@
 #include "dialogs/EditModeViewer.h"
 
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 
@@ -8,6 +7,7 @@
 #include "menu/HelpMenu.h"
 #include "menu/UserSettings.h"
 #include "platform/SpeechControl.h"
+#include "shell/DisplayFont.h"
 #include "shell/VirtualKey.h"
 #include "shell/WindowPlacement.h"
 #include "speech/Speech.h"
@@ -32,11 +32,7 @@ EditModeViewer::EditModeViewer(const DialogContext &ctx, QWidget *parent)
     Text_View->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     Text_View->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text_View->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const int fontSize = m_ctx.settings.intValue(Setting::FontSize);
-    if (fontSize >= 8 && fontSize <= 72)
-        f.setPointSize(fontSize);
-    Text_View->setFont(f);
+    Text_View->setFont(DisplayFont::fixed(DisplayFont::pointSize(m_ctx.settings.value(Setting::FontSize))));
     prepareBox(Text_View);
 
     resize(600, 400);

@@ -6,6 +6,7 @@
 
 #include "base/Setting.h"
 #include "menu/UserSettings.h"
+#include "shell/DisplayFont.h"
 #include "speech/Speech.h"
 
 const QString FindDialog::Caption = QStringLiteral("検索ダイアログ");
@@ -26,11 +27,7 @@ FindDialog::FindDialog(const DialogContext &ctx, QWidget *parent)
     Text_Key = new QLineEdit(this);
     Text_Key->setObjectName(QStringLiteral("Text_Key"));
     Text_Key->setMinimumWidth(320);
-    int size = m_ctx.settings.intValue(Setting::FontSize);
-    QFont f = Text_Key->font();
-    if (size >= 8 && size <= 72)
-        f.setPointSize(size);
-    Text_Key->setFont(f);
+    Text_Key->setFont(DisplayFont::fixed(DisplayFont::pointSize(m_ctx.settings.value(Setting::FontSize))));
     prepareBox(Text_Key);
     Command_Find = new QPushButton(QStringLiteral("検索"), this);
     Command_Find->setObjectName(QStringLiteral("Command_Find"));

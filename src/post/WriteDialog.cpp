@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "menu/UserSettings.h"
+#include "shell/DisplayFont.h"
 #include "shell/WindowPlacement.h"
 
 namespace
@@ -53,14 +54,10 @@ WriteDialog::WriteDialog(WriteSession &session, const DialogContext &ctx, QWidge
     p.setColor(QPalette::Window, Background);
     setPalette(p);
     setAutoFillBackground(true);
-    int size = m_ctx.settings.intValue(Setting::FontSize);
-    if (size < 8 || size > 72)
-        size = 11;
+    const int size = DisplayFont::pointSize(m_ctx.settings.value(Setting::FontSize));
     for (QWidget *box : { static_cast<QWidget *>(Text_Title), static_cast<QWidget *>(Text_Name),
              static_cast<QWidget *>(Text_Mail), static_cast<QWidget *>(Text_Edit) }) {
-        QFont f = box->font();
-        f.setPointSize(size);
-        box->setFont(f);
+        box->setFont(DisplayFont::proportional(size, false));
         prepareBox(box);
     }
 

@@ -37,6 +37,18 @@ TEST_F(FindDialogTest, EnterReturnsTheKeyAfterTheCloseDelay)
     EXPECT_TRUE(parts.sound.played.isEmpty()); // the find dialog closes without the chime
 }
 
+// The box takes the window's font size; a stored size the font-size menu does not offer
+// gives the window's default, as in the main window.
+TEST_F(FindDialogTest, TheBoxTakesTheFontSizeOfTheMenuList)
+{
+    const struct { const char *stored; int points; } cases[] = { { "28", 28 }, { "13", 11 }, { "abc", 11 }, { "1000", 11 } };
+    for (const auto &c : cases) {
+        parts.settings->setValue(Setting::FontSize, QString::fromLatin1(c.stored));
+        FindDialog dialog(context());
+        EXPECT_EQ(dialog.keyBox()->font().pointSize(), c.points) << c.stored;
+    }
+}
+
 TEST_F(FindDialogTest, EscapeCancelsUnlessComposing)
 {
     FindDialog dialog(context());
