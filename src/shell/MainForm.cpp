@@ -491,7 +491,12 @@ void MainForm::moveAnchorTo(int x, int y)
     ensureWidgets();
     // Absolute, from the frame's margins: the window system may report a move only later.
     const QPoint frameMargin = geometry().topLeft() - pos();
-    const QPoint target = QPoint(x, y) - anchorPoint() - frameMargin;
+    QPoint target = QPoint(x, y) - anchorPoint() - frameMargin;
+    // Near a screen's edge the window stops there rather than leave part of itself off screen.
+    const QRect frame(target, frameGeometry().size());
+    const QRect fitted = WindowPlacement::fitOnScreens(frame, WindowPlacement::availableScreens());
+    if (fitted.size() == frame.size())
+        target = fitted.topLeft();
     if (target != pos())
         move(target);
 }

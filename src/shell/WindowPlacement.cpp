@@ -58,10 +58,7 @@ void WindowPlacement::restore(QWidget &window) const
     bool ok = false;
     const int state = m_config.value(m_group + QStringLiteral("WindowState")).toInt(&ok);
 
-    QList<QRect> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens << screen->availableGeometry();
-    const QRect placed = fitOnScreens(QRect(left, top, width, height), screens);
+    const QRect placed = fitOnScreens(QRect(left, top, width, height), availableScreens());
     window.move(placed.topLeft());
     window.resize(placed.size());
     if (ok && state == 2)
@@ -107,4 +104,12 @@ QRect WindowPlacement::fitOnScreens(const QRect &wanted, const QList<QRect> &scr
     const int x = qBound(screen.left(), wanted.x(), screen.left() + screen.width() - size.width());
     const int y = qBound(screen.top(), wanted.y(), screen.top() + screen.height() - size.height());
     return QRect(QPoint(x, y), size);
+}
+
+QList<QRect> WindowPlacement::availableScreens()
+{
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    return screens;
 }

@@ -28,6 +28,8 @@ public:
     // The placement nearest to `wanted` that lies whole on one of the screens' areas: the one it
     // overlaps most, else the first; the size within MinimumSize and that screen's size.
     static QRect fitOnScreens(const QRect &wanted, const QList<QRect> &screens);
+    // The areas of the screens that windows may take (without panels).
+    static QList<QRect> availableScreens();
 
 private:
     ConfigStore &m_config;

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QScreen>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -50,6 +51,14 @@ TEST_F(MouseE2E, WindowFollowsThePointerInTheNormalStateOnly)
     const int treeRight = tree->mapTo(form, QPoint(tree->width(), 0)).x();
     EXPECT_LE(qAbs(onForm.x() - treeRight), 1);
     EXPECT_EQ(onForm.y(), form->height() / 2);
+
+    // Near a screen's edge the window stops there, whole on the screen.
+    form->resize(400, 300);
+    settle();
+    const QRect screen = form->screen()->availableGeometry();
+    QTest::mouseMove(window(), window()->mapFromGlobal(screen.topLeft() + QPoint(5, 5)));
+    settle();
+    EXPECT_TRUE(screen.contains(form->frameGeometry())) << form->frameGeometry().x() << "," << form->frameGeometry().y();
 
     // Maximised the window stays; the list's selection is put back on the menu's item.
     key(Qt::Key_Down);
