@@ -9,19 +9,19 @@
 
 MouseInput::MouseInput(MainLoop &loop, VoiceMenu &vmenu, MainView &view)
     : m_loop(loop)
-    , VMenu(vmenu)
+    , m_menu(vmenu)
     , m_view(view)
 {
 }
 
-void MouseInput::onMessage(int MsgID, int x, int y)
+void MouseInput::onMessage(int message, int x, int y)
 {
     if (m_view.isNormalWindow())
         m_view.moveAnchorTo(x, y);
     else
         m_loop.selectCurrentRow();
 
-    switch (MsgID) {
+    switch (message) {
     case LeftUp:
         m_loop.queueCommand(MainLoop::CmdEnter);
         break;
@@ -40,23 +40,23 @@ void MouseInput::onMessage(int MsgID, int x, int y)
     }
 }
 
-void MouseInput::mouseWheel(int Rotation)
+void MouseInput::mouseWheel(int rotation)
 {
     if (!m_loop.m_busy) {
         m_loop.m_busy = true;
-        VMenu.stopHelpRead();
-        VMenu.select(wheelSteps(Rotation, m_loop.bigStep()), false);
+        m_menu.stopHelpRead();
+        m_menu.select(wheelSteps(rotation, m_loop.bigStep()), false);
         m_loop.m_busy = false;
     }
     // Turns that arrive while a command runs only refresh the display.
     m_loop.selectCurrentRow();
-    m_view.updateCounters(VMenu.getIndex(), VMenu.getItemNum(), VMenu.isReadable());
+    m_view.updateCounters(m_menu.getIndex(), m_menu.getItemNum(), m_menu.isReadable());
     m_view.updateTree();
 }
 
-int MouseInput::wheelSteps(int Rotation, bool bigStep)
+int MouseInput::wheelSteps(int rotation, bool bigStep)
 {
-    const qint64 n = -qint64(Rotation) * (bigStep ? 100 : 1);
+    const qint64 n = -qint64(rotation) * (bigStep ? 100 : 1);
     qint64 q = n / WheelNotch;
     const qint64 twiceRest = 2 * (n % WheelNotch < 0 ? -(n % WheelNotch) : n % WheelNotch);
     if (twiceRest > WheelNotch || (twiceRest == WheelNotch && q % 2 != 0))

@@ -32,19 +32,19 @@ public:
     MouseInput(MainLoop &loop, VoiceMenu &vmenu, MainView &view);
 
     // A mouse message for the main window; x and y are the pointer in screen pixels.
-    void onMessage(int MsgID, int x, int y);
-    // The wheel turned by Rotation (120 a notch, positive away from the user).
-    void mouseWheel(int Rotation);
+    void onMessage(int message, int x, int y);
+    // The wheel turned by rotation (120 a notch, positive away from the user).
+    void mouseWheel(int rotation);
 
-    // Items the wheel moves: -Rotation / 120 (times 100 with the middle button held), rounded
+    // Items the wheel moves: -rotation / 120 (times 100 with the middle button held), rounded
     // to the nearest integer, halves to the even neighbour.
-    static int wheelSteps(int Rotation, bool bigStep);
+    static int wheelSteps(int rotation, bool bigStep);
     // Whether the window system lets a program put the pointer and its windows where it wants
     // (X11 does; Wayland does not).
     static bool canPlaceWindows(const QString &platformName);
 
 private:
     MainLoop &m_loop;
-    VoiceMenu &VMenu;
+    VoiceMenu &m_menu;
     MainView &m_view;
 };
