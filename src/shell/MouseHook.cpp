@@ -79,15 +79,15 @@ bool MouseHook::eventFilter(QObject *watched, QEvent *event)
         const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
         if (delta == 0)
             return false;
-        // Touchpads and fine wheels send parts of a notch: they are added up and given on
-        // in whole notches, so a gesture moves through the menu instead of repeating one item.
+        // Touchpads and fine wheels send parts of a notch: they are added up until they make
+        // at least one, so a gesture moves through the menu instead of repeating one item.
         if ((m_wheelRest < 0) != (delta < 0))
             m_wheelRest = 0;
         m_wheelRest += delta;
-        const int whole = m_wheelRest / MouseInput::WheelNotch * MouseInput::WheelNotch;
-        if (whole != 0) {
-            m_wheelRest -= whole;
-            m_input.mouseWheel(whole);
+        if (qAbs(m_wheelRest) >= MouseInput::WheelNotch) {
+            const int rotation = m_wheelRest;
+            m_wheelRest = 0;
+            m_input.mouseWheel(rotation);
         }
         return true;
     }

@@ -92,6 +92,11 @@ TEST_F(MouseE2E, ButtonsAndWheelDriveTheMenu)
     EXPECT_EQ(transcriptLines(transcript).size() - spokenBefore, 1);
     wheel(120);
     EXPECT_EQ(menu->getIndex(), 1);
+    // A turn of a notch and a half is two items, as the wheel's rounding says.
+    wheel(-180);
+    EXPECT_EQ(menu->getIndex(), 3);
+    wheel(240);
+    EXPECT_EQ(menu->getIndex(), 1);
 
     click(Qt::LeftButton);
     serveQueue();
