@@ -15,6 +15,8 @@
 
 namespace {
 
+const QString EngineListNotice = QStringLiteral("音声エンジンの一覧を調べています");
+
 struct OptionList {
     MenuId menu;
     const char16_t *items;
@@ -137,6 +139,12 @@ void VoiceMenu::buildItems()
     }
     case MenuId::SpeechEngine: {
         SpeechControl &control = m_ctx.speech.control();
+        // Listing every voice keeps the speech server busy for a second or two, once: the user
+        // hears why instead of waiting in silence.
+        if (control.listsMoreEngines()) {
+            m_ctx.speech.speakText(EngineListNotice);
+            control.listAllEngines();
+        }
         m_items = QStringList{QString()};
         for (int i = 1; i <= control.engineCount(); ++i)
             m_items << control.modeName(i) + QStringLiteral("  (") + control.productName(i) + QLatin1Char(')');

@@ -164,6 +164,22 @@ TEST_F(VoiceMenuTest, EngineTriedOutIsDroppedOnBack)
     EXPECT_EQ(h.control.selected, 1);
 }
 
+// Voices listed only on demand are listed as the engine menu opens, after a notice that says why
+// the menu takes a moment; once listed, the menu opens without it.
+TEST_F(VoiceMenuTest, EngineMenuListsTheRemainingVoicesAfterSayingSo)
+{
+    h.control.unlisted = {{QStringLiteral("Voice B"), QStringLiteral("espeak-ng"), 1041}};
+    m().jumpAudioConfig(MenuId::SpeechEngine);
+    const QStringList said = h.control.spoken.mid(h.control.spoken.size() - 2);
+    EXPECT_EQ(said.value(0), QStringLiteral("音声エンジンの一覧を調べています"));
+    EXPECT_TRUE(said.value(1).startsWith(QStringLiteral("SAPI音声エンジン切替メニューです"))) << said.value(1).toStdString();
+    EXPECT_EQ(m().getItemNum(), 2);
+    m().goMain();
+    const qsizetype before = h.control.spoken.size();
+    m().jumpAudioConfig(MenuId::SpeechEngine);
+    EXPECT_EQ(h.control.spoken.size(), before + 1);
+}
+
 TEST(VoiceMenuProtalker, OnlyTheFirstBlankRunBecomesAPause)
 {
     VoiceMenuHarness h;
