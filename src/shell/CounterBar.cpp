@@ -55,6 +55,7 @@ QLCDNumber *counter(int digitCount, QWidget *parent)
     lcd->setAutoFillBackground(true);
     setColor(lcd, QPalette::Window, Qt::black);
     setColor(lcd, QPalette::WindowText, Qt::white);
+    lcd->display(0);
     return lcd;
 }
 
@@ -66,6 +67,8 @@ void showValue(QLCDNumber *lcd, int value, int minDigits)
     if (lcd->digitCount() != digitCount) {
         lcd->setDigitCount(digitCount);
         lcd->setMinimumWidth(16 * digitCount);
+    } else if (lcd->intValue() == value) {
+        return; // the reading tick sets the counters ten times a second: no repaint for nothing
     }
     lcd->display(value);
 }
@@ -73,7 +76,10 @@ void showValue(QLCDNumber *lcd, int value, int minDigits)
 // A counter is known by its caption and value ("選択 3"), not by a bare number.
 void name(QLCDNumber *lcd, const QString &caption)
 {
-    lcd->setAccessibleName(caption + QLatin1Char(' ') + QString::number(lcd->intValue()));
+    // Only a new name: each one is an event to a screen reader.
+    const QString name = caption + QLatin1Char(' ') + QString::number(lcd->intValue());
+    if (lcd->accessibleName() != name)
+        lcd->setAccessibleName(name);
 }
 } // namespace
 
