@@ -12,12 +12,9 @@ FiveChPostForm::FiveChPostForm(Clock clock)
 bool FiveChPostForm::reply(const PostInput &input, PostRequest &out, QString &failure) const
 {
     // https:, "", host, test, read.cgi, board, key (an old domain's address moved to today's)
-    const QString url = FiveChService::currentAddress(input.url);
-    const QStringList pieces = url.split(QLatin1Char('/'));
-    if (pieces.size() < 7) {
-        failure = BadUrl;
+    QStringList pieces;
+    if (!addressPieces(FiveChService::currentAddress(input.url), 7, pieces, failure))
         return false;
-    }
     const QString board = pieces[5];
     const QString key = pieces[6];
     out.url = origin(pieces) + QStringLiteral("/test/bbs.cgi");
@@ -31,12 +28,9 @@ bool FiveChPostForm::reply(const PostInput &input, PostRequest &out, QString &fa
 bool FiveChPostForm::newThread(const PostInput &input, HttpClient &http, PostRequest &out, QString &failure) const
 {
     Q_UNUSED(http);
-    const QString url = FiveChService::currentAddress(input.url);
-    const QStringList pieces = url.split(QLatin1Char('/'));
-    if (pieces.size() < 4) {
-        failure = BadUrl;
+    QStringList pieces;
+    if (!addressPieces(FiveChService::currentAddress(input.url), 4, pieces, failure))
         return false;
-    }
     const QString board = pieces[3];
     out.url = origin(pieces) + QStringLiteral("/test/bbs.cgi");
     out.referer = origin(pieces) + QLatin1Char('/') + board + QLatin1Char('/');

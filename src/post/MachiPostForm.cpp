@@ -26,11 +26,9 @@ bool MachiPostForm::reply(const PostInput &input, PostRequest &out, QString &fai
 
 bool MachiPostForm::newThread(const PostInput &input, HttpClient &http, PostRequest &out, QString &failure) const
 {
-    const QStringList pieces = input.url.split(QLatin1Char('/'));
-    if (pieces.size() < 4) {
-        failure = BadUrl;
+    QStringList pieces;
+    if (!addressPieces(input.url, 4, pieces, failure))
         return false;
-    }
     const QString board = pieces[3];
     const QString time = boardTime(input.url, http, QStringLiteral("TIME"), failure);
     if (time.isEmpty())

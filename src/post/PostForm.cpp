@@ -58,14 +58,21 @@ QString PostForm::origin(const QStringList &pieces)
     return pieces.value(0) + QStringLiteral("//") + pieces.value(2);
 }
 
+bool PostForm::addressPieces(const QString &url, qsizetype count, QStringList &pieces, QString &failure)
+{
+    pieces = url.split(QLatin1Char('/'));
+    if (pieces.size() >= count)
+        return true;
+    failure = BadUrl;
+    return false;
+}
+
 bool PostForm::reply(const PostInput &input, PostRequest &out, QString &failure) const
 {
     // http:, "", host, test, read.cgi, board, key
-    const QStringList pieces = input.url.split(QLatin1Char('/'));
-    if (pieces.size() < 7) {
-        failure = BadUrl;
+    QStringList pieces;
+    if (!addressPieces(input.url, 7, pieces, failure))
         return false;
-    }
     const QString board = pieces[5];
     const QString key = pieces[6];
     out.url = origin(pieces) + QStringLiteral("/test/bbs.cgi");

@@ -64,6 +64,9 @@ protected:
     static QString boardTime(const QString &boardUrl, HttpClient &http, const QString &field, QString &failure);
     // scheme://host of a URL's pieces ("http:", "", host, …).
     static QString origin(const QStringList &pieces);
+    // The address's "/"-separated pieces, when it has at least `count` of them; else the failure
+    // is the bad-address text.
+    static bool addressPieces(const QString &url, qsizetype count, QStringList &pieces, QString &failure);
     // The clock less lead seconds: the time field of services that refuse a time in their future.
     QString timeBefore(qint64 lead) const;
 
